@@ -1,0 +1,64 @@
+#include "DateTime.h"
+
+#include <cmath>
+
+namespace nubra::data {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+}
+
+double toDays(const QDateTime& dt)
+{
+    const qint64 days = kEpoch.daysTo(dt.date());
+    const double frac = dt.time().msecsSinceStartOfDay() / 86400000.0;
+    // Before the epoch the fraction still counts forward from midnight, as
+    // the date-time type defines it (-1.25 is 29 Dec 1899, 06:00).
+    return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+QDateTime fromDays(double days)
+{
+    const double whole = std::trunc(days);
+    const double frac = std::fabs(days - whole);
+    qint64 ms = qint64(std::llround(frac * 86400000.0));
+    QDate date = kEpoch.addDays(qint64(whole));
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        date = date.addDays(1);
+    }
+    // Wall-clock values: UTC keeps them clear of daylight-saving gaps.
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
+}
+
+QString isoFromDays(double days)
+{
+    QDateTime dt = fromDays(days);
+    // The server keeps whole seconds.
+    const QTime t = dt.time();
+    if (t.msec() >= 500) dt = dt.addSecs(1);
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+std::optional<double> daysFromIso(const QString& iso)
+{
+    const QDate d = QDate::fromString(iso.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) return std::nullopt;
+    QTime t(0, 0);
+    if (iso.size() > 10) {
+        if (iso[10] != u' ') return std::nullopt;
+        t = QTime::fromString(iso.mid(11), QStringLiteral("HH:mm:ss"));
+        if (!t.isValid()) return std::nullopt;
+    }
+    return toDays(QDateTime(d, t, Qt::UTC));
+}
+
+QString displayFromDays(double days)
+{
+    const QDateTime dt = fromDays(days);
+    QString s = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+    if (dt.time().msecsSinceStartOfDay() != 0) s += dt.time().toString(QStringLiteral(" HH:mm:ss"));
+    return s;
+}
+
+} // namespace nubra::data

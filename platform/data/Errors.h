@@ -1,0 +1,27 @@
+#pragma once
+// Failures of the data access layer. DatabaseError carries the server's
+// message unchanged; statement texts never go into any message (they may hold
+// a role password).
+
+#include <stdexcept>
+#include <QString>
+
+namespace nubra::data {
+
+class DataAccessError : public std::runtime_error {
+public:
+    explicit DataAccessError(const QString& message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// An error raised by the database server while running a statement.
+class DatabaseError : public DataAccessError {
+public:
+    explicit DatabaseError(const QString& message, int code = 0);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+} // namespace nubra::data

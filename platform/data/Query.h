@@ -1,0 +1,130 @@
+#pragma once
+// A statement bound to a database by alias: SQL held as a list of lines,
+// named parameters, rows fetched on demand with navigation, fields by name
+// and, with cached updates, local edits that never reach the server.
+// A Query is RAII: its statement goes back to the cache when it closes or dies.
+
+#include "Driver.h"
+#include "Params.h"
+#include "Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace nubra::data {
+
+class Database;
+class Query;
+class Session;
+
+// A view of one column of the current row.
+class Field {
+public:
+    Field(const Query& q, int index) : q_(&q), index_(index) {}
+    QString name() const;
+    int index() const { return index_; }
+    const Value& value() const;
+    bool isNull() const { return value().isNull(); }
+    QString asString() const { return value().toText(); }
+    qint64 asInteger() const { return value().toInteger(); }
+    double asFloat() const { return value().toFloat(); }
+    double asDateTime() const { return value().toDateTime(); }
+
+private:
+    const Query* q_;
+    int index_;
+};
+
+class Query {
+public:
+    explicit Query(const QString& databaseAlias = QString(), Session* session = nullptr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    void setDatabaseName(const QString& alias);
+    const QString& databaseName() const { return alias_; }
+
+    // The statement as lines. Every change closes the query and rebuilds the
+    // parameter list, keeping the values of names that remain.
+    const QStringList& sql() const { return lines_; }
+    QString sqlText() const;
+    void setSql(const QString& text);
+    void setSql(const QStringList& lines);
+    void addSql(const QString& line);
+    void insertSql(int index, const QString& line);
+    void removeSql(int index);
+    void clearSql();
+
+    Params& params() { return params_; }
+    Param& paramByName(const QString& name) { return params_.byName(name); }
+
+    // Runs a statement that returns rows; the first row becomes current.
+    void open();
+    // Runs a statement that returns no rows.
+    void execSQL();
+    void close();
+    bool active() const { return active_; }
+    int rowsAffected() const { return rowsAffected_; }
+
+    int fieldCount() const { return int(columns_.size()); }
+    QString fieldName(int i) const { return columns_.at(size_t(i)); }
+    int fieldIndex(const QString& name) const;  // -1 when missing
+    Field field(int i) const;
+    Field fieldByName(const QString& name) const;
+    Field operator[](const QString& name) const { return fieldByName(name); }
+
+    // Navigation; rows are fetched from the server only as far as needed.
+    bool isEmpty() const;
+    bool eof() const { return eof_; }
+    bool bof() const { return bof_; }
+    void first();
+    void next();
+    void prior();
+    void last();
+    // 0-based position of the current row; -1 when there is none.
+    int recNo() const { return current_; }
+    void moveTo(int row);
+    // Fetches every remaining row.
+    int recordCount();
+
+    // Local edits on the cached rows (the server is never changed).
+    void setCachedUpdates(bool on) { cachedUpdates_ = on; }
+    bool cachedUpdates() const { return cachedUpdates_; }
+    void setFieldValue(const QString& name, const Value& v);
+
+    // Keeps only the current row in memory (for walking huge results once).
+    void setUniDirectional(bool on) { uniDirectional_ = on; }
+
+    const Value& valueAt(int column) const;
+
+private:
+    Database& database() const;
+    void prepareAndRun();
+    bool fetchOne();
+    void linesChanged();
+
+    QString alias_;
+    Session* session_;
+    QStringList lines_;
+    QString joined_;
+    bool joinedValid_ = false;
+    Params params_;
+    bool cachedUpdates_ = false;
+    bool uniDirectional_ = false;
+
+    StatementLease stmt_;
+    bool active_ = false;
+    bool exhausted_ = true;
+    bool eof_ = true;
+    bool bof_ = true;
+    int current_ = -1;
+    int dropped_ = 0;  // rows released in unidirectional mode
+    int rowsAffected_ = 0;
+    std::vector<QString> columns_;
+    std::vector<std::vector<Value>> rows_;
+};
+
+} // namespace nubra::data

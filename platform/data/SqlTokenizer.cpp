@@ -1,0 +1,156 @@
+#include "SqlTokenizer.h"
+
+#include "Errors.h"
+
+#include <unordered_map>
+
+namespace nubra::data {
+
+namespace {
+
+bool isIdentStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isIdentPart(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'; }
+
+} // namespace
+
+std::vector<SqlToken> tokenizeSql(const QString& sql)
+{
+    std::vector<SqlToken> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    bool space = false;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            space = true;
+            ++i;
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            qsizetype e = sql.indexOf(u'\n', i);
+            if (e < 0) e = n;
+            out.push_back({SqlToken::Comment, sql.mid(i, e - i), space});
+            i = e;
+            space = true;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            qsizetype e = sql.indexOf(QStringLiteral("*/"), i + 2);
+            if (e < 0) throw DatabaseError(QStringLiteral("ORA-01742: comment not terminated properly"), 1742);
+            out.push_back({SqlToken::Comment, sql.mid(i, e + 2 - i), space});
+            i = e + 2;
+            space = true;
+            continue;
+        }
+        if (c == u'\'') {
+            QString text;
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n) throw DatabaseError(QStringLiteral("ORA-01756: quoted string not properly terminated"), 1756);
+                if (sql[j] == u'\'') {
+                    if (j + 1 < n && sql[j + 1] == u'\'') {
+                        text += u'\'';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j++];
+            }
+            out.push_back({SqlToken::String, text, space});
+            i = j + 1;
+            space = false;
+            continue;
+        }
+        if (c == u'"') {
+            qsizetype e = sql.indexOf(u'"', i + 1);
+            if (e < 0) throw DatabaseError(QStringLiteral("ORA-01740: missing double quote in identifier"), 1740);
+            out.push_back({SqlToken::QuotedIdentifier, sql.mid(i + 1, e - i - 1), space});
+            i = e + 1;
+            space = false;
+            continue;
+        }
+        if (c.isDigit() || (c == u'.' && i + 1 < n && sql[i + 1].isDigit())) {
+            qsizetype j = i;
+            while (j < n && sql[j].isDigit()) ++j;
+            if (j < n && sql[j] == u'.' && !(j + 1 < n && sql[j + 1] == u'.')) {
+                ++j;
+                while (j < n && sql[j].isDigit()) ++j;
+            }
+            if (j < n && (sql[j] == u'e' || sql[j] == u'E')) {
+                qsizetype k = j + 1;
+                if (k < n && (sql[k] == u'+' || sql[k] == u'-')) ++k;
+                if (k < n && sql[k].isDigit()) {
+                    while (k < n && sql[k].isDigit()) ++k;
+                    j = k;
+                }
+            }
+            out.push_back({SqlToken::Number, sql.mid(i, j - i), space});
+            i = j;
+            space = false;
+            continue;
+        }
+        if (isIdentStart(c)) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(sql[j])) ++j;
+            out.push_back({SqlToken::Identifier, sql.mid(i, j - i), space});
+            i = j;
+            space = false;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && (isIdentPart(sql[i + 1]))) {
+            qsizetype j = i + 1;
+            while (j < n && isIdentPart(sql[j])) ++j;
+            out.push_back({SqlToken::Parameter, sql.mid(i + 1, j - i - 1), space});
+            i = j;
+            space = false;
+            continue;
+        }
+        static const char* const twoChar[] = {"||", "<=", ">=", "<>", "!=", "^=", "==", "<<", ">>", ":="};
+        QString punct(c);
+        if (i + 1 < n) {
+            const QString two = sql.mid(i, 2);
+            for (const char* t : twoChar) {
+                if (two == QLatin1String(t)) {
+                    punct = two;
+                    break;
+                }
+            }
+        }
+        out.push_back({SqlToken::Punct, punct, space});
+        i += punct.size();
+        space = false;
+    }
+    return out;
+}
+
+const QStringList& sqlParameterNames(const QString& sql)
+{
+    // Statements are few and reused (the per-line lookups of an import), so a
+    // plain cache by text keeps re-setting a query's SQL cheap.
+    static std::unordered_map<QString, QStringList> cache;
+    auto it = cache.find(sql);
+    if (it != cache.end()) return it->second;
+    QStringList names;
+    try {
+        for (const SqlToken& t : tokenizeSql(sql)) {
+            if (t.kind != SqlToken::Parameter) continue;
+            bool seen = false;
+            for (const QString& n : names) {
+                if (n.compare(t.text, Qt::CaseInsensitive) == 0) {
+                    seen = true;
+                    break;
+                }
+            }
+            if (!seen) names << t.text;
+        }
+    } catch (const DatabaseError&) {
+        // An unterminated string has no parameters we can trust; the server
+        // reports the error when the statement runs.
+        names.clear();
+    }
+    if (cache.size() > 4096) cache.clear();
+    return cache.emplace(sql, names).first->second;
+}
+
+} // namespace nubra::data

@@ -1,0 +1,27 @@
+#pragma once
+// Splits SQL text into tokens: identifiers, quoted identifiers, strings,
+// numbers, :parameters, comments and punctuation. The dialect translator and
+// the parameter scan both work on these tokens, never on raw text.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace nubra::data {
+
+struct SqlToken {
+    enum Kind { Identifier, QuotedIdentifier, String, Number, Parameter, Punct, Comment };
+    Kind kind;
+    QString text;        // identifiers and punctuation as written; strings and
+                         // quoted identifiers without quotes, unescaped
+    bool spaceBefore;    // whitespace or a comment stood before it
+};
+
+// Fails with DatabaseError for an unterminated string, quoted identifier or
+// comment.
+std::vector<SqlToken> tokenizeSql(const QString& sql);
+
+// Unique parameter names of sql, in order of first occurrence; cached by text.
+const QStringList& sqlParameterNames(const QString& sql);
+
+} // namespace nubra::data

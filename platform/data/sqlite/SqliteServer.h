@@ -1,0 +1,54 @@
+#pragma once
+// The seam between the SQLite driver and the embedded ledger server: the
+// server attaches its routines and checks to every connection the driver
+// opens. Internal to the platform; sqlite3.h stays out of public headers.
+
+#include <QString>
+#include <memory>
+
+struct sqlite3;
+
+namespace nubra::data::sqlite {
+
+// Per-connection settings that the dialect's functions read.
+struct SessionSettings {
+    QChar decimal = u'.';   // NLS numeric characters used by TO_CHAR and ||
+    QChar group = u',';
+};
+
+struct ConnectionContext {
+    sqlite3* db = nullptr;
+    QString path;
+    SessionSettings settings;
+};
+
+class ServerExtension {
+public:
+    virtual ~ServerExtension() = default;
+    // Runs once the file is open and configured: checks that it is a ledger
+    // and registers the server's functions. Throws DatabaseError.
+    virtual void attach(ConnectionContext& ctx) = 0;
+    // Runs before the connection closes.
+    virtual void detach(ConnectionContext& ctx) = 0;
+    // SQL function implementing the upper-case dotted routine name, or empty.
+    virtual QString routine(const QString& dottedName) const = 0;
+    // SET ROLE: throws DatabaseError when the role or password is wrong.
+    virtual void setRole(ConnectionContext& ctx, const QString& role, const QString& password) = 0;
+};
+
+// The server every new connection of the SQLite driver attaches; none means
+// a plain file with the dialect's functions only.
+void installServerExtension(std::shared_ptr<ServerExtension> server);
+std::shared_ptr<ServerExtension> serverExtension();
+
+// Registers the dialect's functions (DECODE, TO_CHAR, ...) on a connection.
+void registerOracleFunctions(ConnectionContext& ctx);
+
+// A number as the server writes it in text (whole numbers without decimals).
+QString oracleNumberText(double d, QChar decimal);
+
+// The driver's error for an SQLite failure: the server's own messages pass
+// unchanged, SQLite's are put in the server's words.
+[[noreturn]] void throwSqliteError(sqlite3* db, int rc);
+
+} // namespace nubra::data::sqlite
