@@ -19,7 +19,18 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
     const qsizetype n = sql.size();
     qsizetype i = 0;
     bool space = false;
+    size_t marked = 0;
+    qsizetype start = 0;
+    // Every token pushed in this round starts at start and ends at i.
+    auto stamp = [&]() {
+        for (; marked < out.size(); ++marked) {
+            out[marked].begin = start;
+            out[marked].end = i;
+        }
+    };
     while (i < n) {
+        stamp();
+        start = i;
         const QChar c = sql[i];
         if (c.isSpace()) {
             space = true;
@@ -121,6 +132,41 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
         i += punct.size();
         space = false;
     }
+    stamp();
+    return out;
+}
+
+QStringList splitSqlScript(const QString& script)
+{
+    QStringList out;
+    const std::vector<SqlToken> tokens = tokenizeSql(script);
+    qsizetype stmtStart = -1;
+    bool block = false;
+    bool lastWasEnd = false;
+    int depth = 0;
+    for (const SqlToken& t : tokens) {
+        if (t.kind == SqlToken::Comment) continue;
+        if (stmtStart < 0) {
+            stmtStart = t.begin;
+            block = t.kind == SqlToken::Identifier && (t.text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ||
+                                                       t.text.compare(QLatin1String("DECLARE"), Qt::CaseInsensitive) == 0);
+        }
+        if (t.kind == SqlToken::Punct && t.text == QLatin1String("(")) ++depth;
+        if (t.kind == SqlToken::Punct && t.text == QLatin1String(")")) --depth;
+        if (t.kind == SqlToken::Punct && t.text == QLatin1String(";") && depth <= 0 && (!block || lastWasEnd)) {
+            // A block keeps its closing semicolon; a plain statement drops it.
+            out << script.mid(stmtStart, (block ? t.end : t.begin) - stmtStart).trimmed();
+            stmtStart = -1;
+            lastWasEnd = false;
+            continue;
+        }
+        lastWasEnd = t.kind == SqlToken::Identifier && t.text.compare(QLatin1String("END"), Qt::CaseInsensitive) == 0;
+    }
+    if (stmtStart >= 0) {
+        const QString rest = script.mid(stmtStart).trimmed();
+        if (!rest.isEmpty()) out << rest;
+    }
+    out.removeAll(QString());
     return out;
 }
 

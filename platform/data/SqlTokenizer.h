@@ -15,7 +15,13 @@ struct SqlToken {
     QString text;        // identifiers and punctuation as written; strings and
                          // quoted identifiers without quotes, unescaped
     bool spaceBefore;    // whitespace or a comment stood before it
+    qsizetype begin = 0; // position in the text: [begin, end)
+    qsizetype end = 0;
 };
+
+// Splits a script into statements at top-level semicolons; an anonymous
+// block (BEGIN ... END;) keeps its inner semicolons. Empty pieces are dropped.
+QStringList splitSqlScript(const QString& script);
 
 // Fails with DatabaseError for an unterminated string, quoted identifier or
 // comment.

@@ -20,6 +20,9 @@ struct ConnectionContext {
     sqlite3* db = nullptr;
     QString path;
     SessionSettings settings;
+    // The server's per-connection state; lives as long as the connection
+    // object, so functions registered with it never outlive it.
+    std::shared_ptr<void> serverState;
 };
 
 class ServerExtension {

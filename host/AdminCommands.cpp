@@ -1,0 +1,167 @@
+#include "AdminCommands.h"
+
+#include "TablePrinter.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/data/SqlTokenizer.h"
+#include "platform/server/LedgerServer.h"
+#include "platform/settings/DeploymentSettings.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+
+namespace nubra::host {
+
+namespace {
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+int usage(const QString& message)
+{
+    err() << "nubra: " << message << Qt::endl;
+    return 2;
+}
+
+bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description)
+{
+    parser.setApplicationDescription(description);
+    parser.addHelpOption();
+    if (!parser.parse(args)) {
+        usage(parser.errorText());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runBancoCommand(const QStringList& args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração."));
+    const QCommandLineOption substituir(QStringLiteral("substituir"), QStringLiteral("Recria o arquivo se ele já existir."));
+    parser.addOptions({banco, demo, substituir});
+    parser.addPositionalArgument(QStringLiteral("criar"), QStringLiteral("Cria o banco do razão com o esquema completo."));
+    if (!parse(parser, args, QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]")))
+        return 2;
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    const QStringList pos = parser.positionalArguments();
+    if (pos != QStringList{QStringLiteral("criar")}) return usage(QStringLiteral("uso: nubra banco criar --banco PATH [--demo] [--substituir]"));
+    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+
+    server::CreateOptions options;
+    options.demo = parser.isSet(demo);
+    options.replace = parser.isSet(substituir);
+    options.rolePassword = settings::value(settings::Key::RolePassword).value_or(QString());
+    try {
+        server::createLedger(parser.value(banco), options);
+    } catch (const server::LedgerError& e) {
+        return usage(e.message());
+    }
+    out() << "Banco criado: " << parser.value(banco) << (options.demo ? " (com dados de demonstração)" : "") << Qt::endl;
+    if (options.rolePassword.isEmpty())
+        err() << "aviso: a senha do papel NUBRA_USER não está configurada (NUBRA_ROLE_PASSWORD); o papel não poderá ser ativado."
+              << Qt::endl;
+    return 0;
+}
+
+int runSqlCommand(const QStringList& args)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    parser.addOption(banco);
+    parser.addPositionalArgument(QStringLiteral("COMANDO"), QStringLiteral("Comandos SQL; sem ele, lidos da entrada padrão."));
+    if (!parse(parser, args, QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco PATH [COMANDO]")))
+        return 2;
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() > 1) return usage(QStringLiteral("passe os comandos como um único argumento (entre aspas)"));
+    const QString path = parser.value(banco);
+    try {
+        server::requireLedger(path);
+    } catch (const server::LedgerError& e) {
+        return usage(e.message());
+    }
+
+    QString script;
+    if (pos.isEmpty()) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) return usage(QStringLiteral("não foi possível ler a entrada padrão"));
+        script = QString::fromUtf8(in.readAll());
+    } else {
+        script = pos.front();
+    }
+
+    server::install();
+    data::Database db(QStringLiteral("NUBRA_SQL"));
+    db.setParams({QStringLiteral("SERVER NAME=") + path});
+    QStringList statements;
+    try {
+        statements = data::splitSqlScript(script);
+        db.open();
+    } catch (const data::DataAccessError& e) {
+        err() << "nubra: " << e.message() << Qt::endl;
+        return 1;
+    }
+    for (const QString& sql : statements) {
+        try {
+            data::Query q(QStringLiteral("NUBRA_SQL"));
+            q.setSql(sql);
+            if (q.params().count() > 0)
+                return usage(QStringLiteral("nubra sql não associa valores a parâmetros (:%1)").arg(q.params()[0].name()));
+            const QString word = sql.section(QRegularExpression(QStringLiteral("[^A-Za-z_]")), 0, 0, QString::SectionSkipEmpty).toUpper();
+            if (word == QLatin1String("SELECT") || word == QLatin1String("WITH")) {
+                q.open();
+                QStringList headers;
+                for (int i = 0; i < q.fieldCount(); ++i) headers << q.fieldName(i);
+                TablePrinter table(headers);
+                for (; !q.eof(); q.next()) {
+                    QStringList cells;
+                    std::vector<bool> numeric;
+                    for (int i = 0; i < q.fieldCount(); ++i) {
+                        const data::Value& v = q.field(i).value();
+                        cells << v.toText().replace(u'\n', u' ').replace(u'\r', u' ');
+                        numeric.push_back(v.type() == data::DataType::Integer || v.type() == data::DataType::Float);
+                    }
+                    table.addRow(cells, numeric);
+                }
+                table.print(out());
+                out() << "(" << table.rowCount() << (table.rowCount() == 1 ? " linha)" : " linhas)") << Qt::endl;
+            } else {
+                q.execSQL();
+                if (word == QLatin1String("INSERT") || word == QLatin1String("UPDATE") || word == QLatin1String("DELETE"))
+                    out() << q.rowsAffected() << (q.rowsAffected() == 1 ? " linha afetada." : " linhas afetadas.") << Qt::endl;
+                else
+                    out() << "Comando executado." << Qt::endl;
+            }
+        } catch (const data::DataAccessError& e) {
+            err() << "nubra: " << e.message() << Qt::endl;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace nubra::host

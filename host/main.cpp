@@ -1,0 +1,45 @@
+// nubra: the desktop host of the accounting plug-in and its command-line verbs.
+
+#include "AdminCommands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <exception>
+
+namespace {
+
+int help()
+{
+    QTextStream(stdout) << "Uso: nubra <verbo> [opções]\n"
+                           "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
+                           "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
+                           "Use nubra <verbo> --help para as opções de cada verbo.\n";
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("nubra"));
+    QStringList args = QCoreApplication::arguments();
+    const QString verb = args.size() > 1 ? args[1] : QString();
+    try {
+        // The parsers see "nubra <verb> ..." with the verb as program name.
+        if (verb == QLatin1String("banco")) return nubra::host::runBancoCommand(args.mid(1));
+        if (verb == QLatin1String("sql")) return nubra::host::runSqlCommand(args.mid(1));
+        if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
+        if (verb.isEmpty() || verb == QLatin1String("gui")) {
+            QTextStream(stderr) << "nubra: o modo gráfico ainda não faz parte desta versão; use os verbos de linha de comando.\n";
+            help();
+            return 2;
+        }
+        QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
+        help();
+        return 2;
+    } catch (const std::exception& e) {
+        QTextStream(stderr) << "nubra: " << QString::fromUtf8(e.what()) << "\n";
+        return 3;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The ledger's schema: tables of the NUBRA and NUBRA_FIS schemas, sequences
+// and the named constraints with their causes. Tables live in one SQLite file
+// under names like "NUBRA_FIS.EMPRESA"; the dialect maps nubra_fis.empresa there.
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace nubra::server {
+
+constexpr int kSchemaVersion = 1;
+constexpr int kApplicationId = 0x4E554252;  // "NUBR"
+
+struct ConstraintDef {
+    enum Kind { Unique, ForeignKey, Check };
+    QString name;        // 12 characters, so that a message naming it carries it whole
+    Kind kind;
+    QString table;       // "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL"
+    QStringList columns;
+    QString refTable;    // foreign keys
+    QStringList refColumns;
+    QString check;       // checks: a condition over NEW
+    QString cause;       // Portuguese cause, stored in NUBRA.CONSTRAINT
+};
+
+// CREATE TABLE / INDEX statements in SQLite's own SQL.
+const QStringList& tableStatements();
+const std::vector<ConstraintDef>& constraints();
+// The triggers that enforce the constraints with the server's messages.
+QStringList constraintTriggers();
+// Other triggers (the accounting check).
+const QStringList& otherTriggers();
+// Schema qualifier of a table name ("NUBRA_FIS" of "NUBRA_FIS.EMPRESA").
+QString schemaOf(const QString& table);
+
+struct SequenceDef {
+    QString name;
+    qint64 start;
+};
+const std::vector<SequenceDef>& sequences();
+
+// Portuguese texts for the server's known error codes.
+struct ErrorText {
+    const char* code;
+    const char* text;
+};
+const std::vector<ErrorText>& errorTexts();
+
+} // namespace nubra::server
