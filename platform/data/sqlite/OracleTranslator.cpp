@@ -258,7 +258,11 @@ private:
         QStringList parts;
         for (size_t k : idx) parts << partText(level[k].tok);
         const QString upper = parts.join(u'.');
-        const bool call = j + 1 < level.size() && level[j + 1].kind == Node::Group;
+        if (j + 1 < level.size() && level[j + 1].kind == Node::Group && level[j + 1].kids.size() == 1 && level[j + 1].kids[0].isPunct("+"))
+            fail(QStringLiteral("ORA-00933: SQL command not properly ended (outer join operator (+) is not supported)"), 933);
+        // INSERT INTO t (columns): the parentheses hold a column list, not arguments.
+        const bool afterInto = i > 0 && level[i - 1].isWord("INTO");
+        const bool call = !afterInto && j + 1 < level.size() && level[j + 1].kind == Node::Group;
 
         auto replace = [&](std::vector<Node> with) {
             level.erase(level.begin() + qsizetype(i), level.begin() + qsizetype(j) + 1);
@@ -307,7 +311,7 @@ private:
             }
             if (u == QLatin1String("REPLACE") && i + 1 < level.size() && level[i + 1].isWord("INTO"))
                 fail(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
-            if (call && !keywords().contains(u) && !(i > 0 && level[i - 1].isWord("INTO")) && !functions().contains(u))
+            if (call && !keywords().contains(u) && !functions().contains(u))
                 fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(u), 904);
         } else if (call) {
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(upper), 904);

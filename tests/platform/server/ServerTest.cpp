@@ -1,0 +1,280 @@
+// The embedded ledger server: named constraints and their causes, the
+// accounting check with grava/zera, the role, the clock, package state per
+// connection, error texts, and the file checks.
+
+#include "support/TestLedger.h"
+
+#include "platform/data/DateTime.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/server/LedgerServer.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace nubra;
+using data::Query;
+
+namespace {
+
+class ServerTest : public ::testing::Test {
+protected:
+    test::TestLedger ledger;
+    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
+
+    void exec(const QString& sql, const QString& alias = QStringLiteral("Data_Base"))
+    {
+        Query q(alias);
+        q.setSql(sql);
+        q.execSQL();
+    }
+    data::Value scalar(const QString& sql, const QString& alias = QStringLiteral("Data_Base"))
+    {
+        Query q(alias);
+        q.setSql(sql);
+        q.open();
+        return q.field(0).value();
+    }
+    QString errorOf(const QString& sql)
+    {
+        try {
+            exec(sql);
+        } catch (const data::DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    }
+};
+
+TEST_F(ServerTest, ConstraintViolationNamesItAndItsCauseIsStored)
+{
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
+    const QString msg = errorOf(QStringLiteral(
+        "BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+        "VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 999, 1, 'D', 1); END;"));
+    // The import takes the 12 characters after "(NUBRA" + 11 and looks them up.
+    const qsizetype p = msg.indexOf(QLatin1String("(NUBRA"));
+    ASSERT_GE(p, 0) << msg.toStdString();
+    const QString name = msg.mid(p + 11, 12);
+    EXPECT_EQ(name, QStringLiteral("FK_ITEM_CONT"));
+    Query cause(QStringLiteral("Data_Base"));
+    cause.setSql(QStringList{QStringLiteral("SELECT CAUSA           "), QStringLiteral("  FROM NUBRA.CONSTRAINT"), QStringLiteral(" WHERE NOME = :NOME    ")});
+    cause.paramByName(QStringLiteral("NOME")).setAsString(name);
+    cause.open();
+    EXPECT_EQ(cause.field(0).asString(), QStringLiteral("A conta contábil do item não está cadastrada."));
+}
+
+TEST_F(ServerTest, EveryConstraintKindRaisesItsNamedError)
+{
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
+    struct Case {
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) VALUES (1, 1, 2, '2026-11-30', 5)",
+         "ORA-00001: unique constraint (NUBRA_FIS.PK_LANC_IDLA) violated"},
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (1, 999, 1, 'D', 1)",
+         "ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_CONT) violated - parent key not found"},
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor, id_filial) VALUES (2, 203101, 1, 'D', 1, 99)",
+         "ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_FILI) violated - parent key not found"},
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (3, 203101, 1, 'X', 1)",
+         "ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_TIPO) violated"},
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (4, 203101, 1, 'C', 0)",
+         "ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_VALR) violated"},
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo) VALUES (5, 203101, 1, 'C')",
+         "ORA-01400: cannot insert NULL into (\"NUBRA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\".\"VALOR\")"},
+        {"DELETE nubra_fis.historico WHERE id_historico = 1",
+         "ORA-02292: integrity constraint (NUBRA_FIS.FK_LANC_HIST) violated - child record found"},
+        {"UPDATE nubra_fis.historico SET codigo_historico = 102 WHERE id_historico = 1",
+         "ORA-00001: unique constraint (NUBRA_FIS.UK_HIST_CODI) violated"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(errorOf(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
+    // every constraint named in an error has its cause
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra.constraint WHERE LENGTH(nome) <> 12")).toInteger(), 0);
+}
+
+TEST_F(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
+{
+    const QString msg = errorOf(QStringLiteral(
+        "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+        "VALUES (41, 1, 1, '2025-06-30 00:00:00', 'Folha', 5); END;"));
+    EXPECT_TRUE(msg.contains(QLatin1String("CTB_ONLINE"))) << msg.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil")).toInteger(), 0);
+
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("SELECT * FROM nubra_fis.inconsistencia_contabilizacao"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    q.first();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CHAVE")).asString(), QStringLiteral("41"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("Folha"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("DESCRICAO_ERRO")).asString().contains(QLatin1String("31/12/2025")));
+    q.close();
+
+    // Recording again finds nothing new: what was found is recorded once.
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 1);
+
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
+
+    // zera discards a finding that was never recorded
+    errorOf(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                           "VALUES (42, 1, 1, '2025-01-02', 5)"));
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
+
+    // an open period takes the entry
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (43, 1, 1, '2026-01-01', 5)"));
+}
+
+TEST_F(ServerTest, RoleNeedsItsPassword)
+{
+    EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE NUBRA_USER IDENTIFIED BY senha_teste1")).startsWith(QLatin1String("ORA-01979")));
+    EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE OUTRO IDENTIFIED BY Senha_Teste1")).startsWith(QLatin1String("ORA-01919")));
+    EXPECT_EQ(errorOf(QStringLiteral("SET ROLE nubra_user IDENTIFIED BY Senha_Teste1")), QString());
+}
+
+TEST(ServerRole, WithoutConfiguredPasswordTheRoleCannotBeEnabled)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("semsenha.db"));
+    server::createLedger(path, {});
+    server::install();
+    data::Database db(QStringLiteral("NOPASS"));
+    db.setParams({QStringLiteral("SERVER NAME=") + path});
+    Query q(QStringLiteral("NOPASS"));
+    q.setSql(QStringLiteral("SET ROLE NUBRA_USER IDENTIFIED BY qualquer"));
+    EXPECT_THROW(q.execSQL(), data::DatabaseError);
+}
+
+TEST_F(ServerTest, ClockOffsetShiftsSysdate)
+{
+    exec(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '10801' WHERE nome = 'DESLOCAMENTO_RELOGIO'"));
+    Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    const double local = data::toDays(QDateTime::currentDateTime());
+    EXPECT_NEAR(q.fieldByName(QStringLiteral("Data")).asDateTime() - local, 10801.0 / 86400, 2.0 / 86400);
+}
+
+TEST_F(ServerTest, CurrentCompanyIsKeptPerConnection)
+{
+    auto other = ledger.database(QStringLiteral("OTHER"));
+    exec(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(2); END;"));
+    exec(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(3); END;"), QStringLiteral("OTHER"));
+    EXPECT_EQ(scalar(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual")).toInteger(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual"), QStringLiteral("OTHER")).toInteger(), 3);
+}
+
+TEST_F(ServerTest, SequencesNeverRepeatAcrossConnections)
+{
+    auto other = ledger.database(QStringLiteral("OTHER"));
+    const QString next = QStringLiteral("SELECT nubra_fis.sq_lancamento_contabil.NEXTVAL SEQUENCIAL FROM DUAL");
+    QSet<qint64> seen;
+    for (int i = 0; i < 5; ++i) {
+        seen << scalar(next).toInteger();
+        seen << scalar(next, QStringLiteral("OTHER")).toInteger();
+    }
+    EXPECT_EQ(seen.size(), 10);
+}
+
+TEST_F(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
+{
+    struct Case {
+        const char* raw;
+        const char* shown;
+    } cases[] = {
+        {"ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_CONT) violated - parent key not found",
+         "Um registro relacionado não foi encontrado.\nA conta contábil do item não está cadastrada."},
+        {"ORA-00054: resource busy", "O registro está em uso por outro usuário. Tente novamente em instantes."},
+        {"ORA-20100: CTB_ONLINE - Lançamento em período fechado.\nORA-06512: at line 1", "CTB_ONLINE - Lançamento em período fechado."},
+        {"ORA-12345: something unknown", "ORA-12345: something unknown"},
+        {"Falha sem código", "Falha sem código"},
+    };
+    for (const Case& c : cases) {
+        Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.paramByName(QStringLiteral("1")).setAsString(QString::fromUtf8(c.raw));
+        q.open();
+        EXPECT_EQ(q.field(0).asString(), QString::fromUtf8(c.shown)) << c.raw;
+    }
+}
+
+TEST(LedgerFile, ChecksTellWhatAFileIs)
+{
+    QTemporaryDir dir;
+    server::install();
+    const QString missing = dir.filePath(QStringLiteral("nada.db"));
+    EXPECT_EQ(server::inspectLedger(missing).state, server::LedgerState::Missing);
+
+    const QString text = dir.filePath(QStringLiteral("texto.db"));
+    {
+        QFile f(text);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("isto não é um banco\n");
+    }
+    EXPECT_EQ(server::inspectLedger(text).state, server::LedgerState::NotLedger);
+
+    const QString foreign = dir.filePath(QStringLiteral("outro.db"));
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(foreign.toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "CREATE TABLE t (a)", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    EXPECT_EQ(server::inspectLedger(foreign).state, server::LedgerState::NotLedger);
+
+    test::TestLedger ledger;
+    EXPECT_EQ(server::inspectLedger(ledger.path()).state, server::LedgerState::Ok);
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(ledger.path().toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    const server::LedgerCheck c = server::inspectLedger(ledger.path());
+    EXPECT_EQ(c.state, server::LedgerState::OtherVersion);
+    EXPECT_EQ(c.version, 99);
+    // The server refuses to open it too.
+    auto db = ledger.database(QStringLiteral("OLD"));
+    try {
+        db->open();
+        FAIL();
+    } catch (const data::DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains(QLatin1String("schema version 99"))) << e.message().toStdString();
+    }
+}
+
+TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
+{
+    test::TestLedger ledger;
+    EXPECT_THROW(server::createLedger(ledger.path(), {}), server::LedgerError);
+    {
+        auto db = ledger.database(QStringLiteral("OLD"));
+        Query q(QStringLiteral("OLD"));
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.empresa"));
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), 5);  // untouched
+    }
+    server::CreateOptions replace;
+    replace.replace = true;
+    server::createLedger(ledger.path(), replace);
+    auto db = ledger.database(QStringLiteral("NEW"));
+    Query q(QStringLiteral("NEW"));
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.empresa"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 0);  // recreated without demo data
+}
+
+} // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// Readable failure output for Qt types in GoogleTest assertions.
+
+#include <QString>
+#include <ostream>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
