@@ -1,0 +1,37 @@
+#pragma once
+// The process's format settings (decimal and thousands separators, short date
+// format) and the conversions that use them, with the exact acceptance rules
+// the system relies on: whole numbers, decimal numbers, dates, number text.
+
+#include <QChar>
+#include <QString>
+#include <optional>
+
+namespace nubra::toolkit {
+
+struct FormatSettings {
+    QChar decimalSeparator = u',';
+    QChar thousandSeparator = u'.';
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  // d, m, y letters; '/' between
+};
+
+// Taken at first use from the user's locale where it names a region (Brazilian
+// where it does not, as in C/POSIX), then from the deployment settings.
+FormatSettings& formatSettings();
+// Re-reads the locale and the settings (tests change them).
+void reloadFormatSettings();
+
+// Optional leading blanks, an optional sign, one or more digits, nothing else;
+// a signed 32-bit value.
+std::optional<qint32> strToInt(const QString& text);
+// Blanks around, an optional sign, digits with at most one decimal separator;
+// no thousands separators, points (unless the separator) or letters.
+std::optional<double> strToFloat(const QString& text);
+// A calendar date in the order of the short date format; days since 30/12/1899.
+std::optional<double> strToDate(const QString& text);
+// Shortest text of a double (up to 15 significant digits) with the decimal separator.
+QString floatToStr(double value);
+// A date in the short date format.
+QString dateToStr(double days);
+
+} // namespace nubra::toolkit
