@@ -1,6 +1,7 @@
 // nubra: the desktop host of the accounting plug-in and its command-line verbs.
 
 #include "AdminCommands.h"
+#include "ImportCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -13,6 +14,8 @@ int help()
     QTextStream(stdout) << "Uso: nubra <verbo> [opções]\n"
                            "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
                            "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
+                           "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
+                           "        [--separar-por-conta] [--json]                importa um arquivo do RUBI\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -29,6 +32,7 @@ int main(int argc, char** argv)
         // The parsers see "nubra <verb> ..." with the verb as program name.
         if (verb == QLatin1String("banco")) return nubra::host::runBancoCommand(args.mid(1));
         if (verb == QLatin1String("sql")) return nubra::host::runSqlCommand(args.mid(1));
+        if (verb == QLatin1String("importar-rubi")) return nubra::host::runImportCommand(args.mid(1));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         if (verb.isEmpty() || verb == QLatin1String("gui")) {
             QTextStream(stderr) << "nubra: o modo gráfico ainda não faz parte desta versão; use os verbos de linha de comando.\n";
