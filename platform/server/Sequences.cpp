@@ -23,12 +23,11 @@ sqlite3_stmt* prepared(sqlite3* db, sqlite3_stmt*& slot, const char* sql)
     return slot;
 }
 
-struct Stored {
-    qint64 last, increment, cache;
-};
-
 // Moves the stored value of a sequence on by count steps; false when there
-// is no such sequence (or on an error, then in errorMessage).
+// is no such sequence (or on an error, then in errorMessage). Inside a
+// transaction the row is read once: this connection holds the write lock, so
+// only its own writes change it, and writing our own next value stays unique
+// even after a failed statement took an earlier write back.
 bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before, QString& errorMessage)
 {
     sqlite3_stmt* read = prepared(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
@@ -36,6 +35,22 @@ bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps
     if (!read || !write) {
         errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
+    }
+    const bool inTransaction = !sqlite3_get_autocommit(db);
+    if (inTransaction) {
+        if (auto known = s.drawnInTransaction.find(name); known != s.drawnInTransaction.end()) {
+            before = known->second;
+            sqlite3_bind_text(write, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_int64(write, 2, before.last + before.increment * steps);
+            const int wc = sqlite3_step(write);
+            sqlite3_reset(write);
+            if (wc != SQLITE_DONE) {
+                errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+                return false;
+            }
+            known->second.last = before.last + before.increment * steps;
+            return true;
+        }
     }
     sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(read);
@@ -55,17 +70,21 @@ bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps
         errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
+    if (inTransaction) s.drawnInTransaction[name] = {before.last + before.increment * steps, before.increment, before.cache};
     return true;
 }
 
 int onCommit(void* arg)
 {
-    for (auto& [name, block] : static_cast<ServerSession*>(arg)->sequences) block.pending = false;
+    auto* s = static_cast<ServerSession*>(arg);
+    for (auto& [name, block] : s->sequences) block.pending = false;
+    s->drawnInTransaction.clear();
     return 0;
 }
 
 void onRollback(void* arg)
 {
+    static_cast<ServerSession*>(arg)->drawnInTransaction.clear();
     auto& blocks = static_cast<ServerSession*>(arg)->sequences;
     for (auto it = blocks.begin(); it != blocks.end();) it = it->second.pending ? blocks.erase(it) : std::next(it);
 }
