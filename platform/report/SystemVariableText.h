@@ -1,0 +1,17 @@
+#pragma once
+// The engine's wording of its system variables:
+//   print date and time  "15/12/2026 14:05"
+//   page number          "3"
+//   page count           "12"
+//   page of count        "Página 3 de 12"
+
+#include "ReportItems.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace nubra::report {
+
+QString systemVariableText(SystemVariableKind kind, const QDateTime& printedAt, int pageNumber, int pageCount);
+
+} // namespace nubra::report
