@@ -103,6 +103,14 @@ private:
 
     void finishPage() { putBand(r.footer, footerTop); }
 
+    // A data text keeps to its box: what does not fit is cut off, as a
+    // clipped field would show it.
+    QString fitted(const DataText& item, QString text) const
+    {
+        while (!text.isEmpty() && measurer.textWidth(item.font, text) > item.box.width + 1e-6) text.chop(1);
+        return text;
+    }
+
     const QStringList& memoLines(const Memo& memo, size_t memoIndex, int row)
     {
         if (row != wrappedRow) {
@@ -145,7 +153,7 @@ private:
                     pieces.push_back({it.top, it.vertical ? it.length : 0.0, {LineOp{from, to, it.weightPt}}, {}});
                 } else if constexpr (std::is_same_v<T, DataText>) {
                     if (row < 0) throw ReportError(QStringLiteral("A data field stands outside the detail band: %1").arg(it.field));
-                    pieces.push_back({it.box.top, it.box.height, {textOp(it.box, r.data->text(row, it.field), it.font, it.align)}, {}});
+                    pieces.push_back({it.box.top, it.box.height, {textOp(it.box, fitted(it, r.data->text(row, it.field)), it.font, it.align)}, {}});
                 } else if constexpr (std::is_same_v<T, Memo>) {
                     if (row < 0) throw ReportError(QStringLiteral("A memo stands outside the detail band: %1").arg(it.field));
                     const double lh = measurer.lineHeight(it.font);
@@ -215,6 +223,8 @@ private:
         for (const PendingVariable& v : pending) {
             auto& op = std::get<TextOp>(doc.pages[v.page].ops[v.op]);
             op.text = systemVariableText(v.kind, printedAt, int(v.page) + 1, count);
+            if (v.kind == SystemVariableKind::PageNumberOfCount && measurer.textWidth(op.font, op.text) > op.rect.width())
+                op.text = pageOfCountShortText(int(v.page) + 1, count);
         }
     }
 };

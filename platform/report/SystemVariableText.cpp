@@ -17,4 +17,9 @@ QString systemVariableText(SystemVariableKind kind, const QDateTime& printedAt, 
     return {};
 }
 
+QString pageOfCountShortText(int pageNumber, int pageCount)
+{
+    return QStringLiteral("%1 de %2").arg(pageNumber).arg(pageCount);
+}
+
 } // namespace nubra::report
