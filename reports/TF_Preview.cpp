@@ -59,6 +59,7 @@ QToolButton* pageButton(QWidget* parent, const QString& hint, const QIcon& icon)
 QGroupBox* group(QWidget* parent, const QString& caption)
 {
     auto* box = new QGroupBox(caption, parent);
+    box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     box->setStyleSheet(QStringLiteral("QGroupBox { font-weight: bold; border: 1px solid palette(mid); margin-top: 1.1em; }"
                                       "QGroupBox::title { color: navy; subcontrol-origin: margin; left: 6px; }"));
     return box;
@@ -160,6 +161,9 @@ QWidget* TF_Preview::BuildToolBar()
     DidedaComboBox1->setFocusPolicy(Qt::StrongFocus);
     zl->addWidget(DidedaComboBox1);
     ToolBar1->addWidget(zoom);
+    auto* rest = new QWidget(ToolBar1);
+    rest->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBar1->addWidget(rest);
     // The box comes first when the window hands out the focus.
     setTabOrder(NumEdit1, DidedaComboBox1);
     return ToolBar1;
