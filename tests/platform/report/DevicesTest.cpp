@@ -2,9 +2,12 @@
 
 #include "platform/report/ArchiveDevice.h"
 #include "platform/report/PdfDevice.h"
+#include "platform/report/PrinterDevice.h"
 #include "platform/report/ReportLayout.h"
 
 #include <QFile>
+#include <QPrinter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -64,4 +67,29 @@ TEST(PdfDevice, FailuresThrow)
     EXPECT_THROW(writePdf(sample(), dir.filePath(QStringLiteral("no/such/dir/r.pdf"))), ReportError);
     EXPECT_THROW(writePdf(Document{}, dir.filePath(QStringLiteral("empty.pdf"))), ReportError);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("empty.pdf"))));
+}
+
+TEST(PrinterDevice, PrintsTheChosenPageRange)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 150; ++i) rows.push_back({QStringLiteral("R%1").arg(i), QStringLiteral("texto %1").arg(i)});
+    const Document doc = layoutReport(smallReport(rows));
+    ASSERT_GE(doc.pages.size(), 3u);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);  // a file stands in for the printer
+    printer.setOutputFileName(path);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    printDocument(doc, printer);
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(QStringLiteral("TITULO")), 2);
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de %1").arg(doc.pages.size())));
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de")));
+    EXPECT_FALSE(text.contains(QStringLiteral("R0\n")));
 }
