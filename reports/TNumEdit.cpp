@@ -93,9 +93,20 @@ void TNumEdit::TypeCharacter(char16_t key)
     case NumEditCore::kCut: cut(); return;
     default: break;
     }
+    // The edit does not scroll its text: what would not fit in the visible
+    // width is not taken.
+    if (state.text.size() > text().size() && !FitsVisibleWidth(state.text)) return;
     if (state.text != text()) setText(state.text);
     if (state.selLength > 0) setSelection(state.selStart, state.selLength);
     else setCursorPosition(state.selStart);
+}
+
+bool TNumEdit::FitsVisibleWidth(const QString& candidate) const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    return fontMetrics().horizontalAdvance(candidate) <= r.width() - 4;  // the edit's own 2-pixel margins
 }
 
 void TNumEdit::focusInEvent(QFocusEvent* e)

@@ -55,6 +55,7 @@ protected:
 private:
     bool ValueInRange();
     void TypeCharacter(char16_t key);
+    bool FitsVisibleWidth(const QString& candidate) const;
 
     NumEditCore m_core;
     double m_maxValue = 0;

@@ -122,3 +122,18 @@ TEST_F(NumEditWindow, OutOfRangeOnLeavingKeepsTheFocusAndSkipsExit)
     EXPECT_EQ(exited.count(), 1);
     EXPECT_TRUE(other->hasFocus());
 }
+
+TEST_F(NumEditWindow, TakesNoMoreTextThanFitsItsWidth)
+{
+    edit->SetDecimals(0);
+    edit->setFixedWidth(60);
+    QCoreApplication::processEvents();
+    focusEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("12345678901234567890"));
+    const QString kept = edit->text();
+    EXPECT_GT(kept.size(), 2);
+    EXPECT_LT(kept.size(), 20);
+    EXPECT_TRUE(QStringLiteral("12345678901234567890").startsWith(kept));
+    EXPECT_LE(edit->fontMetrics().horizontalAdvance(kept), edit->width());
+}
