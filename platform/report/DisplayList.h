@@ -2,7 +2,7 @@
 // Laid-out pages, independent of any device: what to draw where, in
 // millimetres from the page's top-left corner.
 
-#include "FontSpec.h"
+#include "ReportFont.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -17,7 +17,7 @@ namespace nubra::report {
 struct TextOp {
     QRectF rect;
     QString text;
-    FontSpec font;
+    ReportFont font;
     HAlign align = HAlign::Left;
 
     bool operator==(const TextOp&) const = default;

@@ -38,12 +38,12 @@ QString resolvedFamily(const QString& family)
 
 } // namespace
 
-QFont resolveFont(const FontSpec& spec)
+QFont resolveFont(const ReportFont& wanted)
 {
-    QFont font(resolvedFamily(spec.family));
-    font.setPointSizeF(spec.pointSize);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(resolvedFamily(wanted.family));
+    font.setPointSizeF(wanted.pointSize);
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
     // Unhinted outlines scale linearly, so a line measured at one resolution
     // has the same width on the screen, the printer and in a PDF.
     font.setHintingPreference(QFont::PreferNoHinting);

@@ -1,13 +1,13 @@
 #pragma once
-// Turns a FontSpec into the QFont that is measured and drawn. Arial maps to
+// Turns a ReportFont into the QFont that is measured and drawn. Arial maps to
 // Liberation Sans (same metrics) when the system has no Arial.
 
-#include "FontSpec.h"
+#include "ReportFont.h"
 
 #include <QFont>
 
 namespace nubra::report {
 
-QFont resolveFont(const FontSpec& spec);
+QFont resolveFont(const ReportFont& wanted);
 
 } // namespace nubra::report

@@ -2,7 +2,7 @@
 // The items a band holds. Positions are millimetres from the band's top-left
 // corner (the left margin of the page).
 
-#include "FontSpec.h"
+#include "ReportFont.h"
 
 #include <QString>
 #include <variant>
@@ -17,7 +17,7 @@ struct Box {
 struct Label {
     Box box;
     QString text;
-    FontSpec font;
+    ReportFont font;
     HAlign align = HAlign::Left;
 };
 
@@ -32,7 +32,7 @@ struct Line {
 struct DataText {
     Box box;
     QString field;
-    FontSpec font;
+    ReportFont font;
     HAlign align = HAlign::Left;
 };
 
@@ -41,7 +41,7 @@ struct DataText {
 struct Memo {
     Box box;
     QString field;
-    FontSpec font;
+    ReportFont font;
     HAlign align = HAlign::Left;
 };
 
@@ -51,7 +51,7 @@ enum class SystemVariableKind { PrintDateTime, PageNumber, PageCount, PageNumber
 struct SystemVariable {
     Box box;
     SystemVariableKind kind = SystemVariableKind::PageNumberOfCount;
-    FontSpec font;
+    ReportFont font;
     HAlign align = HAlign::Left;
 };
 

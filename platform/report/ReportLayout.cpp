@@ -26,7 +26,7 @@ struct PendingVariable {
     SystemVariableKind kind;
 };
 
-TextOp textOp(const Box& box, const QString& text, const FontSpec& font, HAlign align)
+TextOp textOp(const Box& box, const QString& text, const ReportFont& font, HAlign align)
 {
     return TextOp{QRectF(box.left, box.top, box.width, box.height), text, font, align};
 }

@@ -28,19 +28,19 @@ struct TextMeasurer::Impl {
 TextMeasurer::TextMeasurer() : d(std::make_unique<Impl>()) {}
 TextMeasurer::~TextMeasurer() = default;
 
-double TextMeasurer::lineHeight(const FontSpec& font) const
+double TextMeasurer::lineHeight(const ReportFont& font) const
 {
     const QFontMetricsF fm(resolveFont(font), &d->device);
     return fm.lineSpacing() * kMmPerDot;
 }
 
-double TextMeasurer::textWidth(const FontSpec& font, const QString& text) const
+double TextMeasurer::textWidth(const ReportFont& font, const QString& text) const
 {
     const QFontMetricsF fm(resolveFont(font), &d->device);
     return fm.horizontalAdvance(text) * kMmPerDot;
 }
 
-QStringList TextMeasurer::wrap(const FontSpec& font, const QString& text, double width) const
+QStringList TextMeasurer::wrap(const ReportFont& font, const QString& text, double width) const
 {
     const QFont qfont = resolveFont(font);
     const double widthDots = width / kMmPerDot;

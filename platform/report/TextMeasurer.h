@@ -2,7 +2,7 @@
 // Measures text with the real font at a fixed high resolution, so layout
 // decisions do not depend on the device that draws the pages later.
 
-#include "FontSpec.h"
+#include "ReportFont.h"
 
 #include <QString>
 #include <QStringList>
@@ -18,12 +18,12 @@ public:
     TextMeasurer& operator=(const TextMeasurer&) = delete;
 
     // Distance between two lines of the font, in millimetres.
-    double lineHeight(const FontSpec& font) const;
-    double textWidth(const FontSpec& font, const QString& text) const;
+    double lineHeight(const ReportFont& font) const;
+    double textWidth(const ReportFont& font, const QString& text) const;
     // Splits text into the lines that fit width millimetres: at line breaks
     // (an empty line stays an empty line), then at word boundaries; a word
     // wider than the box is broken where it must.
-    QStringList wrap(const FontSpec& font, const QString& text, double width) const;
+    QStringList wrap(const ReportFont& font, const QString& text, double width) const;
 
 private:
     struct Impl;

@@ -11,7 +11,7 @@ using namespace report;
 
 namespace {
 
-FontSpec arial(double points, bool bold = false) { return FontSpec{QStringLiteral("Arial"), points, bold, false}; }
+ReportFont arial(double points, bool bold = false) { return ReportFont{QStringLiteral("Arial"), points, bold, false}; }
 
 constexpr double kWidth = 202.142;  // the rules run across the whole band
 

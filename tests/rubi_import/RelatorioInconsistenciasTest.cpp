@@ -109,7 +109,7 @@ TEST(RelatorioInconsistencias, RowsInGivenOrderOnceEachWithLongMessagesOverPages
     }
     // The empty line between them keeps its place.
     EXPECT_EQ(messages[31], (QStringList{QStringLiteral("primeira"), QStringLiteral("última")}));
-    const double lh = TextMeasurer().lineHeight(FontSpec{QStringLiteral("Arial"), 8, false, false});
+    const double lh = TextMeasurer().lineHeight(ReportFont{QStringLiteral("Arial"), 8, false, false});
     ASSERT_EQ(lineTops[31].size(), 2u);
     EXPECT_NEAR(lineTops[31][1] - lineTops[31][0], 2 * lh, 1e-9);
     EXPECT_GT(messages[30].size(), 60);

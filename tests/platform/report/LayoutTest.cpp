@@ -36,13 +36,13 @@ std::vector<const TextOp*> texts(const Page& page)
 
 TEST(FontResolver, ArialIsMeasuredAsLiberationSans)
 {
-    EXPECT_EQ(QFontInfo(resolveFont(FontSpec{})).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_EQ(QFontInfo(resolveFont(ReportFont{})).family(), QStringLiteral("Liberation Sans"));
 }
 
 TEST(TextMeasurer, WrapsAtWordsKeepsEmptyLinesAndBreaksOverlongWords)
 {
     TextMeasurer m;
-    const FontSpec f{QStringLiteral("Arial"), 8, false, false};
+    const ReportFont f{QStringLiteral("Arial"), 8, false, false};
     struct Case {
         QString text;
         double width;
@@ -130,7 +130,7 @@ TEST(ReportLayout, EmptyLinesOfAMemoStretchTheBand)
         if (t->text == u"dois") dois = t->rect.top();
         if (t->text == u"B") b = t->rect.top();
     }
-    const double lh = TextMeasurer().lineHeight(FontSpec{QStringLiteral("Arial"), 8, false, false});
+    const double lh = TextMeasurer().lineHeight(ReportFont{QStringLiteral("Arial"), 8, false, false});
     EXPECT_NEAR(dois - um, 3 * lh, 1e-6);
     // The next band starts one stretched band lower: memo top, four lines, the gap below the memo.
     EXPECT_NEAR(b - um, 0.5 + 4 * lh + (4 - 0.5 - 3.2), 1e-6);
@@ -153,7 +153,7 @@ TEST(ReportLayout, DataTextIsCutToItsBoxAndTooShortAPageCountBoxUsesTheShortForm
     QStringList all;
     for (const TextOp* t : texts(doc.pages[0])) all << t->text;
     const TextMeasurer m;
-    const FontSpec f{QStringLiteral("Arial"), 8, false, false};
+    const ReportFont f{QStringLiteral("Arial"), 8, false, false};
     const auto key = std::find_if(all.begin(), all.end(), [](const QString& s) { return s.startsWith(u"ABC"); });
     ASSERT_NE(key, all.end());
     EXPECT_LT(key->size(), 26);

@@ -37,7 +37,7 @@ inline Report smallReport(std::vector<Row> rows)
     r.page.paperWidth = 148;
     r.page.paperHeight = 210;
     r.page.margins = Margins{10, 10, 10, 10};
-    const FontSpec f{QStringLiteral("Arial"), 8, false, false};
+    const ReportFont f{QStringLiteral("Arial"), 8, false, false};
     r.header.height = 12;
     r.header.items = {Label{{0, 2, 128, 6}, QStringLiteral("TITULO"), f, HAlign::Left}, Line{0, 10, 128, 0.75}};
     r.detail.height = 4;

@@ -6,13 +6,13 @@
 
 namespace nubra::report {
 
-struct FontSpec {
+struct ReportFont {
     QString family = QStringLiteral("Arial");
     double pointSize = 10.0;
     bool bold = false;
     bool italic = false;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const ReportFont&) const = default;
 };
 
 enum class HAlign { Left, Right, Center };
