@@ -37,7 +37,12 @@ void Viewer::printToDevices()
 {
     if (!m_report) throw ReportError(QStringLiteral("The viewer has no report to generate."));
     setStatus(QStringLiteral("Gerando o relatório..."));
-    setDocument(layoutReport(*m_report));
+    try {
+        setDocument(layoutReport(*m_report));
+    } catch (...) {
+        setStatus(QStringLiteral("O relatório não pôde ser gerado."));
+        throw;
+    }
 }
 
 void Viewer::setDocument(Document document)

@@ -262,3 +262,14 @@ TEST(PreviewExecute, TheImportPreviewRunsModallyAndIsReleased)
     EXPECT_EQ(F_Preview, nullptr);
     EXPECT_TRUE(sender.findChildren<TF_Preview*>().isEmpty());
 }
+
+TEST_F(PreviewWindow, AGenerationFailureReachesTheErrorPresenterAndStaysUnexecuted)
+{
+    std::get<nubra::report::Memo>(report.detail.items[2]).field = QStringLiteral("SEM_CAMPO");
+    show();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("SEM_CAMPO"), std::string::npos);
+    EXPECT_FALSE(window.Executed());
+    EXPECT_EQ(viewer().pageCount(), 0);
+    EXPECT_EQ(window.L_Status->text(), QStringLiteral("O relatório não pôde ser gerado."));
+}
