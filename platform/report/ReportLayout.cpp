@@ -203,6 +203,7 @@ private:
                 // A piece taller than the page: put it anyway, or nothing would ever move.
                 put(rest.front(), left, cursor - offset);
                 rest.erase(rest.begin());
+                placedAny = true;
             }
             if (rest.empty()) {
                 cursor += std::min(space, height - offset);
@@ -210,7 +211,8 @@ private:
             }
             double nextTop = std::numeric_limits<double>::max();
             for (const Piece& p : rest) nextTop = std::min(nextTop, p.top);
-            offset = std::max(offset, nextTop);
+            // A band moved whole to the next page keeps its own top gap.
+            if (placedAny) offset = std::max(offset, nextTop);
             pieces = std::move(rest);
             finishPage();
             newPage();

@@ -91,6 +91,7 @@ TEST(ReportLayout, EveryRowOnceInOrderWithLongMemosContinuedAcrossPages)
         auto ops = texts(doc.pages[p]);
         std::stable_sort(ops.begin(), ops.end(), [](auto* a, auto* b) { return a->rect.top() < b->rect.top(); });
         int titles = 0, footers = 0;
+        bool bodySeen = false;
         for (const TextOp* t : ops) {
             if (t->text == u"TITULO") { ++titles; continue; }
             if (t->rect.top() >= footerTop) {
@@ -100,7 +101,13 @@ TEST(ReportLayout, EveryRowOnceInOrderWithLongMemosContinuedAcrossPages)
             }
             EXPECT_GE(t->rect.top(), bodyTop - 1e-6);
             EXPECT_LE(t->rect.bottom(), footerTop + 1e-6);
+            const bool firstOnPage = !bodySeen;
+            bodySeen = true;
             if (qFuzzyCompare(t->rect.left(), left)) {
+                // A row that starts a page keeps its band's top gap.
+                if (firstOnPage) {
+                    EXPECT_NEAR(t->rect.top(), bodyTop + 0.5, 1e-9);
+                }
                 keys.push_back(t->text);
             } else {
                 ASSERT_FALSE(keys.empty()) << "memo text before any row";
