@@ -8,10 +8,6 @@
 
 #include <memory>
 
-namespace nubra::reports {
-TF_Preview* F_Preview = nullptr;
-} // namespace nubra::reports
-
 namespace nubra::rubi {
 
 void previewInconsistencyReport(QWidget* sender, const InconsistencyList& rows)

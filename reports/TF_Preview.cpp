@@ -22,6 +22,8 @@
 
 namespace nubra::reports {
 
+TF_Preview* F_Preview = nullptr;
+
 using report::Viewer;
 using report::ZoomSetting;
 
