@@ -238,6 +238,9 @@ void TF_Preview::NumEdit1Exit(TNumEdit* Sender)
     ppViewer1->gotoPage(*page);
 }
 
+// No key is consumed here: the box handles every key afterwards as it would
+// anyway (Home and End also move its caret; Enter's character meets its key
+// filter, which refuses it with a beep).
 void TF_Preview::NumEdit1KeyDown(TNumEdit* Sender, int Key, Qt::KeyboardModifiers Shift)
 {
     Viewer* v = ppViewer1;
