@@ -12,6 +12,7 @@
 #include "platform/toolkit/SilentAbort.h"
 #include "rubi_import/core/ImportStatements.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
+#include "rubi_import/report/RelatorioInconsistencias.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -195,8 +196,7 @@ int runImportCommand(const QStringList& args)
     if (pos.size() > 1) return usage(QStringLiteral("informe um único arquivo"));
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
     if (parser.isSet(filial) && parser.isSet(filialArquivo)) return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
-    if (parser.isSet(relatorio))
-        return usage(QStringLiteral("--relatorio ainda não está disponível nesta versão: o relatório em PDF não foi gravado"));
+    if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo PDF do relatório"));
     try {
         server::requireLedger(parser.value(banco));
     } catch (const server::LedgerError& e) {
@@ -209,6 +209,11 @@ int runImportCommand(const QStringList& args)
     db.setParams({QStringLiteral("SERVER NAME=") + parser.value(banco)});
     const bool asJson = parser.isSet(json);
     CommandLineView view;
+    if (parser.isSet(relatorio)) {
+        // The report the window would preview, written as PDF instead.
+        const QString pdf = parser.value(relatorio);
+        view.report = [pdf](const rubi::InconsistencyList& rows) { rubi::writeInconsistencyReportPdf(rows, pdf); };
+    }
     rubi::ImportacaoLancamentoContabilRubi engine(view, kAlias);
     try {
         rubi::ImportRequest request;
