@@ -2,6 +2,7 @@
 
 #include "ImportCommand.h"
 
+#include "Console.h"
 #include "TablePrinter.h"
 
 #include "platform/data/Database.h"
@@ -26,18 +27,6 @@ namespace nubra::host {
 namespace {
 
 const QString kAlias = QStringLiteral("Data_Base");
-
-QTextStream& err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
-QTextStream& out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 // The view of the command line: message boxes go to standard error as
 // written; progress is shown only on a terminal.
@@ -133,12 +122,6 @@ QString translated(const QString& raw)
     } catch (const std::exception&) {
         return raw;
     }
-}
-
-int usage(const QString& message)
-{
-    err() << "nubra: " << message << Qt::endl;
-    return 2;
 }
 
 // The company as the window offers it, or nothing.

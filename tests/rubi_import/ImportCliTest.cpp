@@ -2,6 +2,7 @@
 // ledger's rows afterwards, the JSON result and the exit statuses.
 
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include <QDir>
@@ -53,14 +54,7 @@ class ImportCli : public ::testing::Test {
 protected:
     nubra::test::TestLedger ledger;
     QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(ledger.dir()).filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
 };
 
 TEST_F(ImportCli, CleanExampleWritesItsEntryAndItems)

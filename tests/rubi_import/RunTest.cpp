@@ -3,6 +3,7 @@
 
 #include "support/RecordingImportView.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/Errors.h"
@@ -24,26 +25,14 @@ namespace {
 
 class Run : public ::testing::Test {
 protected:
+    test::BrazilianFormat format;
     test::TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     test::RecordingImportView view;
     rubi::ImportacaoLancamentoContabilRubi engine{view};
 
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-    }
-    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
 
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(ledger.dir()).filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return test::writeFile(ledger.dir(), name, bytes); }
     rubi::ImportRequest request(const QString& arquivo)
     {
         rubi::ImportRequest r;

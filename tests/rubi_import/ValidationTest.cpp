@@ -3,6 +3,7 @@
 
 #include "support/RecordingImportView.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/Query.h"
@@ -27,17 +28,12 @@ struct Options {
 
 class Validation : public ::testing::Test {
 protected:
+    test::BrazilianFormat format;
     test::TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     test::RecordingImportView view;
     rubi::ImportacaoLancamentoContabilRubi engine{view};
 
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-    }
-    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
 
     // Validates the lines; a clean file is then written.
     rubi::InconsistencyList validate(const std::vector<L>& lines, Options o = {})

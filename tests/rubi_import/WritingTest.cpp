@@ -3,6 +3,7 @@
 
 #include "support/RecordingImportView.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/Errors.h"
@@ -20,17 +21,12 @@ namespace {
 
 class Writing : public ::testing::Test {
 protected:
+    test::BrazilianFormat format;
     test::TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     test::RecordingImportView view;
     rubi::ImportacaoLancamentoContabilRubi engine{view};
 
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-    }
-    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
 
     void run(const std::vector<L>& lines, bool porLinha)
     {
