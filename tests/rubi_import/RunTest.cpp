@@ -1,7 +1,7 @@
 // The run of "&Processar": the input checks and their messages, the private
 // copy, the empty file, the structure check, and the closing messages.
 
-#include "support/RecordingImportView.h"
+#include "support/ImportFixture.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -23,14 +23,8 @@ using rubi::MessageIcon;
 
 namespace {
 
-class Run : public ::testing::Test {
+class Run : public test::ImportFixture {
 protected:
-    test::BrazilianFormat format;
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
-    test::RecordingImportView view;
-    rubi::ImportacaoLancamentoContabilRubi engine{view};
-
 
     QString write(const QString& name, const QByteArray& bytes) { return test::writeFile(ledger.dir(), name, bytes); }
     rubi::ImportRequest request(const QString& arquivo)

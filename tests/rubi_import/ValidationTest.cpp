@@ -1,7 +1,7 @@
 // Line validation on the demo ledger: each kind of problem with its row, the
 // branch rules, the grouping into entries, and the hand-over.
 
-#include "support/RecordingImportView.h"
+#include "support/ImportFixture.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -26,14 +26,8 @@ struct Options {
     bool porLinha = false;
 };
 
-class Validation : public ::testing::Test {
+class Validation : public test::ImportFixture {
 protected:
-    test::BrazilianFormat format;
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
-    test::RecordingImportView view;
-    rubi::ImportacaoLancamentoContabilRubi engine{view};
-
 
     // Validates the lines; a clean file is then written.
     rubi::InconsistencyList validate(const std::vector<L>& lines, Options o = {})

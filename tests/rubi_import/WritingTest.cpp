@@ -1,7 +1,7 @@
 // Writing the entries and items: one transaction, every failure reported as
 // "Erro Interno" with the constraint's stored cause, and nothing left behind.
 
-#include "support/RecordingImportView.h"
+#include "support/ImportFixture.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -19,14 +19,8 @@ using L = test::RubiLine;
 
 namespace {
 
-class Writing : public ::testing::Test {
+class Writing : public test::ImportFixture {
 protected:
-    test::BrazilianFormat format;
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
-    test::RecordingImportView view;
-    rubi::ImportacaoLancamentoContabilRubi engine{view};
-
 
     void run(const std::vector<L>& lines, bool porLinha)
     {
