@@ -18,7 +18,8 @@ int main(int argc, char** argv)
     const bool perLine = std::strcmp(argv[3], "por-linha") == 0;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return 1;
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+    // The server's connection settings.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA temp_store = MEMORY; PRAGMA cache_size = -16384", nullptr, nullptr, nullptr);
     // The constraint triggers call these only when a row is refused.
     auto refuse = [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_error(c, "refused", -1); };
     sqlite3_create_function_v2(db, "NUBRA_RAISE", 1, SQLITE_UTF8, nullptr, refuse, nullptr, nullptr, nullptr);

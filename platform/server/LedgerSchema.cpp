@@ -253,8 +253,8 @@ const QStringList& otherTriggers()
 const std::vector<SequenceDef>& sequences()
 {
     static const std::vector<SequenceDef> s = {
-        {"NUBRA_FIS.SQ_LANCAMENTO_CONTABIL", 0, 100},
-        {"NUBRA_FIS.SQ_ITEM_LANCAMENTO_CONTABIL", 0, 100},
+        {"NUBRA_FIS.SQ_LANCAMENTO_CONTABIL", 0, 1000},
+        {"NUBRA_FIS.SQ_ITEM_LANCAMENTO_CONTABIL", 0, 1000},
     };
     return s;
 }

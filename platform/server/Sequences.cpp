@@ -6,6 +6,8 @@
 
 #include "ServerSession.h"
 
+#include "platform/data/Errors.h"
+
 #include <sqlite3.h>
 
 namespace nubra::server {
@@ -36,10 +38,7 @@ bool store(sqlite3* db, sqlite3_stmt* write, const QByteArray& name, qint64 valu
 }
 
 // Moves the stored value of a sequence on by steps (0: its CACHE); false when
-// there is no such sequence (or on an error, then in errorMessage). Inside a
-// transaction the row is read once: this connection holds the write lock, so
-// only its own writes change it, and writing our own next value stays unique
-// even after a failed statement took an earlier write back.
+// there is no such sequence (or on an error, then in errorMessage).
 bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before, QString& errorMessage)
 {
     sqlite3_stmt* read = prepared(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
@@ -64,9 +63,14 @@ bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps
         sqlite3_reset(read);
     }
     const qint64 value = before.last + before.increment * (steps == 0 ? before.cache : steps);
-    if (!store(db, write, name, value, errorMessage)) return false;
-    if (inTransaction) s.drawnInTransaction[name] = {value, before.increment, before.cache};
-    return true;
+    if (inTransaction) {
+        // Kept in memory and written once before the commit: a statement
+        // that fails cannot take a value back that later draws would repeat,
+        // and a rollback gives them all back.
+        s.drawnInTransaction[name] = {value, before.increment, before.cache};
+        return true;
+    }
+    return store(db, write, name, value, errorMessage);
 }
 
 int onCommit(void* arg)
@@ -126,6 +130,16 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
     block.last = before.last + before.increment * before.cache;
     block.increment = before.increment;
     sqlite3_result_int64(c, before.last + before.increment);
+}
+
+void flushSequences(ServerSession& s)
+{
+    sqlite3* db = s.ctx->db;
+    sqlite3_stmt* write = prepared(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
+    for (const auto& [name, stored] : s.drawnInTransaction) {
+        QString error;
+        if (!write || !store(db, write, name, stored.last, error)) throw data::DatabaseError(error.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : error);
+    }
 }
 
 void installSequenceHooks(ServerSession& s)

@@ -47,7 +47,8 @@ struct ServerSession {
     bool roleEnabled = false;
     std::vector<PendingInconsistency> pending;
     std::map<QByteArray, SequenceBlock> sequences;
-    // Last value this connection wrote for a sequence in the open transaction.
+    // Sequences drawn in the open transaction, one by one in memory; their
+    // last values are written right before the transaction commits.
     std::map<QByteArray, Stored> drawnInTransaction;
     sqlite3_stmt* sequenceRead = nullptr;
     sqlite3_stmt* sequenceWrite = nullptr;
@@ -60,6 +61,8 @@ struct ServerSession {
 // NEXTVAL of a sequence, and the hooks that keep reserved blocks honest.
 void fnNextval(sqlite3_context* c, int argc, sqlite3_value** argv);
 void installSequenceHooks(ServerSession& session);
+// Writes the values drawn in the open transaction; throws DatabaseError.
+void flushSequences(ServerSession& session);
 
 // Registers the server's SQL functions (packages, sequences, checks) on the
 // session's connection.

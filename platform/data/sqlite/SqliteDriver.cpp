@@ -219,7 +219,8 @@ private:
 // inside leaves no partial effect.
 class BlockStatement final : public Statement {
 public:
-    BlockStatement(sqlite3* db, Translation t) : db_(db), t_(std::move(t))
+    BlockStatement(sqlite3* db, Translation t, std::function<void()> beforeCommit)
+        : db_(db), t_(std::move(t)), beforeCommit_(std::move(beforeCommit))
     {
         values_.resize(size_t(t_.paramNames.size()));
         for (Translation& s : t_.statements) {
@@ -243,7 +244,9 @@ public:
 
     void execute() override
     {
-        // One statement is atomic by itself; several share a savepoint.
+        // One statement is atomic by itself; several share a savepoint, which
+        // outside a transaction is the transaction.
+        const bool ownTransaction = savepoint_ && sqlite3_get_autocommit(db_);
         if (savepoint_) savepoint_->run();
         try {
             for (size_t i = 0; i < subs_.size(); ++i) {
@@ -251,6 +254,7 @@ public:
                 subs_[i]->runInBlock();
                 subs_[i]->reset();
             }
+            if (ownTransaction) beforeCommit_();
         } catch (...) {
             for (auto& s : subs_) s->reset();
             if (savepoint_) {
@@ -278,6 +282,7 @@ private:
     std::vector<std::vector<int>> maps_;
     std::vector<Value> values_;
     std::unique_ptr<PreparedSql> savepoint_, release_, undo_;
+    std::function<void()> beforeCommit_;
 };
 
 class SqliteConnection;
@@ -319,6 +324,11 @@ public:
             exec("PRAGMA foreign_keys = OFF");
             exec("PRAGMA case_sensitive_like = ON");
             exec("PRAGMA journal_mode = WAL");
+            // Statement journals (a nested sequence draw inside an insert needs
+            // one) stay in memory; a larger page cache spills a long
+            // transaction to the log less often.
+            exec("PRAGMA temp_store = MEMORY");
+            exec("PRAGMA cache_size = -16384");
             registerOracleFunctions(ctx_);
             server_ = extensionSlot();
             if (server_) server_->attach(ctx_);
@@ -346,7 +356,9 @@ public:
     void commit() override
     {
         requireOpen();
-        if (inTransaction()) commit_->run();
+        if (!inTransaction()) return;
+        if (server_) server_->beforeCommit(ctx_);
+        commit_->run();
     }
     void rollback() override
     {
@@ -378,7 +390,10 @@ protected:
         switch (t.kind) {
         case Translation::Select:
         case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_.db, std::move(t));
-        case Translation::Block: return std::make_unique<BlockStatement>(ctx_.db, std::move(t));
+        case Translation::Block:
+            return std::make_unique<BlockStatement>(ctx_.db, std::move(t), [this] {
+                if (server_) server_->beforeCommit(ctx_);
+            });
         case Translation::Commit: return std::make_unique<CommandStatement>([this] { commit(); });
         case Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
         case Translation::SetRole: {

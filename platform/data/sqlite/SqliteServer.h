@@ -37,6 +37,9 @@ public:
     virtual QString routine(const QString& dottedName) const = 0;
     // SET ROLE: throws DatabaseError when the role or password is wrong.
     virtual void setRole(ConnectionContext& ctx, const QString& role, const QString& password) = 0;
+    // Runs inside a transaction right before it commits; a failure keeps the
+    // transaction from committing.
+    virtual void beforeCommit(ConnectionContext& /*ctx*/) {}
 };
 
 // The server every new connection of the SQLite driver attaches; none means

@@ -313,6 +313,27 @@ TEST_F(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
     for (int i = 0; i < 5; ++i) draw(QStringLiteral("OTHER"));
     other->commit();
     draw(QStringLiteral("Data_Base"));
+    // What a committed transaction drew one by one is stored: a newcomer
+    // starts above it.
+    auto third = ledger.database(QStringLiteral("THIRD"));
+    third->startTransaction();
+    for (int i = 0; i < 3; ++i) draw(QStringLiteral("THIRD"));
+    third->commit();
+    auto fifth = ledger.database(QStringLiteral("FIFTH"));
+    draw(QStringLiteral("FIFTH"));
+    // A block of several statements outside a transaction stores its draws too.
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (1, 1, 2, '2026-11-30', 5)"),
+         QStringLiteral("OTHER"));
+    exec(QStringLiteral("BEGIN INSERT INTO nubra.nubra_session (name) VALUES ('x'); "
+                        "INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+                        "VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 203101, 1, 'D', 1); END;"),
+         QStringLiteral("OTHER"));
+    const qint64 stored = scalar(QStringLiteral("SELECT id_item_lancamento FROM nubra_fis.item_lancamento_contabil"), QStringLiteral("OTHER")).toInteger();
+    EXPECT_FALSE(seen.contains(stored));
+    seen << stored;
+    auto fourth = ledger.database(QStringLiteral("FOURTH"));
+    draw(QStringLiteral("FOURTH"));
 }
 
 } // namespace

@@ -1,0 +1,2 @@
+# Empty dependencies file for nubra_settings.
+# This may be replaced when dependencies are built.

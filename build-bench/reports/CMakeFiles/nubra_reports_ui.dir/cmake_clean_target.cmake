@@ -1,0 +1,3 @@
+file(REMOVE_RECURSE
+  "libnubra_reports_ui.a"
+)
