@@ -1,0 +1,92 @@
+#include "U_NUBRA.h"
+
+#include "SqlIdentifiers.h"
+#include "platform/data/Query.h"
+
+#include <stdexcept>
+
+namespace nubra::shell {
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+
+QString asciiUpper(QString text)
+{
+    for (QChar& c : text)
+        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 'a' + 'A');
+    return text;
+}
+
+// Blanks and control characters around the name, as the server's callers trim.
+QString trimControls(const QString& text)
+{
+    qsizetype begin = 0, end = text.size();
+    while (begin < end && text[begin].unicode() <= 0x20) ++begin;
+    while (end > begin && text[end - 1].unicode() <= 0x20) --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+QString GetNomeEmpresa(double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0) return QStringLiteral("<Todas>");
+    data::Query q(kAlias);
+    q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from NUBRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
+    q.open();
+    if (q.isEmpty()) return QString();
+    return asciiUpper(q.fieldByName(QStringLiteral("NOME")).asString());
+}
+
+qint32 GetEmpresaAtual()
+{
+    data::Query q(kAlias);
+    q.setSql(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual"));
+    q.open();
+    return qint32(q.fieldByName(QStringLiteral("EMPRESA")).asInteger());
+}
+
+double GetProximoSequencial(const QString& sequencia)
+{
+    const QString name = trimControls(sequencia);
+    const std::runtime_error missing(QStringLiteral("Sequence %1 não existe!").arg(name).toStdString());
+    // The name goes into the statement text: only a qualified identifier may.
+    if (!isQualifiedIdentifier(name)) throw missing;
+    try {
+        data::Query q(kAlias);
+        q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        q.open();
+        return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
+    } catch (...) {
+        throw missing;
+    }
+}
+
+double GetDataServidor()
+{
+    data::Query q(kAlias);
+    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.open();
+    return q.fieldByName(QStringLiteral("Data")).asDateTime();
+}
+
+QString GetParametrosSessao()
+{
+    data::Query q(QStringLiteral("data_base"));
+    q.setSql(QStringLiteral("select * from nubra.nubra_session where name like '*BDE*%' order by n_value"));
+    q.open();
+    QString result;
+    for (; !q.eof(); q.next()) {
+        QString name = q.fieldByName(QStringLiteral("name")).asString();
+        name.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        result += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
+    }
+    q.close();
+    q.setSql(QStringLiteral("delete nubra.nubra_session where name like '*BDE*%'"));
+    q.execSQL();
+    return result;
+}
+
+} // namespace nubra::shell
