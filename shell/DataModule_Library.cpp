@@ -14,13 +14,14 @@ namespace nubra::shell {
 
 namespace {
 
-const QString kAlias = QStringLiteral("Data_Base");
+// A function, not a global: the start-up block runs from a static initialiser.
+QString kAlias() { return QStringLiteral("Data_Base"); }
 
 QString setting(settings::Key key) { return settings::value(key).value_or(QString()); }
 
 void setEmpresa(double codigo)
 {
-    data::Query q(kAlias);
+    data::Query q(kAlias());
     q.setSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q.execSQL();
@@ -31,7 +32,7 @@ void setEmpresa(double codigo)
 TDataModule_Library::TDataModule_Library(const QString& translationFolder, QObject* owner) : QObject(owner)
 {
     setObjectName(QStringLiteral("DataModule_Library"));
-    Database1 = std::make_unique<data::Database>(kAlias);
+    Database1 = std::make_unique<data::Database>(kAlias());
     Database1->setDriverName(QStringLiteral("ORACLE"));
     Database1->setParams(defaultParams());
     Database1->setAfterConnect([this](data::Database& db) { Database1AfterConnect(db); });
@@ -92,7 +93,7 @@ void TDataModule_Library::Database1AfterConnect(data::Database& connection)
         throw std::runtime_error("A senha do papel do banco (NUBRA_ROLE_PASSWORD / [banco] senha_papel) está "
                                  "ausente ou não é um identificador simples (letras, dígitos, _ $ #, começando "
                                  "por letra).");
-    data::Query q(kAlias);
+    data::Query q(kAlias());
     q.setSql(QStringLiteral("SET ROLE ") + role + QStringLiteral(" IDENTIFIED BY ") + password);
     q.execSQL();
     q.setSql(QStringLiteral("BEGIN NUBRA.SET_NLS_PARAMETERS; END;"));

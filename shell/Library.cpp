@@ -140,9 +140,8 @@ void LibExit()
 
 void shutDown()
 {
+    // The references empty themselves as their objects go.
     application().reset();
-    DataModule_Library = nullptr;
-    F_ImportacaoLancamentoContabilRubi = nullptr;
 }
 
 } // namespace nubra::shell

@@ -9,7 +9,8 @@ namespace nubra::shell {
 
 namespace {
 
-const QString kAlias = QStringLiteral("Data_Base");
+// A function, not a global: the start-up block runs from a static initialiser.
+QString kAlias() { return QStringLiteral("Data_Base"); }
 
 QString asciiUpper(QString text)
 {
@@ -32,7 +33,7 @@ QString trimControls(const QString& text)
 QString GetNomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0) return QStringLiteral("<Todas>");
-    data::Query q(kAlias);
+    data::Query q(kAlias());
     q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from NUBRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     q.open();
@@ -42,7 +43,7 @@ QString GetNomeEmpresa(double codigoEmpresa)
 
 qint32 GetEmpresaAtual()
 {
-    data::Query q(kAlias);
+    data::Query q(kAlias());
     q.setSql(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual"));
     q.open();
     return qint32(q.fieldByName(QStringLiteral("EMPRESA")).asInteger());
@@ -55,7 +56,7 @@ double GetProximoSequencial(const QString& sequencia)
     // The name goes into the statement text: only a qualified identifier may.
     if (!isQualifiedIdentifier(name)) throw missing;
     try {
-        data::Query q(kAlias);
+        data::Query q(kAlias());
         q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.open();
         return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
@@ -66,7 +67,7 @@ double GetProximoSequencial(const QString& sequencia)
 
 double GetDataServidor()
 {
-    data::Query q(kAlias);
+    data::Query q(kAlias());
     q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     q.open();
     return q.fieldByName(QStringLiteral("Data")).asDateTime();

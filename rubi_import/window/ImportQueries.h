@@ -5,7 +5,9 @@
 
 namespace nubra::rubi {
 
-inline const QString kSqlEmpresa = QStringLiteral(R"SQL(
+inline QString sqlEmpresa()
+{
+    return QStringLiteral(R"SQL(
 SELECT /*PRG #4827*/ CODIGO_EMPRESA ,
       CODIGO_EMPRESA || '-' || RAZAO_SOCIAL EMPRESA,
      RAZAO_SOCIAL
@@ -13,8 +15,11 @@ FROM NUBRA_FIS.EMPRESA
  WHERE CODIGO_EMPRESA NOT IN (
      SELECT CODIGO_EMPRESA_FILIAL FROM NUBRA_FIS.FILIAL WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0)
 )SQL");
+}
 
-inline const QString kSqlFilial = QStringLiteral(R"SQL(
+inline QString sqlFilial()
+{
+    return QStringLiteral(R"SQL(
 SELECT /*PRG #4827*/
        T.ID_FILIAL,
        T.CODIGO_EMPRESA,
@@ -61,5 +66,6 @@ SELECT /*PRG #4827*/
  ORDER BY ORDENAR,
        RAZAO_SOCIAL
 )SQL");
+}
 
 } // namespace nubra::rubi

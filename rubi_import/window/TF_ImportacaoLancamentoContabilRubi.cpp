@@ -40,13 +40,18 @@ TF_ImportacaoLancamentoContabilRubi::TF_ImportacaoLancamentoContabilRubi(QWidget
 {
     setObjectName(QStringLiteral("F_ImportacaoLancamentoContabilRubi"));
     setWindowTitle(QStringLiteral("Importação de Lançamentos Contábeis RUBI"));
-    Q_Empresa.setSql(kSqlEmpresa);
-    Q_Filial.setSql(kSqlFilial);
+    Q_Empresa.setSql(sqlEmpresa());
+    Q_Filial.setSql(sqlFilial());
     buildControls();
     resize(470, 270);
 }
 
-TF_ImportacaoLancamentoContabilRubi::~TF_ImportacaoLancamentoContabilRubi() = default;
+TF_ImportacaoLancamentoContabilRubi::~TF_ImportacaoLancamentoContabilRubi()
+{
+    // Hiding the window while it dies takes the focus away; the queries are gone by then.
+    DBLookupComboBox1->onExit = nullptr;
+    DBLookupComboBox1->onCloseUp = nullptr;
+}
 
 void TF_ImportacaoLancamentoContabilRubi::buildControls()
 {
