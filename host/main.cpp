@@ -2,6 +2,7 @@
 
 #include "AdminCommands.h"
 #include "GuiHost.h"
+#include "ImportCommand.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,6 +16,8 @@ int help()
                            "  gui [--banco PATH] [--empresa N]                   o programa com o plug-in contábil (padrão)\n"
                            "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
                            "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
+                           "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
+                           "        [--separar-por-conta] [--json]                importa um arquivo do RUBI\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -41,6 +44,7 @@ int main(int argc, char** argv)
         // The parsers see "nubra <verb> ..." with the verb as program name.
         if (verb == QLatin1String("banco")) return nubra::host::runBancoCommand(args.mid(1));
         if (verb == QLatin1String("sql")) return nubra::host::runSqlCommand(args.mid(1));
+        if (verb == QLatin1String("importar-rubi")) return nubra::host::runImportCommand(args.mid(1));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();

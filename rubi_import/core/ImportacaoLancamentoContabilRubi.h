@@ -10,6 +10,9 @@
 #include "platform/data/Value.h"
 
 #include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace nubra::data {
 class Query;
@@ -51,12 +54,61 @@ public:
 
     const QString& mensagem() const { return mensagem_; }
 
+    // The stages of the run, public so that tests drive them one by one.
+    void valida_estrutura();
+    void valida_lancamento_contabil();
+    void gravar_lancamento_contabil();
+    void gravar_item_lancamento_contabil();
+    void inserir_inconsistencia(int linha, const QString& campo, const QString& mensagem);
+    void inserir_lancamento_contabil(int linha, qint32 id_historico, double id_lancamento_contabil, std::optional<double> data,
+                                     const QString& documento, const QString& complemento, double valor);
+    void inserir_item_lancamento_contabil(int linha, double id_lancamento_contabil, qint32 codigo_conta_contabil,
+                                          qint32 codigo_objeto_custo, qint32 id_filial, const QString& tipo, double valor);
+
+    // State of the last run, for the command line and the tests.
+    struct LancamentoContabil {
+        double id_lancamento_contabil = 0;
+        qint32 id_historico = 0;
+        data::Value codigo_empresa;
+        std::optional<double> data;
+        QString documento;
+        QString complemento;
+        double valor = 0;
+    };
+    struct ItemLancamentoContabil {
+        int linha = 0;
+        double id_lancamento_contabil = 0;
+        qint32 codigo_conta_contabil = 0;
+        qint32 codigo_objeto_custo = 0;
+        qint32 id_filial = 0;  // 0: no branch (written as null)
+        QString tipo;
+        double valor = 0;
+    };
+    const InconsistencyList& inconsistencias() const { return inconsistencias_; }
+    const std::vector<LancamentoContabil>& lancamentos() const { return lancamentos_; }
+    const std::vector<ItemLancamentoContabil>& itens() const { return itens_; }
+    // Sets the run's inputs and the file's lines without the file checks
+    // (the stages above work on them).
+    void prepare(const ImportRequest& request, std::vector<QString> lines);
+
 private:
-    struct Impl;
+    data::Query& filialQuery();
+    void lookupFilial(int linha, qint32 codigoFilial, qint32& codigo_filial, qint32& id_filial);
+    void semRegistro();
+    void copiaParaTemporario(const QString& arquivo, QString& copia);
+
     ImportView& view_;
     QString alias_;
     QString mensagem_;
     data::Query* qFilial_ = nullptr;
+    std::unique_ptr<data::Query> ownFilial_;
+    ImportRequest request_;
+    std::vector<QString> lines_;  // the copy's lines (F)
+    InconsistencyList inconsistencias_;
+    std::vector<LancamentoContabil> lancamentos_;
+    std::vector<ItemLancamentoContabil> itens_;
+    int gravados_ = 0;
+    int itensGravados_ = 0;
 };
 
 } // namespace nubra::rubi

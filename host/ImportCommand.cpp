@@ -1,0 +1,247 @@
+// nubra importar-rubi: the import window's run, headless.
+
+#include "ImportCommand.h"
+
+#include "TablePrinter.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/server/LedgerServer.h"
+#include "platform/toolkit/FormatSettings.h"
+#include "platform/toolkit/SilentAbort.h"
+#include "rubi_import/core/ImportStatements.h"
+#include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
+
+#include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTextStream>
+#include <optional>
+#include <unistd.h>
+
+namespace nubra::host {
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+
+QTextStream& err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+QTextStream& out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+// The view of the command line: message boxes go to standard error as
+// written; progress is shown only on a terminal.
+class CommandLineView final : public rubi::ImportView {
+public:
+    QString lastMessage;
+    rubi::InconsistencyList previewed;
+    std::function<void(const rubi::InconsistencyList&)> report;
+
+    void showMessage(const QString& text, rubi::MessageIcon) override
+    {
+        clearProgress();
+        lastMessage = text;
+        err() << text << Qt::endl;
+    }
+    void setProgressMaximum(int maximum) override { maximum_ = maximum; }
+    void setProgress(int value) override
+    {
+        if (!terminal_ || maximum_ < 2000) return;
+        const int percent = maximum_ > 0 ? int(qint64(value) * 100 / maximum_) : 0;
+        if (percent == shown_) return;
+        shown_ = percent;
+        err() << '\r' << status_ << ' ' << percent << '%' << Qt::flush;
+        dirty_ = true;
+    }
+    void setStatus(const QString& text) override
+    {
+        clearProgress();
+        if (!text.isEmpty()) status_ = text;
+    }
+    void focusControl(rubi::ImportControl) override {}
+    void selectFileText() override {}
+    void previewReport(const rubi::InconsistencyList& rows) override
+    {
+        clearProgress();
+        previewed = rows;
+        if (report) report(rows);
+    }
+
+private:
+    void clearProgress()
+    {
+        if (!dirty_) return;
+        err() << '\r' << QString(status_.size() + 6, u' ') << '\r' << Qt::flush;
+        dirty_ = false;
+        shown_ = -1;
+    }
+    bool terminal_ = isatty(STDERR_FILENO) != 0;
+    bool dirty_ = false;
+    int maximum_ = 0;
+    int shown_ = -1;
+    QString status_ = QStringLiteral("Importando...");
+};
+
+QString jsonString(const QString& s)
+{
+    QString a = QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact));
+    return a.mid(1, a.size() - 2);
+}
+
+void printJson(const QString& mensagem, const rubi::InconsistencyList& rows, int lancamentos, int itens)
+{
+    QString json = QStringLiteral("{\"mensagem\": ") + jsonString(mensagem) + QStringLiteral(", \"inconsistencias\": [");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) json += QStringLiteral(", ");
+        json += QStringLiteral("{\"linha\": %1, \"campo\": %2, \"mensagem\": %3}")
+                    .arg(rows[i].linha)
+                    .arg(jsonString(rows[i].campo), jsonString(rows[i].mensagem));
+    }
+    json += QStringLiteral("], \"lancamentos\": %1, \"itens\": %2}").arg(lancamentos).arg(itens);
+    out() << json << Qt::endl;
+}
+
+void printTable(const rubi::InconsistencyList& rows)
+{
+    if (rows.empty()) return;
+    TablePrinter table({QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")});
+    for (const rubi::Inconsistency& r : rows)
+        table.addRow({QString::number(r.linha), r.campo, QString(r.mensagem).replace(u'\n', u' ')}, {true, false, false});
+    table.print(out());
+    out() << Qt::flush;
+}
+
+// The text the error window would show for a raw message.
+QString translated(const QString& raw)
+{
+    try {
+        data::Query q(kAlias);
+        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.paramByName(QStringLiteral("1")).setAsString(raw);
+        q.open();
+        return q.fieldByName(QStringLiteral("mensagem")).asString();
+    } catch (const std::exception&) {
+        return raw;
+    }
+}
+
+int usage(const QString& message)
+{
+    err() << "nubra: " << message << Qt::endl;
+    return 2;
+}
+
+// The company as the window offers it, or nothing.
+std::optional<qint64> offeredCompany(const QString& text)
+{
+    bool ok = false;
+    const qint64 code = text.trimmed().toLongLong(&ok);
+    if (!ok) return std::nullopt;
+    data::Query q(kAlias);
+    q.setSql(QString::fromUtf8(rubi::sql::kEmpresas));
+    q.open();
+    for (; !q.eof(); q.next())
+        if (q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger() == code) return code;
+    return std::nullopt;
+}
+
+bool isBranchOf(qint64 company, qint64 branch)
+{
+    data::Query q(kAlias);
+    q.setSql(QString::fromUtf8(rubi::sql::kFiliais));
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(double(company));
+    q.paramByName(QStringLiteral("CODIGO_FILIAL")).setAsFloat(0);
+    q.open();
+    for (; !q.eof(); q.next())
+        if (q.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger() == branch) return true;
+    return false;
+}
+
+} // namespace
+
+int runImportCommand(const QStringList& args)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "Importa o arquivo contábil do RUBI para o razão.\n"
+        "Uso: nubra importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo] "
+        "[--separar-por-conta] [--relatorio SAIDA.pdf] [--json]"));
+    parser.addHelpOption();
+    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Código da empresa."), QStringLiteral("N"));
+    const QCommandLineOption filial(QStringLiteral("filial"), QStringLiteral("Código da filial escolhida (padrão: a matriz)."), QStringLiteral("N"));
+    const QCommandLineOption filialArquivo(QStringLiteral("filial-do-arquivo"), QStringLiteral("Filial de cada linha tirada do arquivo."));
+    const QCommandLineOption separar(QStringLiteral("separar-por-conta"), QStringLiteral("Um lançamento por linha."));
+    const QCommandLineOption relatorio(QStringLiteral("relatorio"), QStringLiteral("Grava o relatório de inconsistências em PDF."),
+                                       QStringLiteral("SAIDA.pdf"));
+    const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Resultado como um objeto JSON na saída padrão."));
+    parser.addOptions({banco, empresa, filial, filialArquivo, separar, relatorio, json});
+    parser.addPositionalArgument(QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo do RUBI."));
+    if (!parser.parse(args)) return usage(parser.errorText());
+    if (parser.isSet(QStringLiteral("help"))) {
+        out() << parser.helpText();
+        return 0;
+    }
+    const QStringList pos = parser.positionalArguments();
+    if (pos.size() > 1) return usage(QStringLiteral("informe um único arquivo"));
+    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    if (parser.isSet(filial) && parser.isSet(filialArquivo)) return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
+    if (parser.isSet(relatorio))
+        return usage(QStringLiteral("--relatorio ainda não está disponível nesta versão: o relatório em PDF não foi gravado"));
+    try {
+        server::requireLedger(parser.value(banco));
+    } catch (const server::LedgerError& e) {
+        return usage(e.message());
+    }
+
+    server::install();
+    toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    data::Database db(kAlias);
+    db.setParams({QStringLiteral("SERVER NAME=") + parser.value(banco)});
+    const bool asJson = parser.isSet(json);
+    CommandLineView view;
+    rubi::ImportacaoLancamentoContabilRubi engine(view, kAlias);
+    try {
+        rubi::ImportRequest request;
+        // A company the window would not offer counts as no company chosen.
+        if (const auto code = offeredCompany(parser.value(empresa))) {
+            request.codigoEmpresa = data::Value::integer(*code);
+            request.codigoFilialEscolhida = *code;  // the head office "< Matriz >"
+            if (parser.isSet(filial)) {
+                bool ok = false;
+                const qint64 branch = parser.value(filial).trimmed().toLongLong(&ok);
+                if (!ok || !isBranchOf(*code, branch))
+                    return usage(QStringLiteral("a filial %1 não está entre as filiais da empresa %2").arg(parser.value(filial)).arg(*code));
+                request.codigoFilialEscolhida = branch;
+            }
+        }
+        request.filialDoArquivo = parser.isSet(filialArquivo);
+        request.lancamentoPorLinha = parser.isSet(separar);
+        request.arquivo = pos.isEmpty() ? QString() : pos.front();
+
+        const rubi::ImportResult result = engine.processar(request);
+        if (asJson) printJson(result.mensagem, result.inconsistencias, result.lancamentos, result.itens);
+        else printTable(result.inconsistencias);
+        return result.success ? 0 : 1;
+    } catch (const toolkit::SilentAbort&) {
+        // An input check ended the run after its message.
+        if (asJson) printJson(view.lastMessage, {}, 0, 0);
+        return 2;
+    } catch (const std::exception& e) {
+        const QString shown = translated(QString::fromUtf8(e.what()));
+        err() << shown << Qt::endl;
+        if (asJson) printJson(shown, {}, 0, 0);
+        return 3;
+    }
+}
+
+} // namespace nubra::host

@@ -1,0 +1,103 @@
+// Journal entries and items held in memory during validation, and their
+// writing in one transaction: all of the file, or nothing.
+
+#include "ImportacaoLancamentoContabilRubi.h"
+
+#include "ImportStatements.h"
+#include "Mensagens.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+
+namespace nubra::rubi {
+
+void ImportacaoLancamentoContabilRubi::inserir_lancamento_contabil(int /*linha*/, qint32 id_historico, double id_lancamento_contabil,
+                                                                   std::optional<double> data, const QString& documento,
+                                                                   const QString& complemento, double valor)
+{
+    LancamentoContabil l;
+    l.id_lancamento_contabil = id_lancamento_contabil;
+    l.id_historico = id_historico;
+    l.codigo_empresa = request_.codigoEmpresa;
+    l.data = data;
+    l.documento = documento;
+    l.complemento = complemento;
+    l.valor = valor;
+    lancamentos_.push_back(std::move(l));
+}
+
+void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linha, double id_lancamento_contabil,
+                                                                        qint32 codigo_conta_contabil, qint32 codigo_objeto_custo,
+                                                                        qint32 id_filial, const QString& tipo, double valor)
+{
+    itens_.push_back({linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, tipo, valor});
+}
+
+void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
+{
+    int contador = 0;
+    inconsistencias_.clear();
+    data::Database& db = data::Session::defaultSession().database(alias_);
+    // Uncommitted work of the shared connection is not ours to keep.
+    if (db.inTransaction()) db.rollback();
+    if (!db.inTransaction()) db.startTransaction();
+    try {
+        data::Query q(alias_);
+        q.setSql(QString::fromUtf8(sql::kGravaLancamento));
+        for (const LancamentoContabil& l : lancamentos_) {
+            ++contador;
+            q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(l.id_lancamento_contabil);
+            q.paramByName(QStringLiteral("id_historico")).setAsFloat(l.id_historico);
+            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(l.codigo_empresa.toFloat());
+            if (l.data) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data);
+            else q.paramByName(QStringLiteral("data")).setNull(data::DataType::DateTime);
+            q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
+            q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
+            q.paramByName(QStringLiteral("valor")).setAsFloat(l.valor);
+            try {
+                q.execSQL();
+            } catch (const data::DataAccessError& e) {
+                inserir_inconsistencia(contador, QStringLiteral("Erro Interno"), e.message());
+            }
+        }
+        gravar_item_lancamento_contabil();
+
+        if (!inconsistencias_.empty()) {
+            db.rollback();
+            view_.previewReport(inconsistencias_);
+            mensagem_ = kFalha;
+            return;
+        }
+        db.commit();
+    } catch (...) {
+        // Whatever escapes leaves nothing of the file written.
+        if (db.inTransaction()) db.rollback();
+        throw;
+    }
+    gravados_ = int(lancamentos_.size());
+    itensGravados_ = int(itens_.size());
+    mensagem_ = kSucesso;
+}
+
+void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
+{
+    data::Query q(alias_);
+    q.setSql(QString::fromUtf8(sql::kGravaItemLancamento));
+    for (const ItemLancamentoContabil& i : itens_) {
+        q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(i.id_lancamento_contabil);
+        q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(i.codigo_conta_contabil);
+        q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(i.codigo_objeto_custo);
+        q.paramByName(QStringLiteral("id_filial")).setAsFloat(i.id_filial);
+        q.paramByName(QStringLiteral("tipo")).setAsString(i.tipo);
+        q.paramByName(QStringLiteral("valor")).setAsFloat(i.valor);
+        try {
+            q.execSQL();
+        } catch (const data::DataAccessError& e) {
+            inserir_inconsistencia(i.linha, QStringLiteral("Erro Interno"), e.message());
+        }
+    }
+}
+
+} // namespace nubra::rubi

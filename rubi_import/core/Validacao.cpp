@@ -1,0 +1,244 @@
+// Line validation: the 96-character check, then every field of every line
+// converted and looked up, each problem recorded and the entries and items
+// built in memory.
+
+#include "ImportacaoLancamentoContabilRubi.h"
+
+#include "ImportStatements.h"
+#include "Mensagens.h"
+#include "RubiLayout.h"
+#include "Sequencia.h"
+
+#include "platform/data/Query.h"
+#include "platform/toolkit/FormatSettings.h"
+#include "platform/toolkit/SilentAbort.h"
+
+#include <stdexcept>
+
+namespace nubra::rubi {
+
+namespace {
+
+const QString kVerificandoEstrutura = QStringLiteral("Verificando integridade da estrutura do arquivo...");
+const QString kVerificandoConteudo = QStringLiteral("Verificando integridade do conteúdo do arquivo...");
+const QString kTamanhoErrado =
+    QStringLiteral("Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!");
+const QString kNaoNumero = QStringLiteral("Conteúdo do campo não é um número ou não foi informado! (Formato Encontrado: ");
+const QString kNaoCadastrado = QStringLiteral(", não cadastrado no sistema");
+
+const QString kCampoHistorico = QStringLiteral("Código Histórico");
+const QString kCampoFilial = QStringLiteral("Código Empresa Filial");
+const QString kCampoData = QStringLiteral("Data");
+const QString kCampoValor = QStringLiteral("Valor");
+const QString kCampoDebito = QStringLiteral("Conta Débito");
+const QString kCampoCredito = QStringLiteral("Conta Crédito");
+const QString kCampoContas = QStringLiteral("Contas");
+
+// A conversion that failed inside a step; the step records its own message.
+struct ConversionFailed : std::exception {};
+
+template <typename T>
+T required(const std::optional<T>& v)
+{
+    if (!v) throw ConversionFailed();
+    return *v;
+}
+
+// The account's key for a number of the company; nullopt when there is none.
+std::optional<qint32> lookupConta(const QString& alias, const char* statement, qint32 conta, const data::Value& empresa)
+{
+    data::Query q(alias);
+    q.setSql(QString::fromUtf8(statement));
+    q.paramByName(QStringLiteral("conta")).setAsFloat(conta);
+    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa.toFloat());
+    q.open();
+    if (q.eof()) return std::nullopt;
+    return qint32(q.fieldByName(QStringLiteral("codigo_conta_contabil")).asInteger());
+}
+
+} // namespace
+
+void ImportacaoLancamentoContabilRubi::valida_estrutura()
+{
+    view_.setStatus(kVerificandoEstrutura);
+    int progress = 0;
+    for (const QString& line : lines_) {
+        if (line.size() != kTamanhoLinha) {
+            view_.showMessage(kTamanhoErrado, MessageIcon::Warning);
+            view_.selectFileText();
+            lines_.clear();
+            view_.setStatus(QString());
+            view_.setProgress(0);
+            throw toolkit::SilentAbort();
+        }
+        view_.setProgress(++progress);
+    }
+}
+
+// A lookup that found no row also selects the file's name and clears the
+// status label (it stays empty for the rest of the run).
+void ImportacaoLancamentoContabilRubi::semRegistro()
+{
+    view_.selectFileText();
+    view_.setStatus(QString());
+}
+
+void ImportacaoLancamentoContabilRubi::lookupFilial(int linha, qint32 codigoFilial, qint32& codigo_filial, qint32& id_filial)
+{
+    data::Query& q = filialQuery();
+    q.close();
+    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(request_.codigoEmpresa.toFloat());
+    q.paramByName(QStringLiteral("CODIGO_FILIAL")).setAsFloat(codigoFilial);
+    q.open();
+    if (q.eof()) {
+        inserir_inconsistencia(linha, kCampoFilial,
+                               QStringLiteral("Conteúdo do campo: %1, não é filial da empresa %2, ou não existe!")
+                                   .arg(codigoFilial)
+                                   .arg(request_.codigoEmpresa.toText()));
+        semRegistro();
+        return;
+    }
+    codigo_filial = qint32(q.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger());
+    id_filial = qint32(q.fieldByName(QStringLiteral("ID_FILIAL")).asInteger());
+}
+
+void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
+{
+    view_.setStatus(kVerificandoConteudo);
+    view_.setProgress(0);
+    {
+        data::Query limpa(alias_);
+        limpa.setSql(QString::fromUtf8(sql::kLimpaInconsistenciasCtb));
+        limpa.execSQL();
+    }
+
+    const qint64 empresa = request_.codigoEmpresa.toInteger();
+    double id_lancamento_contabil = 0;  // kept from line to line
+    int linha = 1;
+    for (const QString& line : lines_) {
+        qint32 id_historico = 0, codigo_filial = 0, id_filial = 0, codigo_objeto_custo = 0;
+        qint32 contaDebito = 0, contaCredito = 0;
+        std::optional<double> dataLinha;
+        double valor = 0;
+
+        // a) history
+        try {
+            const qint32 codigo = required(inteiroSemAparar(line, campos::historico));
+            data::Query q(alias_);
+            q.setSql(QString::fromUtf8(sql::kHistorico));
+            q.paramByName(QStringLiteral("codigo_historico")).setAsFloat(codigo);
+            q.open();
+            if (q.eof()) {
+                inserir_inconsistencia(linha, kCampoHistorico, QStringLiteral("Conteúdo do campo: %1").arg(codigo) + kNaoCadastrado);
+                semRegistro();
+            } else {
+                id_historico = qint32(q.fieldByName(QStringLiteral("id_historico")).asInteger());
+            }
+        } catch (const std::exception&) {
+            inserir_inconsistencia(linha, kCampoHistorico, kNaoNumero + cut(line, campos::historico) + u')');
+        }
+
+        // b) branch
+        try {
+            const bool matrizNaTela = request_.codigoFilialEscolhida == empresa;
+            if (request_.filialDoArquivo) {
+                const qint32 filial = required(inteiroSemAparar(line, campos::filial));
+                if (filial != empresa) lookupFilial(linha, filial, codigo_filial, id_filial);
+            } else if (!matrizNaTela) {
+                const qint32 filial = required(inteiroSemAparar(line, campos::filial));
+                if (filial != request_.codigoFilialEscolhida)
+                    inserir_inconsistencia(linha, kCampoFilial,
+                                           QStringLiteral("Conteúdo do campo: %1, é diferente da empresa filial informada na tela! Filial informada: %2")
+                                               .arg(filial)
+                                               .arg(request_.codigoFilialEscolhida));
+                else
+                    lookupFilial(linha, filial, codigo_filial, id_filial);
+            }
+        } catch (const std::exception&) {
+            inserir_inconsistencia(linha, kCampoFilial, kNaoNumero + cut(line, campos::filial) + u')');
+        }
+
+        // c) date
+        dataLinha = dataDaLinha(line);
+        if (!dataLinha)
+            inserir_inconsistencia(linha, kCampoData,
+                                   QStringLiteral("Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: ") +
+                                       cut(line, campos::data) + u')');
+
+        // d) document and complement
+        const QString documento = QStringLiteral("Folha");
+        const QString complemento = complementoDaLinha(line);
+
+        // e) amount
+        if (const auto v = valorDaLinha(line)) {
+            valor = *v;
+            if (!(valor > 0))
+                inserir_inconsistencia(linha, kCampoValor,
+                                       QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valor) + QStringLiteral(", deve ser maior que 0!"));
+        } else {
+            inserir_inconsistencia(linha, kCampoValor,
+                                   QStringLiteral("Conteúdo do campo não é um valor válido! (Formato Encontrado: ") + cut(line, campos::valor) + u')');
+        }
+
+        // f) and g) accounts. A column that fails to convert counts as filled
+        // in for the "Contas" rule below: its own row already tells what is
+        // wrong, and a stale number of an earlier line says nothing about it.
+        qint32 debitoKey = 0, creditoKey = 0;
+        // Returns whether the account's number converted.
+        auto conta = [&](const QString& campo, RubiField field, const char* statement, qint32& numero, qint32& key, bool resetObjeto) {
+            key = 0;
+            if (resetObjeto) codigo_objeto_custo = 0;
+            bool converted = false;
+            try {
+                numero = required(inteiroAparado(line, field));
+                converted = true;
+                if (numero > 0) {
+                    if (const auto found = lookupConta(alias_, statement, numero, request_.codigoEmpresa)) {
+                        key = *found;
+                        codigo_objeto_custo = required(inteiroAparado(line, campos::objetoCusto));
+                    } else {
+                        inserir_inconsistencia(linha, campo, QStringLiteral("Conteúdo do campo: %1").arg(numero) + kNaoCadastrado);
+                        semRegistro();
+                    }
+                }
+            } catch (const std::exception&) {
+                inserir_inconsistencia(linha, campo, kNaoNumero + trimRubi(cut(line, field)) + u')');
+            }
+            return converted;
+        };
+        const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, sql::kContaDebito, contaDebito, debitoKey, true) || contaDebito != 0;
+        const bool creditoInformado =
+            !conta(kCampoCredito, campos::contaCredito, sql::kContaCredito, contaCredito, creditoKey, false) || contaCredito != 0;
+
+        // h) at least one account
+        if (!debitoInformado && !creditoInformado)
+            inserir_inconsistencia(linha, kCampoContas,
+                                   QStringLiteral("Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."));
+
+        // i) the entry: one for the file, or one per line
+        if (linha == 1 || request_.lancamentoPorLinha) {
+            id_lancamento_contabil = proximoSequencial(alias_, QString::fromUtf8(sql::kSequenciaLancamento));
+            inserir_lancamento_contabil(linha, id_historico, id_lancamento_contabil, dataLinha, documento, complemento, valor);
+        }
+
+        // j) its items
+        if (debitoKey > 0)
+            inserir_item_lancamento_contabil(linha, id_lancamento_contabil, debitoKey, codigo_objeto_custo, id_filial, QStringLiteral("D"), valor);
+        if (creditoKey > 0)
+            inserir_item_lancamento_contabil(linha, id_lancamento_contabil, creditoKey, codigo_objeto_custo, id_filial, QStringLiteral("C"), valor);
+
+        // k)
+        view_.setProgress(linha);
+        ++linha;
+    }
+    lines_.clear();
+
+    if (!inconsistencias_.empty()) {
+        view_.previewReport(inconsistencias_);
+        mensagem_ = kFalha;
+    } else {
+        gravar_lancamento_contabil();
+    }
+}
+
+} // namespace nubra::rubi

@@ -1,0 +1,207 @@
+// nubra importar-rubi end to end: the example files on a demo ledger, the
+// ledger's rows afterwards, the JSON result and the exit statuses.
+
+#include "support/RubiLines.h"
+#include "support/TestLedger.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+struct CliRun {
+    int status;
+    QString out;
+    QString err;
+};
+
+CliRun nubraImport(const QStringList& args)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(NUBRA_BINARY), QStringList{QStringLiteral("importar-rubi")} + args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+QString example(const char* name) { return QStringLiteral(NUBRA_EXAMPLES "/") + QString::fromUtf8(name); }
+
+// One value of the ledger through raw SQLite, beside the program under test.
+QString ledgerValue(const QString& path, const char* sql)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* st = nullptr;
+    QString v;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return v;
+}
+
+class ImportCli : public ::testing::Test {
+protected:
+    nubra::test::TestLedger ledger;
+    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = QDir(ledger.dir()).filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+};
+
+TEST_F(ImportCli, CleanExampleWritesItsEntryAndItems)
+{
+    const CliRun r = nubraImport(base(example("rubi-folha-novembro-2026.txt")) << QStringLiteral("--filial-do-arquivo"));
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("Processo concluído com êxito!\n"));
+    EXPECT_TRUE(r.out.isEmpty());
+    const QString& db = ledger.path();
+    EXPECT_EQ(ledgerValue(db, R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("1"));
+    EXPECT_EQ(ledgerValue(db, R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), QStringLiteral("132"));
+    EXPECT_EQ(ledgerValue(db, R"(SELECT COMPLEMENTO || '|' || DATA || '|' || VALOR || '|' || ID_HISTORICO FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"),
+              QStringLiteral("FOLHA 11/2026 MATR 1001|2026-11-30 00:00:00|5283.32|1"));
+    // Debits equal credits, and branches 2 and 3 of the file are on their items.
+    EXPECT_EQ(ledgerValue(db, R"(SELECT ROUND(SUM(CASE TIPO WHEN 'D' THEN VALOR ELSE -VALOR END), 2) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"),
+              QStringLiteral("0.0"));
+    EXPECT_EQ(ledgerValue(db, R"(SELECT GROUP_CONCAT(DISTINCT IFNULL(ID_FILIAL, 0)) FROM (SELECT ID_FILIAL FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" ORDER BY 1))"),
+              QStringLiteral("0,11,12"));
+}
+
+TEST_F(ImportCli, InconsistentExampleWritesNothingAndListsEveryRow)
+{
+    const CliRun r = nubraImport(base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--json"));
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(o.value(QStringLiteral("mensagem")).toString(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
+    EXPECT_EQ(o.value(QStringLiteral("lancamentos")).toInt(-1), 0);
+    EXPECT_EQ(o.value(QStringLiteral("itens")).toInt(-1), 0);
+    const QJsonArray rows = o.value(QStringLiteral("inconsistencias")).toArray();
+    const QString n = QStringLiteral("Conteúdo do campo não é um número ou não foi informado! (Formato Encontrado: ");
+    const std::vector<std::tuple<int, QString, QString>> expected = {
+        {2, "Código Histórico", "Conteúdo do campo: 999, não cadastrado no sistema"},
+        {3, "Código Histórico", n + "  12A456)"},
+        {4, "Código Histórico", n + "123456  )"},
+        {5, "Código Empresa Filial", "Conteúdo do campo: 7, não é filial da empresa 1, ou não existe!"},
+        {6, "Código Empresa Filial", n + "ABCDEFGH)"},
+        {7, "Data", "Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: 31022026)"},
+        {8, "Valor", "Conteúdo do campo: 0, deve ser maior que 0!"},
+        {9, "Valor", "Conteúdo do campo não é um valor válido! (Formato Encontrado: 00000000000012A400)"},
+        {10, "Conta Débito", "Conteúdo do campo: 9999, não cadastrado no sistema"},
+        {11, "Conta Débito", n + "00003101)"},
+        {11, "Conta Crédito", n + "00002101)"},
+        {12, "Contas", "Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."},
+        {13, "Conta Crédito", n + "xx)"},
+        {14, "Código Histórico", "Conteúdo do campo: 998, não cadastrado no sistema"},
+        {14, "Data", "Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: 31042026)"},
+        {14, "Valor", "Conteúdo do campo: 0, deve ser maior que 0!"},
+    };
+    ASSERT_EQ(rows.size(), qsizetype(expected.size())) << r.out.toStdString();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const QJsonObject row = rows[qsizetype(i)].toObject();
+        EXPECT_EQ(row.value(QStringLiteral("linha")).toInt(), std::get<0>(expected[i])) << i;
+        EXPECT_EQ(row.value(QStringLiteral("campo")).toString(), std::get<1>(expected[i])) << i;
+        EXPECT_EQ(row.value(QStringLiteral("mensagem")).toString(), std::get<2>(expected[i])) << i;
+    }
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+    EXPECT_EQ(r.err, QStringLiteral("Falha na importação, verifique e tente novamente!\n"));
+}
+
+TEST_F(ImportCli, WriteTheServerRejectsIsReportedAndLeavesTheLedgerUnchanged)
+{
+    nubra::test::RubiLine open, closed;
+    closed.data = QStringLiteral("31122025");  // company 1 is closed up to this day
+    const QString file = write(QStringLiteral("fechado.txt"), (open.text() + "\r\n" + closed.text() + "\r\n").toLatin1());
+    const CliRun r = nubraImport(base(file) << QStringLiteral("--separar-por-conta"));
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();  // header, rule, entry, two items
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("    2 | Erro Interno | ORA-20100: CTB_ONLINE"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("    2 | Erro Interno | O lançamento contábil do item não existe."));
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+}
+
+TEST_F(ImportCli, SameFileTwiceGivesTwoIndependentRuns)
+{
+    const QString file = write(QStringLiteral("duas-vezes.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
+    EXPECT_EQ(nubraImport(base(file)).status, 0);
+    EXPECT_EQ(nubraImport(base(file) << QStringLiteral("--json")).status, 0);
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(DISTINCT ID_LANCAMENTO_CONTABIL) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("2"));
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), QStringLiteral("4"));
+}
+
+TEST_F(ImportCli, ExitStatusesAndMessages)
+{
+    const QString good = write(QStringLiteral("bom.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
+    nubra::test::RubiLine ofBranch2;
+    ofBranch2.filial = qint64(2);
+    const QString good2 = write(QStringLiteral("bom2.txt"), (ofBranch2.text() + "\r\n").toLatin1());
+    const QString empty = write(QStringLiteral("vazio.txt"), QByteArray());
+    const QString shortLine = write(QStringLiteral("curta.txt"), QByteArray(95, '0'));
+    const QStringList db{QStringLiteral("--banco"), ledger.path()};
+    struct Case {
+        QStringList args;
+        int status;
+        QString err;  // the first line of standard error
+    } cases[] = {
+        {QStringList{good} + db, 2, "Empresa não Informada!"},
+        {QStringList{good} + db + QStringList{"--empresa", "101"}, 2, "Empresa não Informada!"},  // a branch's company is not offered
+        {QStringList{good} + db + QStringList{"--empresa", "x"}, 2, "Empresa não Informada!"},
+        {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "9"}, 2, "nubra: a filial 9 não está entre as filiais da empresa 1"},
+        {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "2", "--filial-do-arquivo"}, 2,
+         "nubra: use --filial ou --filial-do-arquivo, não os dois"},
+        {db + QStringList{"--empresa", "1"}, 2, "Informe o arquivo a ser importado!"},
+        {QStringList{ledger.dir() + "/nada.txt"} + db + QStringList{"--empresa", "1"}, 2, "Arquivo Inexistente !"},
+        {QStringList{empty} + db + QStringList{"--empresa", "1"}, 2, "O arquivo importado não possui dados, Verifique!"},
+        {QStringList{shortLine} + db + QStringList{"--empresa", "1"}, 2,
+         "Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!"},
+        {QStringList{good} + db + QStringList{"--empresa", "1", "--relatorio", ledger.dir() + "/r.pdf"}, 2,
+         "nubra: --relatorio ainda não está disponível nesta versão: o relatório em PDF não foi gravado"},
+        {QStringList{good, "--banco", ledger.dir() + "/outro.db", "--empresa", "1"}, 2, "nubra: o banco " + ledger.dir() + "/outro.db não existe"},
+        {QStringList{good2} + db + QStringList{"--empresa", "1", "--filial", "2"}, 0, "Processo concluído com êxito!"},
+        {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "2"}, 1, "Falha na importação, verifique e tente novamente!"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = nubraImport(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args.join(u' ').toStdString();
+        EXPECT_EQ(r.err.section(u'\n', 0, 0), c.err) << c.args.join(u' ').toStdString();
+    }
+}
+
+TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)
+{
+    const CliRun r = nubraImport({QStringLiteral("x.txt"), QStringLiteral("--banco"), ledger.path(), QStringLiteral("--json")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral(R"({"mensagem": "Empresa não Informada!", "inconsistencias": [], "lancamentos": 0, "itens": 0})"));
+}
+
+TEST_F(ImportCli, OtherErrorsExitWithTheErrorWindowsText)
+{
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(ledger.path().toUtf8().constData(), &raw);
+        sqlite3_exec(raw, R"(DELETE FROM "NUBRA.SEQUENCIA" WHERE NOME = 'NUBRA_FIS.SQ_LANCAMENTO_CONTABIL')", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    const QString good = write(QStringLiteral("bom.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
+    const CliRun r = nubraImport(base(good));
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err.trimmed(), QStringLiteral("Sequence nubra_fis.sq_lancamento_contabil não existe!"));
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+}
+
+} // namespace

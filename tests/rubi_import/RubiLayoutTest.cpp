@@ -1,0 +1,154 @@
+// Reading a RUBI file into lines and converting its fields.
+
+#include "support/QtPrinters.h"
+#include "support/RubiLines.h"
+
+#include "platform/data/DateTime.h"
+#include "platform/toolkit/FormatSettings.h"
+#include "rubi_import/core/RubiFile.h"
+#include "rubi_import/core/RubiLayout.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace nubra;
+using namespace nubra::rubi;
+
+namespace {
+
+class Brazilian : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
+        toolkit::reloadFormatSettings();
+        toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    }
+    void TearDown() override
+    {
+        qunsetenv("NUBRA_DECIMAL_SEPARATOR");
+        toolkit::reloadFormatSettings();
+    }
+};
+
+struct SplitCase {
+    const char* name;
+    QByteArray bytes;
+    std::vector<int> lengths;
+};
+
+TEST(RubiFile, SplitsLinesAsTheFileLayoutSays)
+{
+    const QByteArray l96(96, 'x');
+    const SplitCase cases[] = {
+        {"crlf", l96 + "\r\n" + l96 + "\r\n" + l96 + "\r\n", {96, 96, 96}},
+        {"lf", l96 + "\n" + l96 + "\n" + l96 + "\n", {96, 96, 96}},
+        {"no final break", l96 + "\r\n" + l96, {96, 96}},
+        {"two final breaks", l96 + "\r\n\r\n", {96, 0}},
+        {"lone cr is dropped", QByteArray(48, 'a') + "\r" + QByteArray(48, 'b') + "\r\n", {96}},
+        {"bom belongs to the first line", "\xEF\xBB\xBF" + l96 + "\r\n" + l96, {99, 96}},
+        {"tab is one character", QByteArray(95, 'x') + "\t\n", {96}},
+        {"empty file", QByteArray(), {}},
+        {"only a break", "\r\n", {0}},
+    };
+    for (const SplitCase& c : cases) {
+        const std::vector<QString> lines = splitRubiLines(c.bytes);
+        std::vector<int> lengths;
+        for (const QString& l : lines) lengths.push_back(int(l.size()));
+        EXPECT_EQ(lengths, c.lengths) << c.name;
+    }
+}
+
+TEST(RubiFile, DecodesWindows1252OneCharacterPerByte)
+{
+    const std::vector<QString> lines = splitRubiLines(QByteArray("VALE-REFEI\xC7\xC3O \x80 \x93x\x94"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], QStringLiteral("VALE-REFEIÇÃO € “x”"));
+}
+
+struct ConversionCase {
+    const char* name;
+    test::RubiLine line;
+    // which conversion, and its expected value (nullopt: fails)
+    enum Which { Historico, Filial, Debito, ObjetoCusto, Data, Valor, Complemento } which;
+    std::optional<double> number;
+    QString text = {};
+};
+
+double day(int y, int m, int d) { return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC)); }
+
+TEST_F(Brazilian, ConvertsFieldsWithTheStatedRules)
+{
+    using L = test::RubiLine;
+    auto with = [](auto change) {
+        L l;
+        change(l);
+        return l;
+    };
+    const ConversionCase cases[] = {
+        {"history with leading blanks", with([](L& l) { l.historico = QStringLiteral("  123456"); }), ConversionCase::Historico, 123456},
+        {"history with trailing blanks fails", with([](L& l) { l.historico = QStringLiteral("123456  "); }), ConversionCase::Historico, std::nullopt},
+        {"history with sign", with([](L& l) { l.historico = QStringLiteral("-0000012"); }), ConversionCase::Historico, -12},
+        {"history with a point fails", with([](L& l) { l.historico = QStringLiteral("0001.000"); }), ConversionCase::Historico, std::nullopt},
+        {"branch is not trimmed", with([](L& l) { l.filial = QStringLiteral("2       "); }), ConversionCase::Filial, std::nullopt},
+        {"debit trimmed both sides", with([](L& l) { l.debito = QStringLiteral("  1234  "); }), ConversionCase::Debito, 1234},
+        {"debit of zeros is no debit", with([](L& l) { l.debito = QStringLiteral("00000000"); }), ConversionCase::Debito, 0},
+        {"debit of blanks fails", with([](L& l) { l.debito = QStringLiteral("        "); }), ConversionCase::Debito, std::nullopt},
+        {"debit with inner blank fails", with([](L& l) { l.debito = QStringLiteral("  12 34 "); }), ConversionCase::Debito, std::nullopt},
+        {"cost object trimmed", with([](L& l) { l.objetoCusto = QStringLiteral("     15 "); }), ConversionCase::ObjetoCusto, 15},
+        {"31 February fails", with([](L& l) { l.data = QStringLiteral("31022024"); }), ConversionCase::Data, std::nullopt},
+        {"29 February of a leap year", with([](L& l) { l.data = QStringLiteral("29022024"); }), ConversionCase::Data, day(2024, 2, 29)},
+        {"29 February otherwise fails", with([](L& l) { l.data = QStringLiteral("29022026"); }), ConversionCase::Data, std::nullopt},
+        {"31 April fails", with([](L& l) { l.data = QStringLiteral("31042026"); }), ConversionCase::Data, std::nullopt},
+        {"month 13 fails", with([](L& l) { l.data = QStringLiteral("01132026"); }), ConversionCase::Data, std::nullopt},
+        {"letters in the date fail", with([](L& l) { l.data = QStringLiteral("3O112026"); }), ConversionCase::Data, std::nullopt},
+        {"amount units and hundredths", with([](L& l) { l.valor = QStringLiteral("000000000001234567"); }), ConversionCase::Valor, 12345.67},
+        {"amount of zeros", with([](L& l) { l.valor = QStringLiteral("000000000000000000"); }), ConversionCase::Valor, 0},
+        {"amount with leading blanks and sign", with([](L& l) { l.valor = QStringLiteral("           -123405"); }), ConversionCase::Valor, -1234.05},
+        {"amount with a point fails", with([](L& l) { l.valor = QStringLiteral("0000000000012.3400"); }), ConversionCase::Valor, std::nullopt},
+        {"blanks before the comma fail", with([](L& l) { l.valor = QStringLiteral("00000000000123  45"); }), ConversionCase::Valor, std::nullopt},
+        {"amount with letters fails", with([](L& l) { l.valor = QStringLiteral("00000000000012A400"); }), ConversionCase::Valor, std::nullopt},
+        {"complement of blanks is empty", with([](L& l) { l.complemento = QString(30, u' '); }), ConversionCase::Complemento, std::nullopt, QString()},
+        {"complement trimmed", with([](L& l) { l.complemento = QStringLiteral("  FOLHA\t"); }), ConversionCase::Complemento, std::nullopt,
+         QStringLiteral("FOLHA")},
+    };
+    for (const ConversionCase& c : cases) {
+        const QString line = c.line.text();
+        ASSERT_EQ(line.size(), 96) << c.name;
+        std::optional<double> got;
+        switch (c.which) {
+        case ConversionCase::Historico: got = inteiroSemAparar(line, campos::historico); break;
+        case ConversionCase::Filial: got = inteiroSemAparar(line, campos::filial); break;
+        case ConversionCase::Debito: got = inteiroAparado(line, campos::contaDebito); break;
+        case ConversionCase::ObjetoCusto: got = inteiroAparado(line, campos::objetoCusto); break;
+        case ConversionCase::Data: got = dataDaLinha(line); break;
+        case ConversionCase::Valor: got = valorDaLinha(line); break;
+        case ConversionCase::Complemento: EXPECT_EQ(complementoDaLinha(line), c.text) << c.name; continue;
+        }
+        EXPECT_EQ(got.has_value(), c.number.has_value()) << c.name;
+        if (got && c.number) {
+            EXPECT_DOUBLE_EQ(*got, *c.number) << c.name;
+        }
+    }
+}
+
+TEST(RubiLayout, AmountsFailWhereTheDecimalSeparatorIsNotAComma)
+{
+    qputenv("NUBRA_DECIMAL_SEPARATOR", ".");
+    toolkit::reloadFormatSettings();
+    const std::optional<double> v = valorDaLinha(test::RubiLine{}.text());
+    qunsetenv("NUBRA_DECIMAL_SEPARATOR");
+    toolkit::reloadFormatSettings();
+    EXPECT_FALSE(v.has_value());
+}
+
+TEST(RubiLayout, WholeNumbersAreThirtyTwoBits)
+{
+    EXPECT_EQ(toolkit::strToInt(QStringLiteral("2147483647")), 2147483647);
+    EXPECT_EQ(toolkit::strToInt(QStringLiteral("-2147483648")), std::optional<qint32>(-2147483647 - 1));
+    EXPECT_FALSE(toolkit::strToInt(QStringLiteral("2147483648")));
+    EXPECT_FALSE(toolkit::strToInt(QStringLiteral("+")));
+    EXPECT_FALSE(toolkit::strToInt(QString()));
+}
+
+} // namespace

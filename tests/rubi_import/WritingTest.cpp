@@ -1,0 +1,148 @@
+// Writing the entries and items: one transaction, every failure reported as
+// "Erro Interno" with the constraint's stored cause, and nothing left behind.
+
+#include "support/RecordingImportView.h"
+#include "support/RubiLines.h"
+#include "support/TestLedger.h"
+
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/toolkit/FormatSettings.h"
+#include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace nubra;
+using L = test::RubiLine;
+
+namespace {
+
+class Writing : public ::testing::Test {
+protected:
+    test::TestLedger ledger;
+    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
+    test::RecordingImportView view;
+    rubi::ImportacaoLancamentoContabilRubi engine{view};
+
+    void SetUp() override
+    {
+        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
+        toolkit::reloadFormatSettings();
+    }
+    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
+
+    void run(const std::vector<L>& lines, bool porLinha)
+    {
+        rubi::ImportRequest r;
+        r.codigoEmpresa = data::Value::integer(1);
+        r.codigoFilialEscolhida = 1;
+        r.lancamentoPorLinha = porLinha;
+        std::vector<QString> text;
+        for (const L& l : lines) text.push_back(l.text());
+        engine.prepare(r, text);
+        engine.valida_lancamento_contabil();
+    }
+    qint64 count(const QString& table)
+    {
+        data::Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        q.open();
+        return q.field(0).asInteger();
+    }
+};
+
+TEST_F(Writing, CleanFileIsCommittedWithEveryItem)
+{
+    L second;
+    second.data = QStringLiteral("01122026");
+    second.valor = QStringLiteral("000000000000012345");
+    run({L{}, second}, true);
+    EXPECT_EQ(engine.mensagem(), QStringLiteral("Processo concluído com êxito!"));
+    EXPECT_TRUE(view.previews.empty());
+    EXPECT_FALSE(db->inTransaction());
+
+    data::Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("SELECT * FROM nubra_fis.lancamento_contabil ORDER BY id_lancamento_contabil"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 2);
+    q.first();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("Folha"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("COMPLEMENTO")).asString(), QStringLiteral("FOLHA 11/2026"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DATA")).asString(), QStringLiteral("30/11/2026"));
+    q.next();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DATA")).asString(), QStringLiteral("01/12/2026"));
+    EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 123.45);
+
+    data::Query items(QStringLiteral("Data_Base"));
+    items.setSql(QStringLiteral("SELECT tipo, codigo_conta_contabil, id_filial, codigo_objeto_custo, valor FROM nubra_fis.item_lancamento_contabil "
+                                "ORDER BY id_item_lancamento"));
+    items.open();
+    ASSERT_EQ(items.recordCount(), 4);
+    items.first();
+    EXPECT_EQ(items.field(0).asString(), QStringLiteral("D"));
+    EXPECT_EQ(items.field(1).asInteger(), 103101);
+    EXPECT_TRUE(items.field(2).isNull());  // no branch
+    EXPECT_EQ(items.field(3).asInteger(), 10);
+    items.next();
+    EXPECT_EQ(items.field(0).asString(), QStringLiteral("C"));
+    EXPECT_EQ(items.field(1).asInteger(), 102101);
+}
+
+TEST_F(Writing, RejectedEntryRollsEverythingBackAndReportsEachFailure)
+{
+    // Company 1 has closed its books up to 31/12/2025: the server refuses line 2's entry.
+    L closed;
+    closed.data = QStringLiteral("15062025");
+    run({L{}, closed, L{}}, true);
+    EXPECT_EQ(engine.mensagem(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
+    const rubi::InconsistencyList& rows = engine.inconsistencias();
+    ASSERT_EQ(rows.size(), 3u);  // the entry, then its two items
+    EXPECT_EQ(rows[0].linha, 2);
+    EXPECT_EQ(rows[0].campo, QStringLiteral("Erro Interno"));
+    EXPECT_TRUE(rows[0].mensagem.contains(QLatin1String("CTB_ONLINE"))) << rows[0].mensagem.toStdString();
+    // The items' message names FK_ITEM_LANC: the stored cause replaces it.
+    EXPECT_EQ(rows[1].linha, 2);
+    EXPECT_EQ(rows[1].mensagem, QStringLiteral("O lançamento contábil do item não existe."));
+    EXPECT_EQ(rows[2].mensagem, QStringLiteral("O lançamento contábil do item não existe."));
+    ASSERT_EQ(view.previews.size(), 1u);
+    EXPECT_EQ(view.previews[0], rows);
+    EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+    EXPECT_EQ(count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 0);
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(Writing, OpenTransactionOfTheConnectionIsRolledBackFirst)
+{
+    db->startTransaction();
+    data::Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("INSERT INTO nubra.nubra_session (name) VALUES ('pendente')"));
+    q.execSQL();
+    run({L{}}, false);
+    EXPECT_EQ(engine.mensagem(), QStringLiteral("Processo concluído com êxito!"));
+    EXPECT_EQ(count(QStringLiteral("nubra.nubra_session")), 0);
+    EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
+}
+
+TEST_F(Writing, AnErrorThatEscapesLeavesNothingWritten)
+{
+    // Without the constraint table, recording a constraint failure itself fails.
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(ledger.path().toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "ALTER TABLE \"NUBRA.CONSTRAINT\" RENAME TO \"NUBRA.CONSTRAINT_OLD\"", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    rubi::ImportRequest r;
+    r.codigoEmpresa = data::Value::integer(1);
+    r.codigoFilialEscolhida = 1;
+    engine.prepare(r, {});
+    engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), 10);  // 1 Dec 2026
+    engine.inserir_item_lancamento_contabil(1, 900, 777777, 0, 0, QStringLiteral("D"), 10);          // no such account
+    EXPECT_THROW(engine.gravar_lancamento_contabil(), data::DatabaseError);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+}
+
+} // namespace

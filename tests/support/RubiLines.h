@@ -1,0 +1,32 @@
+#pragma once
+// Builds RUBI lines for tests: every field zero-padded unless given as text.
+
+#include <QString>
+#include <variant>
+
+namespace nubra::test {
+
+using Field = std::variant<qint64, QString>;
+
+struct RubiLine {
+    Field objetoCusto = qint64(10);
+    Field filial = qint64(1);
+    Field debito = qint64(3101);
+    Field credito = qint64(2101);
+    Field historico = qint64(101);
+    QString complemento = QStringLiteral("FOLHA 11/2026");
+    QString data = QStringLiteral("30112026");
+    Field valor = QStringLiteral("000000000000250000");  // 2500,00
+
+    QString text() const
+    {
+        auto f = [](const Field& v, int width) {
+            if (const auto* n = std::get_if<qint64>(&v)) return QString::number(*n).rightJustified(width, u'0');
+            return std::get<QString>(v);
+        };
+        return f(objetoCusto, 8) + f(filial, 8) + f(debito, 8) + f(credito, 8) + f(historico, 8) +
+               complemento.leftJustified(30, u' ', true) + data + f(valor, 18);
+    }
+};
+
+} // namespace nubra::test
