@@ -1,6 +1,7 @@
 #include "DataModule_Library.h"
 
 #include "SqlIdentifiers.h"
+#include "SqlText.h"
 #include "platform/data/Query.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -22,7 +23,7 @@ QString setting(settings::Key key) { return settings::value(key).value_or(QStrin
 void setEmpresa(double codigo)
 {
     data::Query q(kAlias());
-    q.setSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
+    q.setSql(sqlText(u"BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q.execSQL();
 }
@@ -96,9 +97,9 @@ void TDataModule_Library::Database1AfterConnect(data::Database& connection)
     data::Query q(kAlias());
     q.setSql(QStringLiteral("SET ROLE ") + role + QStringLiteral(" IDENTIFIED BY ") + password);
     q.execSQL();
-    q.setSql(QStringLiteral("BEGIN NUBRA.SET_NLS_PARAMETERS; END;"));
+    q.setSql(sqlText(u"BEGIN NUBRA.SET_NLS_PARAMETERS; END;"));
     q.execSQL();
-    q.setSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
+    q.setSql(sqlText(u"BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
     const double empresa = toolkit::strToFloat(connection.paramValue(QStringLiteral("DEFAULT COMPANY"))).value_or(1.0);
     q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.execSQL();

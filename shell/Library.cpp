@@ -108,9 +108,10 @@ void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
     window->setPreviewer(previewer());
     F_ImportacaoLancamentoContabilRubi = window;
     const double server = GetDataServidor();
-    // The server clock has whole seconds; so is the local one compared.
+    // The server's clock reads in whole seconds, rounded; so is the local one compared.
     QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    const int ms = now.time().msec();
+    now = now.addMSecs(ms >= 500 ? 1000 - ms : -ms);
     const double local = data::toDays(now);
     if (!modal) {
         window->show();

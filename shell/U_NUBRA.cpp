@@ -1,6 +1,7 @@
 #include "U_NUBRA.h"
 
 #include "SqlIdentifiers.h"
+#include "SqlText.h"
 #include "platform/data/Query.h"
 
 #include <stdexcept>
@@ -34,7 +35,7 @@ QString GetNomeEmpresa(double codigoEmpresa)
 {
     if (codigoEmpresa <= 0) return QStringLiteral("<Todas>");
     data::Query q(kAlias());
-    q.setSql(QStringLiteral("select RAZAO_SOCIAL NOME from NUBRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    q.setSql(sqlText(u"select RAZAO_SOCIAL NOME from NUBRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     q.open();
     if (q.isEmpty()) return QString();
@@ -44,7 +45,7 @@ QString GetNomeEmpresa(double codigoEmpresa)
 qint32 GetEmpresaAtual()
 {
     data::Query q(kAlias());
-    q.setSql(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual"));
+    q.setSql(sqlText(u"select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual"));
     q.open();
     return qint32(q.fieldByName(QStringLiteral("EMPRESA")).asInteger());
 }
@@ -57,7 +58,7 @@ double GetProximoSequencial(const QString& sequencia)
     if (!isQualifiedIdentifier(name)) throw missing;
     try {
         data::Query q(kAlias());
-        q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        q.setSql(sqlText(u"SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.open();
         return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (...) {
@@ -68,7 +69,7 @@ double GetProximoSequencial(const QString& sequencia)
 double GetDataServidor()
 {
     data::Query q(kAlias());
-    q.setSql(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
+    q.setSql(sqlText(u"SELECT SYSDATE \"Data\" FROM DUAL"));
     q.open();
     return q.fieldByName(QStringLiteral("Data")).asDateTime();
 }
@@ -76,7 +77,7 @@ double GetDataServidor()
 QString GetParametrosSessao()
 {
     data::Query q(QStringLiteral("data_base"));
-    q.setSql(QStringLiteral("select * from nubra.nubra_session where name like '*BDE*%' order by n_value"));
+    q.setSql(sqlText(u"select * from nubra.nubra_session where name like '*BDE*%' order by n_value"));
     q.open();
     QString result;
     for (; !q.eof(); q.next()) {
@@ -85,7 +86,7 @@ QString GetParametrosSessao()
         result += name + u'=' + q.fieldByName(QStringLiteral("c_value")).asString() + QStringLiteral("\r\n");
     }
     q.close();
-    q.setSql(QStringLiteral("delete nubra.nubra_session where name like '*BDE*%'"));
+    q.setSql(sqlText(u"delete nubra.nubra_session where name like '*BDE*%'"));
     q.execSQL();
     return result;
 }

@@ -2,24 +2,27 @@
 // The statements of the import window's company and branch lookups.
 
 #include <QString>
+#include <QStringView>
 
 namespace nubra::rubi {
 
 inline QString sqlEmpresa()
 {
-    return QStringLiteral(R"SQL(
+    // A heap copy: the host's statement cache outlives the plug-in's data.
+    return QStringView(uR"SQL(
 SELECT /*PRG #4827*/ CODIGO_EMPRESA ,
       CODIGO_EMPRESA || '-' || RAZAO_SOCIAL EMPRESA,
      RAZAO_SOCIAL
 FROM NUBRA_FIS.EMPRESA
  WHERE CODIGO_EMPRESA NOT IN (
      SELECT CODIGO_EMPRESA_FILIAL FROM NUBRA_FIS.FILIAL WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0)
-)SQL");
+)SQL").toString();
 }
 
 inline QString sqlFilial()
 {
-    return QStringLiteral(R"SQL(
+    // A heap copy: the host's statement cache outlives the plug-in's data.
+    return QStringView(uR"SQL(
 SELECT /*PRG #4827*/
        T.ID_FILIAL,
        T.CODIGO_EMPRESA,
@@ -65,7 +68,7 @@ SELECT /*PRG #4827*/
     OR  :CODIGO_FILIAL  = 0)
  ORDER BY ORDENAR,
        RAZAO_SOCIAL
-)SQL");
+)SQL").toString();
 }
 
 } // namespace nubra::rubi
