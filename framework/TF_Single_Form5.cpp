@@ -88,6 +88,8 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
     auto* w = static_cast<QWidget*>(watched);
     if (w != this && !isAncestorOf(w)) return false;
     if (w->window() != this) return false;  // a dialog of our own sees its keys itself
+    // Only the first delivery: a key the control ignores travels on to its parents.
+    if (w != (focusWidget() ? focusWidget() : this)) return false;
     bool consumed = false;
     toolkit::guarded([&] { consumed = FormKeyPress(static_cast<QKeyEvent*>(event)); });
     return consumed;
