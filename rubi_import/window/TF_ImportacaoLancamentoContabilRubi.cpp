@@ -43,7 +43,7 @@ TF_ImportacaoLancamentoContabilRubi::TF_ImportacaoLancamentoContabilRubi(QWidget
     Q_Empresa.setSql(sqlEmpresa());
     Q_Filial.setSql(sqlFilial());
     buildControls();
-    resize(470, 270);
+    resize(480, 290);
 }
 
 TF_ImportacaoLancamentoContabilRubi::~TF_ImportacaoLancamentoContabilRubi()
@@ -118,7 +118,7 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     grid->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(area);
-    layout->setContentsMargins(10, 8, 10, 6);
+    layout->setContentsMargins(10, 8, 10, 10);
     layout->addWidget(chkFilialTxt);
     layout->addWidget(chk_lancamento);
     layout->addSpacing(6);

@@ -136,3 +136,31 @@ TEST_F(WindowFixture, F3AndTheFileButtonOpenTheFileDialog)
 
 } // namespace
 } // namespace nubra::test
+
+namespace nubra::test {
+namespace {
+
+// The window as drawn; NUBRA_SCREENSHOT_DIR keeps the picture (docs/).
+TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
+{
+    Window& w = *window;
+    w.DBLookupComboBox1->setFocus();
+    QTest::keyClick(w.DBLookupComboBox1, Qt::Key_Tab);
+    w.EdArquivo->setText(QStringLiteral("/home/contador/rubi/folha-novembro-2026.txt"));
+    const QImage picture = w.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (QWidget* c : std::initializer_list<QWidget*>{w.chkFilialTxt, w.chk_lancamento, w.DBLookupComboBox1,
+                                                      w.DBLookupComboBox2, w.EdArquivo, w.b_arquivo, w.Gauge1,
+                                                      w.lbInformation, w.b_processar, w.B_Sair}) {
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w.rect().contains(r)) << c->objectName().toStdString();
+        EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+    }
+    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-importacao.png")));
+    }
+}
+
+} // namespace
+} // namespace nubra::test
