@@ -50,6 +50,8 @@ public:
     Statement* operator->() const { return stmt_.get(); }
     Statement& operator*() const { return *stmt_; }
     explicit operator bool() const { return bool(stmt_); }
+    // The connection the statement belongs to.
+    const Connection* connection() const { return owner_.get(); }
     void release();
 
 private:

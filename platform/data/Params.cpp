@@ -34,6 +34,9 @@ Params::Params(const QStringList& names) { rebuild(names); }
 
 Param* Params::find(const QString& name)
 {
+    // Callers mostly spell a name as the statement does: try that first.
+    for (Param& p : items_)
+        if (p.name() == name) return &p;
     for (Param& p : items_)
         if (p.name().compare(name, Qt::CaseInsensitive) == 0) return &p;
     return nullptr;

@@ -15,11 +15,16 @@ Query::Query(const QString& databaseAlias, Session* session)
 {
 }
 
-Query::~Query() { close(); }
+Query::~Query()
+{
+    close();
+    prepared_.release();
+}
 
 void Query::setDatabaseName(const QString& alias)
 {
     close();
+    prepared_.release();
     alias_ = alias;
 }
 
@@ -36,6 +41,7 @@ QString Query::sqlText() const
 void Query::linesChanged()
 {
     close();
+    prepared_.release();
     joinedValid_ = false;
     params_.rebuild(sqlParameterNames(sqlText()));
 }
@@ -94,11 +100,15 @@ void Query::prepareAndRun()
     close();
     const QString text = sqlText();
     if (text.trimmed().isEmpty()) throw DataAccessError(QStringLiteral("No SQL statement available"));
-    Database& db = database();
-    StatementLease lease = db.connection()->acquire(text);
+    std::shared_ptr<Connection> connection = database().connection();
+    StatementLease lease;
+    if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
+    else lease = connection->acquire(text);
+    prepared_.release();
     const QStringList& names = lease->paramNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
-        const Param* p = params_.find(names[i]);
+        // The list holds the statement's names in the same order: index first.
+        const Param* p = i < params_.count() && params_[int(i)].name() == names[i] ? &params_[int(i)] : params_.find(names[i]);
         if (!p || !p->isBound()) throw DataAccessError(QStringLiteral("No value for parameter '%1'").arg(names[i]));
         lease->bind(int(i), p->value());
     }
@@ -134,7 +144,8 @@ void Query::execSQL()
 {
     prepareAndRun();
     rowsAffected_ = stmt_->rowsAffected();
-    stmt_.release();
+    stmt_->reset();
+    prepared_ = std::move(stmt_);
 }
 
 void Query::close()

@@ -116,6 +116,9 @@ private:
     bool uniDirectional_ = false;
 
     StatementLease stmt_;
+    // The statement of the last execSQL, kept while the text stays the same
+    // so that running it again costs a bind and a step.
+    StatementLease prepared_;
     bool active_ = false;
     bool exhausted_ = true;
     bool eof_ = true;

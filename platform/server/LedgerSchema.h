@@ -37,6 +37,7 @@ QString schemaOf(const QString& table);
 struct SequenceDef {
     QString name;
     qint64 start;
+    qint64 cache;  // values a connection reserves at once outside a transaction
 };
 const std::vector<SequenceDef>& sequences();
 

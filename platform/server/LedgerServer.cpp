@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <memory>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace nubra::server {
 
@@ -240,6 +241,9 @@ void createLedger(const QString& path, const CreateOptions& options)
         {
             RawDb db(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
             db.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+            // A file being built needs no journal: it is flushed once, whole, below.
+            db.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+            db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
             db.exec(QStringLiteral("BEGIN"));
             for (const QString& s : tableStatements()) db.exec(s);
             for (const ConstraintDef& c : constraints())
@@ -248,7 +252,7 @@ void createLedger(const QString& path, const CreateOptions& options)
                 db.run(R"(INSERT INTO "NUBRA.MENSAGEM_ERRO" (CODIGO, MENSAGEM) VALUES (?1, ?2))",
                        {QString::fromUtf8(e.code), QString::fromUtf8(e.text)});
             for (const SequenceDef& s : sequences())
-                db.run(R"(INSERT INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO) VALUES (?1, ?2, 1))", {s.name, s.start});
+                db.run(R"(INSERT INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))", {s.name, s.start, s.cache});
             db.run(R"(INSERT INTO "NUBRA.PARAMETRO_SERVIDOR" (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '0'))", {});
             if (options.rolePassword.isEmpty()) {
                 db.run(R"(INSERT INTO "NUBRA.PAPEL" (NOME) VALUES ('NUBRA_USER'))", {});
@@ -272,6 +276,11 @@ void createLedger(const QString& path, const CreateOptions& options)
             db.exec(QStringLiteral("COMMIT"));
             finalizeServerStatements(session);
             db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        {
+            QFile built(building);
+            if (!built.open(QIODevice::ReadWrite) || fsync(built.handle()) != 0)
+                throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));
         }
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
         if (!QFile::rename(building, path)) throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));

@@ -53,29 +53,6 @@ sqlite3_stmt* prepared(sqlite3_context* c, sqlite3_stmt*& slot, const char* sql)
 
 void fnRaise(sqlite3_context* c, int, sqlite3_value** argv) { resultError(c, textOf(argv[0])); }
 
-void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
-{
-    ServerSession& s = sessionOf(c);
-    sqlite3_stmt* st = prepared(c, s.nextval,
-                                R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ULTIMO_VALOR + INCREMENTO WHERE NOME = ?1 RETURNING ULTIMO_VALOR)");
-    if (!st) {
-        resultError(c, QStringLiteral("ORA-02289: sequence does not exist"));
-        return;
-    }
-    const QByteArray name = textOf(argv[0]).toUpper().toUtf8();
-    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        sqlite3_result_int64(c, sqlite3_column_int64(st, 0));
-        sqlite3_step(st);
-    } else if (rc == SQLITE_DONE) {
-        resultError(c, QStringLiteral("ORA-02289: sequence does not exist"));
-    } else {
-        resultError(c, QString::fromUtf8(sqlite3_errmsg(sqlite3_context_db_handle(c))));
-    }
-    sqlite3_reset(st);
-}
-
 // SYSDATE: local time shifted by the server's clock offset (seconds).
 void fnSysdate(sqlite3_context* c, int, sqlite3_value**)
 {
@@ -274,11 +251,14 @@ void registerServerFunctions(ServerSession& s)
     add(QStringLiteral("NUBRA_NEXTVAL"), 1, fnNextval);
     add(QStringLiteral("NUBRA_SYSDATE"), 0, fnSysdate);
     add(QStringLiteral("NUBRA_CTB_PERIODO_FECHADO"), 5, fnCtbPeriodoFechado);
+    installSequenceHooks(s);
 }
 
 void finalizeServerStatements(ServerSession& s)
 {
-    for (sqlite3_stmt** st : {&s.nextval, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause}) {
+    sqlite3_commit_hook(s.ctx->db, nullptr, nullptr);
+    sqlite3_rollback_hook(s.ctx->db, nullptr, nullptr);
+    for (sqlite3_stmt** st : {&s.sequenceRead, &s.sequenceWrite, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }

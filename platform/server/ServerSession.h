@@ -5,11 +5,15 @@
 
 #include "platform/data/sqlite/SqliteServer.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <map>
 #include <vector>
 
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace nubra::server {
 
@@ -22,17 +26,31 @@ struct PendingInconsistency {
     QString descricaoErro;
 };
 
+// Values of a sequence this connection reserved and has not handed out yet.
+struct SequenceBlock {
+    qint64 next = 1;
+    qint64 last = 0;
+    qint64 increment = 1;
+    bool pending = false;  // reserved by a transaction that has not committed yet
+};
+
 struct ServerSession {
     data::sqlite::ConnectionContext* ctx = nullptr;
     QVariant empresa;  // PKG_NUBRA's current company; null until set
     bool roleEnabled = false;
     std::vector<PendingInconsistency> pending;
-    sqlite3_stmt* nextval = nullptr;
+    std::map<QByteArray, SequenceBlock> sequences;
+    sqlite3_stmt* sequenceRead = nullptr;
+    sqlite3_stmt* sequenceWrite = nullptr;
     sqlite3_stmt* clockOffset = nullptr;
     sqlite3_stmt* insertInconsistency = nullptr;
     sqlite3_stmt* errorText = nullptr;
     sqlite3_stmt* constraintCause = nullptr;
 };
+
+// NEXTVAL of a sequence, and the hooks that keep reserved blocks honest.
+void fnNextval(sqlite3_context* c, int argc, sqlite3_value** argv);
+void installSequenceHooks(ServerSession& session);
 
 // Registers the server's SQL functions (packages, sequences, checks) on the
 // session's connection.

@@ -119,15 +119,15 @@ TEST_F(QueryTest, EmptyResultIsBofAndEof)
 
 TEST_F(QueryTest, RowsAreFetchedOnDemand)
 {
-    // Each fetched row draws a sequence value: what the server has handed out
-    // tells how many rows were fetched.
+    // Each fetched row draws a sequence value: the next value drawn tells how
+    // many rows were fetched.
     Query q(QStringLiteral("Q"));
     q.setSql(QStringLiteral("SELECT nubra_fis.sq_item_lancamento_contabil.nextval V FROM nubra_fis.conta_contabil"));
     q.open();
     q.next();
     EXPECT_EQ(q.field(0).asInteger(), 2);
     q.close();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT ultimo_valor FROM nubra.sequencia WHERE nome = 'NUBRA_FIS.SQ_ITEM_LANCAMENTO_CONTABIL'")).toInteger(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT nubra_fis.sq_item_lancamento_contabil.nextval FROM dual")).toInteger(), 3);
 }
 
 TEST_F(QueryTest, UniDirectionalKeepsOnlyTheCurrentRow)

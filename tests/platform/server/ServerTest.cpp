@@ -278,3 +278,41 @@ TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
 }
 
 } // namespace
+
+namespace {
+
+// Reserved blocks of sequence values never overlap, whatever rolls back.
+TEST_F(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
+{
+    auto other = ledger.database(QStringLiteral("OTHER"));
+    const QString next = QStringLiteral("SELECT nubra_fis.sq_item_lancamento_contabil.nextval FROM dual");
+    QSet<qint64> seen;
+    auto draw = [&](const QString& alias) {
+        const qint64 v = scalar(next, alias).toInteger();
+        EXPECT_FALSE(seen.contains(v)) << v;
+        seen << v;
+    };
+    draw(QStringLiteral("Data_Base"));  // reserves a block outside a transaction
+    db->startTransaction();
+    draw(QStringLiteral("Data_Base"));  // from the confirmed block
+    db->rollback();
+    // Inside a transaction without a block: single draws, given back on rollback.
+    other->startTransaction();
+    draw(QStringLiteral("OTHER"));
+    other->rollback();
+    seen.clear();
+    // A failed autocommit statement takes its reservation away with it.
+    EXPECT_FALSE(errorOf(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
+                                        "id_lancamento_contabil, tipo, valor) VALUES (nubra_fis.sq_lancamento_contabil.nextval, 1, 1, 'D', 1)"))
+                     .isEmpty());
+    for (int i = 0; i < 30; ++i) {
+        draw(QStringLiteral("Data_Base"));
+        draw(QStringLiteral("OTHER"));
+    }
+    other->startTransaction();
+    for (int i = 0; i < 5; ++i) draw(QStringLiteral("OTHER"));
+    other->commit();
+    draw(QStringLiteral("Data_Base"));
+}
+
+} // namespace

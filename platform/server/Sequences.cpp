@@ -1,0 +1,123 @@
+// Sequences. Outside a transaction a connection reserves a block of values at
+// once (the sequence's CACHE), so drawing an id does not cost a commit each
+// time; a rollback of the reservation discards the block. Inside a
+// transaction without a confirmed block, values are drawn one by one and go
+// back with a rollback.
+
+#include "ServerSession.h"
+
+#include <sqlite3.h>
+
+namespace nubra::server {
+
+namespace {
+
+ServerSession& sessionOf(sqlite3_context* c) { return *static_cast<ServerSession*>(sqlite3_user_data(c)); }
+
+sqlite3_stmt* prepared(sqlite3* db, sqlite3_stmt*& slot, const char* sql)
+{
+    if (!slot && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(slot);
+        slot = nullptr;
+    }
+    return slot;
+}
+
+struct Stored {
+    qint64 last, increment, cache;
+};
+
+// Moves the stored value of a sequence on by count steps; false when there
+// is no such sequence (or on an error, then in errorMessage).
+bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before, QString& errorMessage)
+{
+    sqlite3_stmt* read = prepared(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
+    sqlite3_stmt* write = prepared(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
+    if (!read || !write) {
+        errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(read);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE) errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_reset(read);
+        return false;
+    }
+    before = {sqlite3_column_int64(read, 0), qMax<qint64>(1, sqlite3_column_int64(read, 1)), qMax<qint64>(1, sqlite3_column_int64(read, 2))};
+    sqlite3_reset(read);
+    if (steps == 0) steps = before.cache;
+    sqlite3_bind_text(write, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write, 2, before.last + before.increment * steps);
+    const int wc = sqlite3_step(write);
+    sqlite3_reset(write);
+    if (wc != SQLITE_DONE) {
+        errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    return true;
+}
+
+int onCommit(void* arg)
+{
+    for (auto& [name, block] : static_cast<ServerSession*>(arg)->sequences) block.pending = false;
+    return 0;
+}
+
+void onRollback(void* arg)
+{
+    auto& blocks = static_cast<ServerSession*>(arg)->sequences;
+    for (auto it = blocks.begin(); it != blocks.end();) it = it->second.pending ? blocks.erase(it) : std::next(it);
+}
+
+} // namespace
+
+void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    ServerSession& s = sessionOf(c);
+    sqlite3* db = sqlite3_context_db_handle(c);
+    const QByteArray name = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).toUpper();
+    QString error;
+    Stored before{};
+    auto fail = [&] {
+        const QByteArray msg = (error.isEmpty() ? QStringLiteral("ORA-02289: sequence does not exist") : error).toUtf8();
+        sqlite3_result_error(c, msg.constData(), int(msg.size()));
+    };
+    auto it = s.sequences.find(name);
+    const bool haveValues = it != s.sequences.end() && it->second.next <= it->second.last;
+    // A confirmed block serves anywhere; a pending one only in the autocommit
+    // transaction that reserved it (a rollback takes both away together).
+    const bool inTransaction = !sqlite3_get_autocommit(db);
+    if (haveValues && !(inTransaction && it->second.pending)) {
+        sqlite3_result_int64(c, it->second.next);
+        it->second.next += it->second.increment;
+        return;
+    }
+    if (inTransaction) {
+        // One value at a time: a statement that fails inside a transaction
+        // undoes its own draw, which a block kept here would not notice.
+        if (!advance(s, db, name, 1, before, error)) return fail();
+        sqlite3_result_int64(c, before.last + before.increment);
+        return;
+    }
+    // Pending before the write: when the reservation commits right away (its
+    // statement is the only writer), the commit hook confirms it.
+    s.sequences[name] = SequenceBlock{1, 0, 1, true};
+    if (!advance(s, db, name, 0, before, error)) {
+        s.sequences.erase(name);
+        return fail();
+    }
+    SequenceBlock& block = s.sequences[name];
+    block.next = before.last + 2 * before.increment;
+    block.last = before.last + before.increment * before.cache;
+    block.increment = before.increment;
+    sqlite3_result_int64(c, before.last + before.increment);
+}
+
+void installSequenceHooks(ServerSession& s)
+{
+    sqlite3_commit_hook(s.ctx->db, onCommit, &s);
+    sqlite3_rollback_hook(s.ctx->db, onRollback, &s);
+}
+
+} // namespace nubra::server
