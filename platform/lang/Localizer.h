@@ -1,6 +1,6 @@
 #pragma once
 // The grid pack's localizer: replaces the grid's built-in texts by those of a
-// translation file (docs/traducao-grade.md describes the format).
+// translation file (docs/traducaodevexpress.ini.exemplo shows the format).
 
 #include <QHash>
 #include <QString>
