@@ -19,6 +19,8 @@ struct HandOffCase {
     QStringList remaining; // session rows left, by name
 };
 
+void PrintTo(const HandOffCase& c, std::ostream* os) { *os << c.what; }
+
 class HandOff : public ShellFixture, public ::testing::WithParamInterface<HandOffCase> {};
 
 TEST_P(HandOff, BecomesTheParameterListAndTheLanguage)

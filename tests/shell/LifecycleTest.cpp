@@ -101,6 +101,11 @@ struct ClockCase {
     bool windowShown;
 };
 
+void PrintTo(const ClockCase& c, std::ostream* os)
+{
+    *os << (c.modal ? "modal, " : "modeless, ") << c.offsetSeconds << " s";
+}
+
 class ClockCheck : public ShellFixture, public ::testing::WithParamInterface<ClockCase> {};
 
 TEST_P(ClockCheck, OpensWithinThreeHoursOnly)
