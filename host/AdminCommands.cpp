@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "Console.h"
 #include "TablePrinter.h"
 
 #include "platform/data/Database.h"
@@ -17,24 +18,6 @@
 namespace nubra::host {
 
 namespace {
-
-QTextStream& err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
-QTextStream& out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
-
-int usage(const QString& message)
-{
-    err() << "nubra: " << message << Qt::endl;
-    return 2;
-}
 
 bool parse(QCommandLineParser& parser, const QStringList& args, const QString& description)
 {

@@ -2,6 +2,7 @@
 
 #include "ImportCommand.h"
 
+#include "Console.h"
 #include "TablePrinter.h"
 
 #include "platform/data/Database.h"
@@ -12,6 +13,7 @@
 #include "platform/toolkit/SilentAbort.h"
 #include "rubi_import/core/ImportStatements.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
+#include "rubi_import/report/RelatorioInconsistencias.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -25,18 +27,6 @@ namespace nubra::host {
 namespace {
 
 const QString kAlias = QStringLiteral("Data_Base");
-
-QTextStream& err()
-{
-    static QTextStream s(stderr);
-    return s;
-}
-
-QTextStream& out()
-{
-    static QTextStream s(stdout);
-    return s;
-}
 
 // The view of the command line: message boxes go to standard error as
 // written; progress is shown only on a terminal.
@@ -134,12 +124,6 @@ QString translated(const QString& raw)
     }
 }
 
-int usage(const QString& message)
-{
-    err() << "nubra: " << message << Qt::endl;
-    return 2;
-}
-
 // The company as the window offers it, or nothing.
 std::optional<qint64> offeredCompany(const QString& text)
 {
@@ -195,8 +179,7 @@ int runImportCommand(const QStringList& args)
     if (pos.size() > 1) return usage(QStringLiteral("informe um único arquivo"));
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
     if (parser.isSet(filial) && parser.isSet(filialArquivo)) return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
-    if (parser.isSet(relatorio))
-        return usage(QStringLiteral("--relatorio ainda não está disponível nesta versão: o relatório em PDF não foi gravado"));
+    if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo PDF do relatório"));
     try {
         server::requireLedger(parser.value(banco));
     } catch (const server::LedgerError& e) {
@@ -209,6 +192,11 @@ int runImportCommand(const QStringList& args)
     db.setParams({QStringLiteral("SERVER NAME=") + parser.value(banco)});
     const bool asJson = parser.isSet(json);
     CommandLineView view;
+    if (parser.isSet(relatorio)) {
+        // The report the window would preview, written as PDF instead.
+        const QString pdf = parser.value(relatorio);
+        view.report = [pdf](const rubi::InconsistencyList& rows) { rubi::writeInconsistencyReportPdf(rows, pdf); };
+    }
     rubi::ImportacaoLancamentoContabilRubi engine(view, kAlias);
     try {
         rubi::ImportRequest request;

@@ -5,6 +5,8 @@
 #include "ImportCommand.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <memory>
 #include <QTextStream>
 #include <exception>
 
@@ -17,7 +19,7 @@ int help()
                            "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
                            "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
                            "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
-                           "        [--separar-por-conta] [--json]                importa um arquivo do RUBI\n"
+                           "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -36,7 +38,17 @@ int main(int argc, char** argv)
             return 3;
         }
     }
-    QCoreApplication app(argc, argv);
+    // The command-line verbs never show a window; the import's PDF report
+    // needs fonts, hence a GUI application on the offscreen platform.
+    const bool import = argc > 1 && qstrcmp(argv[1], "importar-rubi") == 0;
+    // Standard error carries the verbs' own messages; the toolkit's notes
+    // (a missing runtime folder and the like) would only muddle it.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) QTextStream(stderr) << msg << '\n';
+    });
+    if (import && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app =
+        import ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nubra"));
     QStringList args = QCoreApplication::arguments();
     const QString verb = args.size() > 1 ? args[1] : QString();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Set-up from scratch, build, then the main job on the embedded database:
-# a fresh demo ledger and a look at what it holds.
+# Set-up from scratch, build, then the main job on the embedded database: a
+# fresh demo ledger, the clean example payroll imported into it, and the
+# example with inconsistencies showing what it reports (and writing nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh >/dev/null
@@ -11,17 +12,16 @@ mkdir -p "$(dirname "$LEDGER")"
 
 "$NUBRA" banco criar --banco "$LEDGER" --demo --substituir
 echo
-echo "== Empresas oferecidas na importação =="
-"$NUBRA" sql --banco "$LEDGER" "SELECT CODIGO_EMPRESA, CODIGO_EMPRESA || '-' || RAZAO_SOCIAL EMPRESA FROM NUBRA_FIS.EMPRESA
-  WHERE CODIGO_EMPRESA NOT IN (SELECT CODIGO_EMPRESA_FILIAL FROM NUBRA_FIS.FILIAL WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0)"
+echo "== Importação de examples/rubi-folha-novembro-2026.txt (empresa 1, filial do arquivo) =="
+"$NUBRA" importar-rubi examples/rubi-folha-novembro-2026.txt --banco "$LEDGER" --empresa 1 --filial-do-arquivo
 echo
-echo "== Filiais da empresa 1 =="
-"$NUBRA" sql --banco "$LEDGER" "SELECT F.CODIGO_FILIAL, '(' || TO_CHAR(F.CODIGO_FILIAL, '09') || ') ' || E.RAZAO_SOCIAL FILIAL, F.COLIGADA
-  FROM NUBRA_FIS.FILIAL F, NUBRA_FIS.EMPRESA E WHERE F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA ORDER BY F.CODIGO_FILIAL"
+"$NUBRA" sql --banco "$LEDGER" "SELECT L.ID_LANCAMENTO_CONTABIL, L.DATA, L.DOCUMENTO, L.COMPLEMENTO, L.VALOR FROM NUBRA_FIS.LANCAMENTO_CONTABIL L"
+"$NUBRA" sql --banco "$LEDGER" "SELECT C.CONTA, C.DESCRICAO, I.TIPO, COUNT(*) ITENS, SUM(I.VALOR) TOTAL
+  FROM NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL I, NUBRA_FIS.CONTA_CONTABIL C
+ WHERE I.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL
+ GROUP BY C.CONTA, C.DESCRICAO, I.TIPO ORDER BY C.CONTA, I.TIPO"
 echo
-echo "== Históricos =="
-"$NUBRA" sql --banco "$LEDGER" "SELECT CODIGO_HISTORICO, DESCRICAO FROM NUBRA_FIS.HISTORICO ORDER BY 1"
+echo "== Importação de examples/rubi-com-inconsistencias.txt (empresa 1, filial do arquivo) =="
+"$NUBRA" importar-rubi examples/rubi-com-inconsistencias.txt --banco "$LEDGER" --empresa 1 --filial-do-arquivo || true
 echo
-echo "== Uma restrição violada e a causa cadastrada =="
-"$NUBRA" sql --banco "$LEDGER" "BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 1, 1, 'D', 1); END;" || true
-"$NUBRA" sql --banco "$LEDGER" "SELECT nubra.pkg_erro.mensagem_erro('ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_CONT) violated - parent key not found') MENSAGEM FROM dual"
+"$NUBRA" sql --banco "$LEDGER" "SELECT COUNT(*) LANCAMENTOS FROM NUBRA_FIS.LANCAMENTO_CONTABIL"

@@ -35,9 +35,27 @@ QString isoFromDays(double days)
 {
     QDateTime dt = fromDays(days);
     // The server keeps whole seconds.
+    if (dt.time().msec() >= 500) dt = dt.addSecs(1);
+    const QDate d = dt.date();
     const QTime t = dt.time();
-    if (t.msec() >= 500) dt = dt.addSecs(1);
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (d.year() < 1 || d.year() > 9999) return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Written by hand: this runs for every date bound to a statement.
+    char buf[20];
+    auto put = [&buf](int pos, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10) buf[pos + i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = '-';
+    put(5, d.month(), 2);
+    buf[7] = '-';
+    put(8, d.day(), 2);
+    buf[10] = ' ';
+    put(11, t.hour(), 2);
+    buf[13] = ':';
+    put(14, t.minute(), 2);
+    buf[16] = ':';
+    put(17, t.second(), 2);
+    return QString::fromLatin1(buf, 19);
 }
 
 std::optional<double> daysFromIso(const QString& iso)

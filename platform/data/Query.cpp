@@ -180,6 +180,8 @@ bool Query::fetchOne()
 int Query::fieldIndex(const QString& name) const
 {
     for (size_t i = 0; i < columns_.size(); ++i)
+        if (columns_[i] == name) return int(i);
+    for (size_t i = 0; i < columns_.size(); ++i)
         if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) return int(i);
     return -1;
 }

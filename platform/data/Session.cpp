@@ -20,6 +20,8 @@ Session& Session::defaultSession()
 Database* Session::findDatabase(const QString& alias) const
 {
     for (Database* db : databases_)
+        if (db->alias() == alias) return db;
+    for (Database* db : databases_)
         if (db->alias().compare(alias, Qt::CaseInsensitive) == 0) return db;
     return nullptr;
 }

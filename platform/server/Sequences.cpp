@@ -23,12 +23,23 @@ sqlite3_stmt* prepared(sqlite3* db, sqlite3_stmt*& slot, const char* sql)
     return slot;
 }
 
-struct Stored {
-    qint64 last, increment, cache;
-};
+// Writes a sequence's last value.
+bool store(sqlite3* db, sqlite3_stmt* write, const QByteArray& name, qint64 value, QString& errorMessage)
+{
+    sqlite3_bind_text(write, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int64(write, 2, value);
+    const int rc = sqlite3_step(write);
+    sqlite3_reset(write);
+    if (rc == SQLITE_DONE) return true;
+    errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+    return false;
+}
 
-// Moves the stored value of a sequence on by count steps; false when there
-// is no such sequence (or on an error, then in errorMessage).
+// Moves the stored value of a sequence on by steps (0: its CACHE); false when
+// there is no such sequence (or on an error, then in errorMessage). Inside a
+// transaction the row is read once: this connection holds the write lock, so
+// only its own writes change it, and writing our own next value stays unique
+// even after a failed statement took an earlier write back.
 bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before, QString& errorMessage)
 {
     sqlite3_stmt* read = prepared(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
@@ -37,35 +48,38 @@ bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps
         errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
     }
-    sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    const int rc = sqlite3_step(read);
-    if (rc != SQLITE_ROW) {
-        if (rc != SQLITE_DONE) errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+    const bool inTransaction = !sqlite3_get_autocommit(db);
+    auto known = s.drawnInTransaction.find(name);
+    if (inTransaction && known != s.drawnInTransaction.end()) {
+        before = known->second;
+    } else {
+        sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(read);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE) errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(read);
+            return false;
+        }
+        before = {sqlite3_column_int64(read, 0), qMax<qint64>(1, sqlite3_column_int64(read, 1)), qMax<qint64>(1, sqlite3_column_int64(read, 2))};
         sqlite3_reset(read);
-        return false;
     }
-    before = {sqlite3_column_int64(read, 0), qMax<qint64>(1, sqlite3_column_int64(read, 1)), qMax<qint64>(1, sqlite3_column_int64(read, 2))};
-    sqlite3_reset(read);
-    if (steps == 0) steps = before.cache;
-    sqlite3_bind_text(write, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(write, 2, before.last + before.increment * steps);
-    const int wc = sqlite3_step(write);
-    sqlite3_reset(write);
-    if (wc != SQLITE_DONE) {
-        errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
-    }
+    const qint64 value = before.last + before.increment * (steps == 0 ? before.cache : steps);
+    if (!store(db, write, name, value, errorMessage)) return false;
+    if (inTransaction) s.drawnInTransaction[name] = {value, before.increment, before.cache};
     return true;
 }
 
 int onCommit(void* arg)
 {
-    for (auto& [name, block] : static_cast<ServerSession*>(arg)->sequences) block.pending = false;
+    auto* s = static_cast<ServerSession*>(arg);
+    for (auto& [name, block] : s->sequences) block.pending = false;
+    s->drawnInTransaction.clear();
     return 0;
 }
 
 void onRollback(void* arg)
 {
+    static_cast<ServerSession*>(arg)->drawnInTransaction.clear();
     auto& blocks = static_cast<ServerSession*>(arg)->sequences;
     for (auto it = blocks.begin(); it != blocks.end();) it = it->second.pending ? blocks.erase(it) : std::next(it);
 }

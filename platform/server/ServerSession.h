@@ -26,6 +26,13 @@ struct PendingInconsistency {
     QString descricaoErro;
 };
 
+// A sequence's row: the last value handed out, the step, the block size.
+struct Stored {
+    qint64 last = 0;
+    qint64 increment = 1;
+    qint64 cache = 1;
+};
+
 // Values of a sequence this connection reserved and has not handed out yet.
 struct SequenceBlock {
     qint64 next = 1;
@@ -40,6 +47,8 @@ struct ServerSession {
     bool roleEnabled = false;
     std::vector<PendingInconsistency> pending;
     std::map<QByteArray, SequenceBlock> sequences;
+    // Last value this connection wrote for a sequence in the open transaction.
+    std::map<QByteArray, Stored> drawnInTransaction;
     sqlite3_stmt* sequenceRead = nullptr;
     sqlite3_stmt* sequenceWrite = nullptr;
     sqlite3_stmt* clockOffset = nullptr;

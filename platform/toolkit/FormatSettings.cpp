@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QLocale>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace nubra::toolkit {
 
@@ -80,27 +82,32 @@ std::optional<double> strToFloat(const QString& text)
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && isBlank(text[i])) ++i;
-    QString normal;
-    if (i < n && (text[i] == u'+' || text[i] == u'-')) normal += text[i++];
+    std::string normal;
+    normal.reserve(size_t(n));
+    if (i < n && text[i] == u'-') normal += '-';
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) ++i;
     int digits = 0;
     bool seenSep = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c >= u'0' && c <= u'9') {
-            normal += c;
+            normal += char(c.unicode());
             ++digits;
         } else if (c == sep && !seenSep) {
             seenSep = true;
-            normal += u'.';
+            normal += '.';
         } else {
             break;
         }
     }
     while (i < n && isBlank(text[i])) ++i;
     if (i != n || digits == 0) return std::nullopt;
-    bool ok = false;
-    const double v = normal.toDouble(&ok);
-    if (!ok) return std::nullopt;
+    if (normal.back() == '.') normal.pop_back();  // "5," reads as 5
+    if (normal == "-" || normal.empty()) return std::nullopt;
+    double v = 0;
+    const char* first = normal.data();
+    const auto [end, ec] = std::from_chars(first, first + normal.size(), v);
+    if (ec != std::errc() || end != first + normal.size()) return std::nullopt;
     return v;
 }
 

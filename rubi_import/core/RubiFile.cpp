@@ -7,20 +7,28 @@ namespace nubra::rubi {
 std::vector<QString> splitRubiLines(const QByteArray& bytes)
 {
     std::vector<QString> lines;
-    QString current;
-    current.reserve(96);
     const qsizetype n = bytes.size();
+    const char* data = bytes.constData();
+    qsizetype start = 0;
+    auto take = [&](qsizetype end) {
+        QString line(end - start, Qt::Uninitialized);
+        QChar* out = line.data();
+        qsizetype k = 0;
+        for (qsizetype i = start; i < end; ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            if (b != '\r') out[k++] = toolkit::cp1252Char(b);
+        }
+        line.truncate(k);
+        lines.push_back(std::move(line));
+    };
     for (qsizetype i = 0; i < n; ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b == '\n') {
-            lines.push_back(current);
-            current.clear();
-        } else if (b != '\r') {
-            current += toolkit::cp1252Char(b);
+        if (data[i] == '\n') {
+            take(i);
+            start = i + 1;
         }
     }
     // The last line needs no break; a break at the very end adds no line.
-    if (n > 0 && bytes[n - 1] != '\n') lines.push_back(current);
+    if (start < n) take(n);
     return lines;
 }
 

@@ -5,17 +5,31 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 
-#include <QRegularExpression>
 
 namespace nubra::rubi {
+
+namespace {
+
+bool isQualifiedIdentifier(const QString& name)
+{
+    const QStringList parts = name.split(u'.');
+    if (parts.size() != 2) return false;
+    for (const QString& part : parts) {
+        if (part.isEmpty() || !(part[0].isLetter() && part[0].unicode() < 128)) return false;
+        for (QChar c : part)
+            if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'))) return false;
+    }
+    return true;
+}
+
+} // namespace
 
 double proximoSequencial(const QString& alias, const QString& nome)
 {
     const QString name = trimRubi(nome);
-    // The name goes into the statement's text: only a qualified identifier may.
-    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*\\.[A-Za-z][A-Za-z0-9_$#]*$"));
     try {
-        if (!identifier.match(name).hasMatch()) throw data::DataAccessError(QString());
+        // The name goes into the statement's text: only a qualified identifier may.
+        if (!isQualifiedIdentifier(name)) throw data::DataAccessError(QString());
         data::Query q(alias);
         q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
         q.open();

@@ -2,6 +2,7 @@
 // ledger's rows afterwards, the JSON result and the exit statuses.
 
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include <QDir>
@@ -53,14 +54,7 @@ class ImportCli : public ::testing::Test {
 protected:
     nubra::test::TestLedger ledger;
     QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(ledger.dir()).filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
 };
 
 TEST_F(ImportCli, CleanExampleWritesItsEntryAndItems)
@@ -169,8 +163,6 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
         {QStringList{empty} + db + QStringList{"--empresa", "1"}, 2, "O arquivo importado não possui dados, Verifique!"},
         {QStringList{shortLine} + db + QStringList{"--empresa", "1"}, 2,
          "Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!"},
-        {QStringList{good} + db + QStringList{"--empresa", "1", "--relatorio", ledger.dir() + "/r.pdf"}, 2,
-         "nubra: --relatorio ainda não está disponível nesta versão: o relatório em PDF não foi gravado"},
         {QStringList{good, "--banco", ledger.dir() + "/outro.db", "--empresa", "1"}, 2, "nubra: o banco " + ledger.dir() + "/outro.db não existe"},
         {QStringList{good2} + db + QStringList{"--empresa", "1", "--filial", "2"}, 0, "Processo concluído com êxito!"},
         {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "2"}, 1, "Falha na importação, verifique e tente novamente!"},
@@ -180,6 +172,24 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
         EXPECT_EQ(r.status, c.status) << c.args.join(u' ').toStdString();
         EXPECT_EQ(r.err.section(u'\n', 0, 0), c.err) << c.args.join(u' ').toStdString();
     }
+}
+
+TEST_F(ImportCli, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
+{
+    const QString pdf = QDir(ledger.dir()).filePath(QStringLiteral("relatorio.pdf"));
+    const CliRun r = nubraImport(base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--relatorio") << pdf);
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(content.contains(QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("Conteúdo do campo: 9999, não cadastrado no sistema")));
+    EXPECT_TRUE(content.contains(QStringLiteral("Nubra - Razidora Revavuverura")));
+    // A clean run has no report to write.
+    const QString clean = QDir(ledger.dir()).filePath(QStringLiteral("limpo.pdf"));
+    EXPECT_EQ(nubraImport(base(example("rubi-folha-novembro-2026.txt")) << QStringLiteral("--relatorio") << clean).status, 0);
+    EXPECT_FALSE(QFile::exists(clean));
 }
 
 TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)

@@ -2,6 +2,7 @@
 
 #include "support/QtPrinters.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 
 #include "platform/data/DateTime.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -18,17 +19,7 @@ namespace {
 
 class Brazilian : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-        toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
-    }
-    void TearDown() override
-    {
-        qunsetenv("NUBRA_DECIMAL_SEPARATOR");
-        toolkit::reloadFormatSettings();
-    }
+    test::BrazilianFormat format;
 };
 
 struct SplitCase {

@@ -1,8 +1,9 @@
 // The run of "&Processar": the input checks and their messages, the private
 // copy, the empty file, the structure check, and the closing messages.
 
-#include "support/RecordingImportView.h"
+#include "support/ImportFixture.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/Errors.h"
@@ -22,28 +23,10 @@ using rubi::MessageIcon;
 
 namespace {
 
-class Run : public ::testing::Test {
+class Run : public test::ImportFixture {
 protected:
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
-    test::RecordingImportView view;
-    rubi::ImportacaoLancamentoContabilRubi engine{view};
 
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-    }
-    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
-
-    QString write(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = QDir(ledger.dir()).filePath(name);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
-        return path;
-    }
+    QString write(const QString& name, const QByteArray& bytes) { return test::writeFile(ledger.dir(), name, bytes); }
     rubi::ImportRequest request(const QString& arquivo)
     {
         rubi::ImportRequest r;

@@ -1,8 +1,9 @@
 // Line validation on the demo ledger: each kind of problem with its row, the
 // branch rules, the grouping into entries, and the hand-over.
 
-#include "support/RecordingImportView.h"
+#include "support/ImportFixture.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/Query.h"
@@ -25,19 +26,8 @@ struct Options {
     bool porLinha = false;
 };
 
-class Validation : public ::testing::Test {
+class Validation : public test::ImportFixture {
 protected:
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
-    test::RecordingImportView view;
-    rubi::ImportacaoLancamentoContabilRubi engine{view};
-
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-    }
-    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
 
     // Validates the lines; a clean file is then written.
     rubi::InconsistencyList validate(const std::vector<L>& lines, Options o = {})

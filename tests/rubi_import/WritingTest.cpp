@@ -1,8 +1,9 @@
 // Writing the entries and items: one transaction, every failure reported as
 // "Erro Interno" with the constraint's stored cause, and nothing left behind.
 
-#include "support/RecordingImportView.h"
+#include "support/ImportFixture.h"
 #include "support/RubiLines.h"
+#include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/Errors.h"
@@ -18,19 +19,8 @@ using L = test::RubiLine;
 
 namespace {
 
-class Writing : public ::testing::Test {
+class Writing : public test::ImportFixture {
 protected:
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
-    test::RecordingImportView view;
-    rubi::ImportacaoLancamentoContabilRubi engine{view};
-
-    void SetUp() override
-    {
-        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
-        toolkit::reloadFormatSettings();
-    }
-    void TearDown() override { qunsetenv("NUBRA_DECIMAL_SEPARATOR"); }
 
     void run(const std::vector<L>& lines, bool porLinha)
     {

@@ -447,6 +447,8 @@ std::shared_ptr<ServerExtension> serverExtension()
 void registerSqliteDriver()
 {
     static const bool done = [] {
+        // Memory statistics would take a global mutex on every allocation.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         auto factory = [] { return std::unique_ptr<Driver>(std::make_unique<SqliteDriver>()); };
         registerDriver(QStringLiteral("ORACLE"), factory);
         registerDriver(QStringLiteral("SQLITE"), factory);

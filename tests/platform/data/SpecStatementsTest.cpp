@@ -6,6 +6,7 @@
 
 #include "platform/data/DateTime.h"
 #include "platform/data/Query.h"
+#include "rubi_import/core/ImportStatements.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -49,99 +50,11 @@ struct SpecCase {
     std::function<void(Query&)> check;     // runs after the statement
 };
 
-const char* const kQEmpresa = R"(SELECT /*PRG #4827*/ CODIGO_EMPRESA ,
-        CODIGO_EMPRESA || '-' || RAZAO_SOCIAL EMPRESA,
-       RAZAO_SOCIAL
-  FROM NUBRA_FIS.EMPRESA
- WHERE CODIGO_EMPRESA NOT IN (
-       SELECT CODIGO_EMPRESA_FILIAL FROM NUBRA_FIS.FILIAL WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0))";
-
-const char* const kQFilial = R"(SELECT /*PRG #4827*/
-       T.ID_FILIAL,
-       T.CODIGO_EMPRESA,
-       T.CODIGO_EMPRESA_FILIAL,
-       T.CODIGO_FILIAL,
-       T.RAZAO_SOCIAL,
-       T.ORDENAR
-  FROM (SELECT (1) ID_FILIAL,
-               E.CODIGO_EMPRESA,
-               E.CODIGO_EMPRESA CODIGO_EMPRESA_FILIAL,
-               E.CODIGO_EMPRESA CODIGO_FILIAL,
-               '< Matriz >' RAZAO_SOCIAL,
-               1 ORDENAR
-          FROM NUBRA_FIS.EMPRESA E
-         WHERE E.CODIGO_EMPRESA = :CODIGO_EMPRESA
-         UNION ALL
-        SELECT (F.ID_FILIAL) ID_FILIAL,
-                F.CODIGO_EMPRESA,
-                F.CODIGO_EMPRESA_FILIAL,
-                F.CODIGO_FILIAL,
-                '('||TO_CHAR(F.CODIGO_FILIAL,'09')||') '||E.RAZAO_SOCIAL RAZAO_SOCIAL,
-                0 ORDENAR
-           FROM NUBRA_FIS.FILIAL F,
-                NUBRA_FIS.EMPRESA E
-          WHERE (F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA)
-            AND (F.CODIGO_EMPRESA_FILIAL = DECODE(:CODIGO_EMPRESA,0,F.CODIGO_EMPRESA,:CODIGO_EMPRESA))
-            AND F.CODIGO_EMPRESA_FILIAL IN (SELECT CODIGO_EMPRESA FROM NUBRA.EMPRESAS_PERMITIDAS)
-            AND COLIGADA = 1
-          UNION ALL
-         SELECT (F.ID_FILIAL) ID_FILIAL,
-                F.CODIGO_EMPRESA,
-                F.CODIGO_EMPRESA_FILIAL,
-                F.CODIGO_FILIAL,
-                '('||TO_CHAR(F.CODIGO_FILIAL,'09')||') '||E.RAZAO_SOCIAL RAZAO_SOCIAL,
-                1 ORDENAR
-          FROM NUBRA_FIS.FILIAL F,
-                NUBRA_FIS.EMPRESA E
-         WHERE (F.CODIGO_EMPRESA_FILIAL = E.CODIGO_EMPRESA)
-           AND (F.CODIGO_EMPRESA = DECODE(:CODIGO_EMPRESA,0,F.CODIGO_EMPRESA,:CODIGO_EMPRESA))
-           AND F.CODIGO_EMPRESA_FILIAL IN (SELECT CODIGO_EMPRESA FROM NUBRA.EMPRESAS_PERMITIDAS)
-           AND COLIGADA = 0) T
- WHERE ((T.CODIGO_FILIAL = :CODIGO_FILIAL)
-    OR  :CODIGO_FILIAL  = 0)
- ORDER BY ORDENAR,
-       RAZAO_SOCIAL)";
-
-const char* const kEntryBlock = R"(BEGIN
-    INSERT INTO nubra_fis.lancamento_contabil
-                                              (id_lancamento_contabil,
-                                               id_historico,
-                                               codigo_empresa, 
-                                               DATA, 
-                                               documento, 
-                                               complemento, 
-                                               origem, 
-                                               valor) 
-                                        VALUES 
-                                               (:id_lancamento_contabil, 
-                                                :id_historico, 
-                                                :codigo_empresa, 
-                                                :data, 
-                                                :documento, 
-                                                :complemento, 
-                                                0, 
-                                                :valor);
-END;)";
-
-const char* const kItemBlock = R"(BEGIN
-INSERT INTO nubra_fis.item_lancamento_contabil
-                                          (id_item_lancamento, 
-                                          codigo_conta_contabil, 
-                                          id_filial, 
-                                          codigo_objeto_custo, 
-                                          id_lancamento_contabil, 
-                                          tipo, 
-                                          valor)
-                                          
-                                        VALUES
-                                          (nubra_fis.sq_item_lancamento_contabil.nextval, 
-                                           :codigo_conta_contabil, 
-                                           decode(:id_filial, 0, null, :id_filial), 
-                                           :codigo_objeto_custo, 
-                                           :id_lancamento_contabil, 
-                                           :tipo, 
-                                           :valor);
-END; )";
+// The import's statements, exactly as it sends them.
+const char* const kQEmpresa = rubi::sql::kEmpresas;
+const char* const kQFilial = rubi::sql::kFiliais;
+const char* const kEntryBlock = rubi::sql::kGravaLancamento;
+const char* const kItemBlock = rubi::sql::kGravaItemLancamento;
 
 QStringList lines(const char* text) { return QString::fromUtf8(text).split(u'\n'); }
 

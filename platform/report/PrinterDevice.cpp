@@ -1,0 +1,33 @@
+#include "PrinterDevice.h"
+
+#include "PageRenderer.h"
+#include "PageSize.h"
+#include "ReportError.h"
+
+#include <QPainter>
+#include <QPrinter>
+
+namespace nubra::report {
+
+void printDocument(const Document& document, QPrinter& printer)
+{
+    if (document.pages.empty()) throw ReportError(QStringLiteral("The report has no page to print."));
+    const int count = int(document.pages.size());
+    int first = 1, last = count;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::max(1, printer.fromPage());
+        last = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
+    }
+    printer.setDocName(document.name);
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayoutOf(document));
+    QPainter painter;
+    if (!painter.begin(&printer)) throw ReportError(QStringLiteral("The printer could not be started."));
+    for (int n = first; n <= last; ++n) {
+        if (n > first && !printer.newPage()) throw ReportError(QStringLiteral("The printer refused a new page."));
+        renderPage(painter, document.pages[size_t(n - 1)]);  // full page: origin at the paper corner
+    }
+    if (!painter.end()) throw ReportError(QStringLiteral("The printer could not finish the job."));
+}
+
+} // namespace nubra::report

@@ -1,0 +1,40 @@
+#pragma once
+// Small files and format settings for tests.
+
+#include "platform/toolkit/FormatSettings.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace nubra::test {
+
+// Writes bytes to dir/name and returns the path.
+inline QString writeFile(const QString& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(dir).filePath(name);
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+    return path;
+}
+
+// The Brazilian decimal comma for the lifetime of the object, whatever the
+// machine's locale says.
+class BrazilianFormat {
+public:
+    BrazilianFormat()
+    {
+        qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
+        toolkit::reloadFormatSettings();
+    }
+    ~BrazilianFormat()
+    {
+        qunsetenv("NUBRA_DECIMAL_SEPARATOR");
+        toolkit::reloadFormatSettings();
+    }
+    BrazilianFormat(const BrazilianFormat&) = delete;
+    BrazilianFormat& operator=(const BrazilianFormat&) = delete;
+};
+
+} // namespace nubra::test
