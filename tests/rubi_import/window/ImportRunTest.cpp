@@ -186,3 +186,24 @@ TEST_F(ImportRun, PressingProcessWhileTheCompanyLookupHasTheFocusSelectsTheHeadO
 
 } // namespace
 } // namespace nubra::test
+
+namespace nubra::test {
+namespace {
+
+TEST_F(WindowFixture, AltPProcessesAndAltSCloses)
+{
+    std::vector<QString> shown;
+    messages.onShow = [&](const ShownMessage& m) { shown.push_back(m.text); };
+    EXPECT_EQ(window->b_processar->shortcut(), QKeySequence(QStringLiteral("Alt+P")));
+    window->EdArquivo->clear();
+    window->EdArquivo->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_P, Qt::AltModifier);
+    // A mnemonic presses the button visibly: the click comes a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.empty(); }, 5000));
+    EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Informe o arquivo a ser importado!")});
+    QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+}
+
+} // namespace
+} // namespace nubra::test
