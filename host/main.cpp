@@ -1,6 +1,7 @@
 // nubra: the desktop host of the accounting plug-in and its command-line verbs.
 
 #include "AdminCommands.h"
+#include "GuiHost.h"
 #include "ImportCommand.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@ namespace {
 int help()
 {
     QTextStream(stdout) << "Uso: nubra <verbo> [opções]\n"
+                           "  gui [--banco PATH] [--empresa N]                   o programa com o plug-in contábil (padrão)\n"
                            "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
                            "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
                            "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
@@ -26,6 +28,16 @@ int help()
 
 int main(int argc, char** argv)
 {
+    // The desktop host needs widgets; the verbs run without a display.
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (first.isEmpty() || first == QLatin1String("gui") || first.startsWith(QLatin1String("--banco"))) {
+        try {
+            return nubra::host::runGui(argc, argv);
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "nubra: " << QString::fromUtf8(e.what()) << "\n";
+            return 3;
+        }
+    }
     // The command-line verbs never show a window; the import's PDF report
     // needs fonts, hence a GUI application on the offscreen platform.
     const bool import = argc > 1 && qstrcmp(argv[1], "importar-rubi") == 0;
@@ -46,11 +58,6 @@ int main(int argc, char** argv)
         if (verb == QLatin1String("sql")) return nubra::host::runSqlCommand(args.mid(1));
         if (verb == QLatin1String("importar-rubi")) return nubra::host::runImportCommand(args.mid(1));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
-        if (verb.isEmpty() || verb == QLatin1String("gui")) {
-            QTextStream(stderr) << "nubra: o modo gráfico ainda não faz parte desta versão; use os verbos de linha de comando.\n";
-            help();
-            return 2;
-        }
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();
         return 2;

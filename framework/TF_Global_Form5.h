@@ -1,0 +1,33 @@
+#pragma once
+// The root of the module's ordinary windows: a white toolbar strip along the
+// top (ToolBar1 takes the buttons) over a client area for the controls.
+
+#include <QDialog>
+
+class QFrame;
+class QHBoxLayout;
+class QAbstractButton;
+
+namespace nubra::framework {
+
+class TF_Global_Form5 : public QDialog {
+public:
+    explicit TF_Global_Form5(QWidget* owner = nullptr);
+
+    QWidget* Panel_ToolBar = nullptr;
+    QFrame* Bevel_Panel = nullptr;
+    QWidget* Panel_TopToolBar = nullptr;
+    QWidget* ToolBar1 = nullptr;
+    QWidget* Panel_Separator_1 = nullptr;
+
+    // Puts a button on ToolBar1, after those already there.
+    void addToolButton(QAbstractButton* button);
+    // Where a descendant puts its controls.
+    QWidget* clientArea() const { return client_; }
+
+private:
+    QHBoxLayout* toolLayout_ = nullptr;
+    QWidget* client_ = nullptr;
+};
+
+} // namespace nubra::framework

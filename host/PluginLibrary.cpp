@@ -1,0 +1,57 @@
+#include "PluginLibrary.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace nubra::host {
+
+namespace {
+
+template <class F>
+F symbol(void* lib, const char* name)
+{
+    void* s = dlsym(lib, name);
+    if (!s) throw std::runtime_error(std::string("O plug-in contábil não exporta ") + name + ".");
+    return reinterpret_cast<F>(s);
+}
+
+} // namespace
+
+QString pluginPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libnubra_contabil.so")); }
+
+PluginLibrary::PluginLibrary(const QString& path)
+{
+    lib_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib_) {
+        const char* why = dlerror();
+        throw std::runtime_error("Não foi possível carregar o plug-in contábil " + path.toStdString() + ": "
+                                 + (why ? why : "motivo desconhecido"));
+    }
+    try {
+        dbSync_ = symbol<DBSyncFn>(lib_, "DBSync");
+        import_ = symbol<ExFn>(lib_, "Ex_F_ImportacaoLancamentoContabilRubi");
+        libExit_ = symbol<LibExitFn>(lib_, "LibExit");
+    } catch (...) {
+        dlclose(lib_);
+        throw;
+    }
+}
+
+PluginLibrary::~PluginLibrary()
+{
+    try {
+        libExit_();
+    } catch (...) {
+        // the library is released either way
+    }
+    dlclose(lib_);
+}
+
+void PluginLibrary::dbSync(void* handle) { dbSync_(nullptr, handle, nullptr); }
+
+void PluginLibrary::openImport(bool modal) { import_(nullptr, modal); }
+
+} // namespace nubra::host

@@ -1,0 +1,35 @@
+#pragma once
+// The accounting plug-in loaded with dlopen: its three entry points, LibExit
+// and dlclose when released.
+
+#include <QString>
+
+namespace nubra::host {
+
+class PluginLibrary {
+public:
+    using DBSyncFn = void (*)(void*, void*, void*);
+    using ExFn = void (*)(void*, bool);
+    using LibExitFn = void (*)();
+
+    // Loads path; fails with std::runtime_error naming the loader's reason.
+    explicit PluginLibrary(const QString& path);
+    // LibExit (when DBSync ran) and dlclose.
+    ~PluginLibrary();
+    PluginLibrary(const PluginLibrary&) = delete;
+    PluginLibrary& operator=(const PluginLibrary&) = delete;
+
+    void dbSync(void* handle);
+    void openImport(bool modal);
+
+private:
+    void* lib_ = nullptr;
+    DBSyncFn dbSync_ = nullptr;
+    ExFn import_ = nullptr;
+    LibExitFn libExit_ = nullptr;
+};
+
+// The plug-in's file in the installation folder (the executable's).
+QString pluginPath();
+
+} // namespace nubra::host

@@ -1,0 +1,31 @@
+#pragma once
+// Message boxes go through one replaceable presenter: Qt's message box in
+// production, a recording auto-answering one in tests.
+
+#include <QString>
+#include <memory>
+
+class QWidget;
+
+namespace nubra::toolkit {
+
+enum class MessageIcon { Error, Warning, Information };
+
+class MessagePresenter {
+public:
+    virtual ~MessagePresenter() = default;
+    // A modal box with one OK button; returns when it was closed.
+    virtual void show(const QString& text, MessageIcon icon, QWidget* parent = nullptr) = 0;
+};
+
+class QtMessagePresenter : public MessagePresenter {
+public:
+    void show(const QString& text, MessageIcon icon, QWidget* parent) override;
+};
+
+// The presenter in use (Qt's until replaced).
+MessagePresenter& messagePresenter();
+// Replaces the presenter; returns the previous one. nullptr restores Qt's.
+std::unique_ptr<MessagePresenter> setMessagePresenter(std::unique_ptr<MessagePresenter> presenter);
+
+} // namespace nubra::toolkit

@@ -1,0 +1,148 @@
+#include "Library.h"
+
+#include "U_NUBRA.h"
+#include "platform/data/DateTime.h"
+#include "platform/toolkit/FormatSettings.h"
+#include "platform/toolkit/MessagePresenter.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <cmath>
+#include <memory>
+
+namespace nubra::shell {
+
+QPointer<TDataModule_Library> DataModule_Library;
+QPointer<rubi::TF_ImportacaoLancamentoContabilRubi> F_ImportacaoLancamentoContabilRubi;
+
+namespace {
+
+std::unique_ptr<toolkit::Application>& application()
+{
+    static std::unique_ptr<toolkit::Application> app;
+    return app;
+}
+
+rubi::TF_ImportacaoLancamentoContabilRubi::Previewer& previewer()
+{
+    // Until the report preview joins the library: the rows in a message box.
+    static rubi::TF_ImportacaoLancamentoContabilRubi::Previewer p = [](QWidget* parent,
+                                                                        const rubi::InconsistencyList& rows) {
+        QString text = QStringLiteral("Inconsistências da importação:\n");
+        int shown = 0;
+        for (const rubi::Inconsistency& r : rows) {
+            if (++shown > 40) {
+                text += QStringLiteral("... (%1 no total)\n").arg(rows.size());
+                break;
+            }
+            text += QStringLiteral("Linha %1 - %2: %3\n").arg(r.linha).arg(r.campo, r.mensagem);
+        }
+        toolkit::messagePresenter().show(text, toolkit::MessageIcon::Warning, parent);
+    };
+    return p;
+}
+
+toolkit::Application& app()
+{
+    if (!application()) throw std::runtime_error("A biblioteca contábil não foi iniciada.");
+    return *application();
+}
+
+// Until the error window joins the library, errors after DBSync are shown
+// in an error message box by this handler.
+void interimErrorHandler(std::exception_ptr error) { toolkit::showDefaultError(error); }
+
+} // namespace
+
+toolkit::Application* libraryApplication() { return application().get(); }
+
+void setImportPreviewer(rubi::TF_ImportacaoLancamentoContabilRubi::Previewer p) { previewer() = std::move(p); }
+
+void startUp()
+{
+    application() = std::make_unique<toolkit::Application>();
+    // 1. Grid pack initialisation: runs here once the grid layer defers any.
+    // 2.-5. F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
+    //       F_PesquisaGlobal5Report are created here, hidden, once the search
+    //       dialogs join the library.
+    // 6. F_Erro is created here, hidden, once the error window joins the library.
+    // 7. The data module; the connection stays closed.
+    DataModule_Library = new TDataModule_Library(QCoreApplication::applicationDirPath(), application().get());
+    // 8.
+    toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
+}
+
+int languageFromParams(const data::Database& db)
+{
+    const std::optional<qint32> n = toolkit::strToInt(db.paramValue(QStringLiteral("LANGUAGE")));
+    return n && *n >= 1 && *n <= 3 ? *n : 1;
+}
+
+void DBSync(data::ConnectionHandle handle)
+{
+    toolkit::Application& a = app();
+    if (!DataModule_Library) throw std::runtime_error("O módulo de dados da biblioteca não existe.");
+    data::Database& db = *DataModule_Library->Database1;
+    a.mainWindow();
+    // F_Erro->Translate is installed here once the error window joins the library.
+    a.setExceptionHandler(interimErrorHandler);
+    db.close();
+    db.setHandle(handle);
+    const QString lines = GetParametrosSessao();
+    db.setHandle(nullptr);
+    db.setParams(lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    db.setHandle(handle);
+    DataModule_Library->siLangDispatcher_Main.setActiveLanguage(languageFromParams(db));
+}
+
+bool clocksDisagree(double server, double local)
+{
+    const double seconds = std::round((server - local) * 86400.0);
+    return std::abs(seconds) > 3 * 3600;
+}
+
+void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
+{
+    toolkit::Application& a = app();
+    auto* window = new rubi::TF_ImportacaoLancamentoContabilRubi(a.mainWindow());  // owned by the main window
+    window->setPreviewer(previewer());
+    F_ImportacaoLancamentoContabilRubi = window;
+    const double server = GetDataServidor();
+    // The server's clock reads in whole seconds, rounded; so is the local one compared.
+    QDateTime now = QDateTime::currentDateTime();
+    const int ms = now.time().msec();
+    now = now.addMSecs(ms >= 500 ? 1000 - ms : -ms);
+    const double local = data::toDays(now);
+    if (!modal) {
+        window->show();
+        return;
+    }
+    const std::unique_ptr<rubi::TF_ImportacaoLancamentoContabilRubi> owned(window);
+    if (clocksDisagree(server, local)) {
+        toolkit::messagePresenter().show(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                                         toolkit::MessageIcon::Warning);
+        return;
+    }
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
+void LibExit()
+{
+    // 1.-5. The search dialogs and F_Erro are released here once they join the library.
+    // 6. The data module; its connection releases the host's handle.
+    if (TDataModule_Library* dm = DataModule_Library.data()) {
+        DataModule_Library = nullptr;
+        delete dm;
+    }
+    // 7. Grid pack finalisation: runs here once the grid layer defers any.
+    if (toolkit::Application* a = libraryApplication()) a->setExceptionHandler(nullptr);
+}
+
+void shutDown()
+{
+    // The references empty themselves as their objects go.
+    application().reset();
+}
+
+} // namespace nubra::shell

@@ -1,0 +1,27 @@
+#include "SqlIdentifiers.h"
+
+namespace nubra::shell {
+
+namespace {
+
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+} // namespace
+
+bool isPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || !isAsciiLetter(name.front())) return false;
+    for (QChar c : name) {
+        const bool ok = isAsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' || c == u'#';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool isQualifiedIdentifier(const QString& name)
+{
+    const qsizetype dot = name.indexOf(u'.');
+    return dot > 0 && isPlainIdentifier(name.left(dot)) && isPlainIdentifier(name.mid(dot + 1));
+}
+
+} // namespace nubra::shell

@@ -1,0 +1,14 @@
+#pragma once
+// Checks for the few names that go into statement text instead of a bound
+// parameter, so that no setting or caller can change what a statement does.
+
+#include <QString>
+
+namespace nubra::shell {
+
+// Letters, digits, '_', '$' and '#', starting with a letter (ASCII only).
+bool isPlainIdentifier(const QString& name);
+// Two plain identifiers joined by one '.', as in nubra_fis.sq_x.
+bool isQualifiedIdentifier(const QString& name);
+
+} // namespace nubra::shell

@@ -1,0 +1,152 @@
+// The base window's keys as a user presses them: Enter to the next control
+// (not in grids and multi-line boxes), Esc through B_Sair's click handler.
+
+#include "framework/TF_Single_Form5.h"
+#include "support/WidgetTestSupport.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace nubra::test {
+namespace {
+
+using framework::TF_Single_Form5;
+
+class BaseWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        form = std::make_unique<TF_Single_Form5>();
+        auto* layout = new QVBoxLayout(form->clientArea());
+        first = new QLineEdit(form->clientArea());
+        grid = new QTableView(form->clientArea());
+        model = new QStandardItemModel(2, 3, grid);
+        grid->setModel(model);
+        memo = new QPlainTextEdit(form->clientArea());
+        last = new QLineEdit(form->clientArea());
+        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(grid), static_cast<QWidget*>(memo),
+                           static_cast<QWidget*>(last)})
+            layout->addWidget(w);
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        EXPECT_TRUE(visibleWindows().empty());
+    }
+    void focus(QWidget* w)
+    {
+        w->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), w);
+    }
+
+    std::unique_ptr<TF_Single_Form5> form;
+    QLineEdit* first = nullptr;
+    QTableView* grid = nullptr;
+    QStandardItemModel* model = nullptr;
+    QPlainTextEdit* memo = nullptr;
+    QLineEdit* last = nullptr;
+};
+
+TEST_F(BaseWindow, EnterInAnEditMovesOnAndTheEditNeverSeesIt)
+{
+    int returns = 0;
+    QObject::connect(first, &QLineEdit::returnPressed, [&] { ++returns; });
+    focus(first);
+    QTest::keyClick(first, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_EQ(returns, 0);
+    // The keypad's Enter too, and from the last control back to the first.
+    focus(last);
+    QTest::keyClick(last, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+TEST_F(BaseWindow, EnterInAGridMovesToTheNextColumnAndWraps)
+{
+    focus(grid);
+    const struct {
+        int from;
+        int to;
+    } cases[] = {{0, 1}, {1, 2}, {2, 0}};
+    for (const auto& c : cases) {
+        grid->setCurrentIndex(model->index(1, c.from));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->currentIndex().column(), c.to) << "from column " << c.from;
+        EXPECT_EQ(grid->currentIndex().row(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
+}
+
+TEST_F(BaseWindow, EnterInAMultiLineBoxStartsANewLine)
+{
+    focus(memo);
+    QTest::keyClicks(memo, QStringLiteral("um"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("dois"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("um\ndois"));
+    EXPECT_EQ(QApplication::focusWidget(), memo);
+}
+
+TEST_F(BaseWindow, OtherKeysReachTheControl)
+{
+    focus(first);
+    QTest::keyClicks(first, QStringLiteral("abc"));
+    EXPECT_EQ(first->text(), QStringLiteral("abc"));
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+TEST_F(BaseWindow, EscClosesAModelessWindowByHidingIt)
+{
+    focus(first);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(BaseWindow, EscRunsWhateverHandlerTheCloseButtonHas)
+{
+    form->B_Sair->disconnect();
+    int clicks = 0;
+    QObject::connect(form->B_Sair, &QToolButton::clicked, [&] { ++clicks; });
+    focus(first);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(form->isVisible());
+    form->close();
+}
+
+TEST(BaseWindowModal, EscEndsTheModalLoop)
+{
+    TF_Single_Form5 form;
+    auto* edit = new QLineEdit(form.clientArea());
+    (new QVBoxLayout(form.clientArea()))->addWidget(edit);
+    ModalDriver driver([&](QWidget* w) {
+        EXPECT_EQ(w, &form);
+        QTest::keyClick(edit, Qt::Key_Escape);
+    });
+    EXPECT_EQ(form.exec(), QDialog::Rejected);
+    EXPECT_TRUE(driver.acted());
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST(BaseWindowLayout, ToolbarStripAndCloseButton)
+{
+    TF_Single_Form5 form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("<Inserir um Título>"));
+    EXPECT_EQ(form.B_Sair->text(), QStringLiteral("&Sair"));
+    EXPECT_EQ(form.B_Sair->toolTip(), QStringLiteral("Fechar a tela"));
+    EXPECT_EQ(form.B_Sair->parentWidget(), form.ToolBar1);
+    EXPECT_EQ(form.Panel_ToolBar->height(), 37);
+    EXPECT_EQ(form.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(form.Sair1->text(), QStringLiteral("&Sair"));
+}
+
+} // namespace
+} // namespace nubra::test

@@ -1,0 +1,166 @@
+// The import window's controls, lookups and handlers, driven as a user would.
+
+#include "WindowFixture.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+namespace nubra::test {
+namespace {
+
+const QString kEmpresa1 = QStringLiteral("1-Nubra Comércio de Alimentos Ltda");
+
+TEST_F(WindowFixture, ControlsCaptionsAndHints)
+{
+    Window& w = *window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importação de Lançamentos Contábeis RUBI"));
+    EXPECT_EQ(w.B_Sair->text(), QStringLiteral("&Sair"));
+    EXPECT_EQ(w.b_processar->text(), QStringLiteral("&Processar"));
+    EXPECT_EQ(w.b_processar->toolTip(), QStringLiteral("Processar Importação"));
+    EXPECT_EQ(w.b_processar->parentWidget(), w.ToolBar1);
+    EXPECT_GT(w.b_processar->x(), w.B_Sair->x());
+    EXPECT_EQ(w.chkFilialTxt->text(), QStringLiteral("Importar utilizando Filial do Arquivo TXT"));
+    EXPECT_EQ(w.chk_lancamento->text(), QStringLiteral("Gerar lançamentos separados por Conta Contábil"));
+    EXPECT_FALSE(w.chkFilialTxt->isChecked());
+    EXPECT_FALSE(w.chk_lancamento->isChecked());
+    EXPECT_EQ(w.lbInformation->text(), QStringLiteral("-"));
+    EXPECT_EQ(w.Gauge1->value(), 0);
+    EXPECT_EQ(w.Gauge1->minimum(), 0);
+    QStringList labels;
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (l->buddy()) labels << l->text();
+    labels.sort();
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Arquivo"), QStringLiteral("Empresa"), QStringLiteral("Filial")}));
+}
+
+TEST_F(WindowFixture, TabGoesCompanyBranchFileAndSkipsTheCheckBoxes)
+{
+    Window& w = *window;
+    w.DBLookupComboBox1->setFocus();
+    QTest::keyClick(w.DBLookupComboBox1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.DBLookupComboBox2);
+    QTest::keyClick(w.DBLookupComboBox2, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.EdArquivo);
+    QTest::keyClick(w.EdArquivo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), w.chkFilialTxt);
+    EXPECT_NE(QApplication::focusWidget(), w.chk_lancamento);
+}
+
+TEST_F(WindowFixture, ShowsTheCurrentCompanyAndNoBranchesYet)
+{
+    Window& w = *window;
+    // Branch establishments (101, 102) are not offered as companies.
+    EXPECT_EQ(items(w.DBLookupComboBox1),
+              (QStringList{kEmpresa1, QStringLiteral("2-Razidora Serviços Contábeis S.A."),
+                           QStringLiteral("3-Agropecuária Vale Verde Ltda")}));
+    EXPECT_EQ(w.DBLookupComboBox1->currentText(), kEmpresa1);
+    EXPECT_EQ(w.Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    EXPECT_FALSE(w.Q_Filial.active());
+    EXPECT_EQ(w.DBLookupComboBox2->count(), 0);
+}
+
+TEST_F(WindowFixture, ClosingUpTheCompanyListLoadsItsBranches)
+{
+    Window& w = *window;
+    choose(w.DBLookupComboBox1, QStringLiteral("3-Agropecuária Vale Verde Ltda"));
+    EXPECT_EQ(w.Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 3);
+    // Company 3 has no branches of its own.
+    EXPECT_EQ(items(w.DBLookupComboBox2), QStringList{QStringLiteral("< Matriz >")});
+    choose(w.DBLookupComboBox1, kEmpresa1);
+    EXPECT_EQ(items(w.DBLookupComboBox2),
+              (QStringList{QStringLiteral("( 04) Nubra Comércio de Alimentos Ltda"),
+                           QStringLiteral("( 02) Nubra Comércio de Alimentos Ltda - Campinas"),
+                           QStringLiteral("( 03) Nubra Comércio de Alimentos Ltda - Santos"),
+                           QStringLiteral("< Matriz >")}));
+    choose(w.DBLookupComboBox2, QStringLiteral("( 03) Nubra Comércio de Alimentos Ltda - Santos"));
+    EXPECT_EQ(w.Q_Filial.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger(), 3);
+}
+
+TEST_F(WindowFixture, LeavingTheCompanyLookupSelectsTheHeadOffice)
+{
+    Window& w = *window;
+    w.DBLookupComboBox1->setFocus();
+    QTest::keyClick(w.DBLookupComboBox1, Qt::Key_Tab);
+    EXPECT_EQ(w.DBLookupComboBox2->currentText(), QStringLiteral("< Matriz >"));
+    EXPECT_EQ(w.Q_Filial.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger(), 1);
+}
+
+TEST_F(WindowFixture, BranchFromTheFileDisablesTheBranchLookup)
+{
+    Window& w = *window;
+    QTest::mouseClick(w.chkFilialTxt, Qt::LeftButton);
+    EXPECT_TRUE(w.chkFilialTxt->isChecked());
+    EXPECT_FALSE(w.DBLookupComboBox2->isEnabled());
+    QTest::mouseClick(w.chk_lancamento, Qt::LeftButton);
+    EXPECT_FALSE(w.DBLookupComboBox2->isEnabled());
+    QTest::mouseClick(w.chkFilialTxt, Qt::LeftButton);
+    EXPECT_TRUE(w.DBLookupComboBox2->isEnabled());
+}
+
+TEST_F(WindowFixture, F3AndTheFileButtonOpenTheFileDialog)
+{
+    Window& w = *window;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("folha.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    QString title;
+    QStringList filters;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            title = dialog->windowTitle();
+            filters = dialog->nameFilters();
+            EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        w.EdArquivo->setFocus();
+        QTest::keyClick(w.EdArquivo, Qt::Key_F3);
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(title, QStringLiteral("Selecione o arquivo a ser importado"));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Arquivos Texto (*.txt)"), QStringLiteral("Todos (*.*)")}));
+    EXPECT_EQ(w.EdArquivo->text(), file);
+
+    // Cancelling changes nothing.
+    {
+        ModalDriver driver([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+        QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(w.EdArquivo->text(), file);
+}
+
+} // namespace
+} // namespace nubra::test
+
+namespace nubra::test {
+namespace {
+
+// The window as drawn; NUBRA_SCREENSHOT_DIR keeps the picture (docs/).
+TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
+{
+    Window& w = *window;
+    w.DBLookupComboBox1->setFocus();
+    QTest::keyClick(w.DBLookupComboBox1, Qt::Key_Tab);
+    w.EdArquivo->setText(QStringLiteral("/home/contador/rubi/folha-novembro-2026.txt"));
+    const QImage picture = w.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    for (QWidget* c : std::initializer_list<QWidget*>{w.chkFilialTxt, w.chk_lancamento, w.DBLookupComboBox1,
+                                                      w.DBLookupComboBox2, w.EdArquivo, w.b_arquivo, w.Gauge1,
+                                                      w.lbInformation, w.b_processar, w.B_Sair}) {
+        const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
+        EXPECT_TRUE(w.rect().contains(r)) << c->objectName().toStdString();
+        EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
+    }
+    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-importacao.png")));
+    }
+}
+
+} // namespace
+} // namespace nubra::test

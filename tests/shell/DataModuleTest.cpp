@@ -1,0 +1,161 @@
+// The data module: its own connection's after-connect step, its default
+// parameters, and the translation file.
+
+#include "ShellFixture.h"
+
+#include "shell/DataModule_Library.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace nubra::test {
+namespace {
+
+// Sets deployment settings through the environment for one test.
+class EnvSetting {
+public:
+    EnvSetting(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
+    ~EnvSetting() { qunsetenv(name_); }
+
+private:
+    const char* name_;
+};
+
+class AfterConnect : public ShellFixture {
+protected:
+    // Database1 opens its own connection (no host handle adopted).
+    void useOwnConnection(const QString& defaultCompany)
+    {
+        QStringList params{QStringLiteral("SERVER NAME=") + ledger.path()};
+        if (!defaultCompany.isNull()) params << QStringLiteral("DEFAULT COMPANY=") + defaultCompany;
+        database1().setParams(params);
+    }
+    EnvSetting settingsFile{"NUBRA_SETTINGS_FILE", "/nonexistent/nubra.ini"};
+};
+
+TEST_F(AfterConnect, SetsTheRoleAndTheDefaultCompany)
+{
+    EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
+    EnvSetting password("NUBRA_ROLE_PASSWORD", kTestRolePassword);
+    const struct {
+        QString defaultCompany;
+        int expected;
+    } cases[] = {{QStringLiteral("2"), 2}, {QString(), 1}, {QStringLiteral("abc"), 1}, {QStringLiteral("3,0"), 3}};
+    for (const auto& c : cases) {
+        database1().close();
+        useOwnConnection(c.defaultCompany);
+        EXPECT_EQ(shell::GetEmpresaAtual(), c.expected) << c.defaultCompany.toStdString();
+        EXPECT_TRUE(database1().ownsConnection());
+    }
+}
+
+TEST_F(AfterConnect, AWrongRolePasswordFailsTheConnection)
+{
+    EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
+    EnvSetting password("NUBRA_ROLE_PASSWORD", "Outra_Senha");
+    useOwnConnection(QStringLiteral("2"));
+    EXPECT_ANY_THROW(shell::GetEmpresaAtual());
+    EXPECT_FALSE(database1().connected());
+}
+
+TEST_F(AfterConnect, RoleSettingsThatAreNotPlainIdentifiersAreRefused)
+{
+    const struct {
+        QByteArray role;
+        QByteArray password;
+        const char* mentions;
+    } cases[] = {
+        {"NUBRA_USER IDENTIFIED BY x; --", kTestRolePassword, "NUBRA_ROLE_NAME"},
+        {"", kTestRolePassword, "NUBRA_ROLE_NAME"},
+        {"NUBRA_USER", "Senha_Teste1 ", "NUBRA_ROLE_PASSWORD"},
+        {"NUBRA_USER", "1Senha", "NUBRA_ROLE_PASSWORD"},
+        {"NUBRA_USER", "x' OR '1'='1", "NUBRA_ROLE_PASSWORD"},
+        {"NUBRA_USER", "", "NUBRA_ROLE_PASSWORD"},
+    };
+    for (const auto& c : cases) {
+        EnvSetting role("NUBRA_ROLE_NAME", c.role);
+        EnvSetting password("NUBRA_ROLE_PASSWORD", c.password);
+        database1().close();
+        useOwnConnection(QStringLiteral("2"));
+        try {
+            shell::GetEmpresaAtual();
+            ADD_FAILURE() << "connected with role " << c.role.constData();
+        } catch (const std::exception& e) {
+            const QString message = QString::fromUtf8(e.what());
+            EXPECT_TRUE(message.contains(QLatin1String(c.mentions))) << e.what();
+            // The secret is never part of the message.
+            if (!c.password.isEmpty()) {
+                EXPECT_FALSE(message.contains(QString::fromUtf8(c.password))) << e.what();
+            }
+        }
+        EXPECT_FALSE(database1().connected());
+    }
+}
+
+TEST(DataModule, DefaultParametersTakeTheCredentialsFromTheSettings)
+{
+    EnvSetting file("NUBRA_SETTINGS_FILE", "/nonexistent/nubra.ini");
+    {
+        const QStringList params = shell::TDataModule_Library::defaultParams();
+        ASSERT_EQ(params.size(), 21);
+        EXPECT_EQ(params.first(), QStringLiteral("SERVER NAME="));
+        EXPECT_EQ(params[18], QStringLiteral("USER NAME="));
+        EXPECT_EQ(params[19], QStringLiteral("PASSWORD="));
+        EXPECT_EQ(params.last(), QStringLiteral("DEFAULT COMPANY=1"));
+    }
+    EnvSetting server("NUBRA_SERVER_NAME", "razao");
+    EnvSetting user("NUBRA_USER_NAME", "contador");
+    EnvSetting password("NUBRA_PASSWORD", "segredo");
+    const QStringList params = shell::TDataModule_Library::defaultParams();
+    EXPECT_EQ(params.first(), QStringLiteral("SERVER NAME=razao"));
+    EXPECT_EQ(params[18], QStringLiteral("USER NAME=contador"));
+    EXPECT_EQ(params[19], QStringLiteral("PASSWORD=segredo"));
+}
+
+TEST(DataModule, TranslationFileSelectsItsSecondLanguage)
+{
+    RecordedMessages messages;
+    const struct {
+        QByteArray content;  // empty: no file
+        bool active;
+        int index;
+        QString text;
+    } cases[] = {
+        {{}, false, -1, QStringLiteral("builtin")},
+        {"[Ingles]\nGridNoData=No data\n[Portugues]\nGridNoData=Sem dados\n", true, 1, QStringLiteral("Sem dados")},
+        {"; one language only\n[Portugues]\nGridNoData=Sem dados\n", true, 0, QStringLiteral("Sem dados")},
+        {"; no language\n", false, -1, QStringLiteral("builtin")},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir folder;
+        if (!c.content.isEmpty()) {
+            QFile f(folder.filePath(QStringLiteral("traducaodevexpress.ini")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        shell::TDataModule_Library dm(folder.path());
+        EXPECT_EQ(dm.cxLocalizer.active(), c.active);
+        EXPECT_EQ(dm.cxLocalizer.languageIndex(), c.index);
+        EXPECT_EQ(dm.cxLocalizer.text(QStringLiteral("GridNoData"), QStringLiteral("builtin")), c.text);
+        EXPECT_FALSE(dm.Database1->connected());
+    }
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(DataModule, AMalformedTranslationFileIsReportedAndCreationGoesOn)
+{
+    RecordedMessages messages;
+    QTemporaryDir folder;
+    QFile f(folder.filePath(QStringLiteral("traducaodevexpress.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("sem secao=texto\n");
+    f.close();
+    shell::TDataModule_Library dm(folder.path());
+    EXPECT_FALSE(dm.cxLocalizer.active());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].icon, toolkit::MessageIcon::Error);
+    EXPECT_TRUE(messages.shown[0].text.contains(QLatin1String("traducaodevexpress.ini")));
+}
+
+} // namespace
+} // namespace nubra::test

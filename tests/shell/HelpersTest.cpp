@@ -1,0 +1,86 @@
+// The shared database helpers on the host's session.
+
+#include "ShellFixture.h"
+
+#include "platform/data/DateTime.h"
+
+#include <QDateTime>
+
+namespace nubra::test {
+namespace {
+
+class Helpers : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        shell::DBSync(host->handle());
+    }
+};
+
+TEST(HelpersWithoutConnection, NoCompanyCodeRunsNoStatement)
+{
+    // No library started: any statement would fail for want of Data_Base.
+    EXPECT_EQ(shell::GetNomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(shell::GetNomeEmpresa(-3), QStringLiteral("<Todas>"));
+    EXPECT_ANY_THROW(shell::GetNomeEmpresa(1));
+}
+
+TEST_F(Helpers, CompanyNameInAsciiCapitals)
+{
+    // Accented lower-case letters keep their case.
+    EXPECT_EQ(shell::GetNomeEmpresa(1), QStringLiteral("NUBRA COMéRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(shell::GetNomeEmpresa(2), QStringLiteral("RAZIDORA SERVIçOS CONTáBEIS S.A."));
+    EXPECT_EQ(shell::GetNomeEmpresa(999), QString());
+}
+
+TEST_F(Helpers, CurrentCompanyIsZeroUntilSet)
+{
+    EXPECT_EQ(shell::GetEmpresaAtual(), 0);
+    hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(101); END;"));
+    EXPECT_EQ(shell::GetEmpresaAtual(), 101);
+}
+
+TEST_F(Helpers, NextSequenceValueWithTheNameTrimmed)
+{
+    const double first = shell::GetProximoSequencial(QStringLiteral(" \tnubra_fis.sq_lancamento_contabil \n"));
+    EXPECT_EQ(shell::GetProximoSequencial(QStringLiteral("NUBRA_FIS.SQ_LANCAMENTO_CONTABIL")), first + 1);
+}
+
+TEST_F(Helpers, AnyFailureNamesTheTrimmedSequence)
+{
+    const struct {
+        QString name;
+        QString trimmed;
+    } cases[] = {
+        {QStringLiteral("  nubra_fis.sq_nao_existe  "), QStringLiteral("nubra_fis.sq_nao_existe")},
+        {QStringLiteral("sq_lancamento_contabil"), QStringLiteral("sq_lancamento_contabil")},  // not qualified
+        // Text that would change the statement never reaches the server.
+        {QStringLiteral("nubra_fis.sq_lancamento_contabil.NEXTVAL X FROM DUAL UNION SELECT 1"),
+         QStringLiteral("nubra_fis.sq_lancamento_contabil.NEXTVAL X FROM DUAL UNION SELECT 1")},
+        {QStringLiteral("nubra_fis.sq_lancamento_contabil--"), QStringLiteral("nubra_fis.sq_lancamento_contabil--")},
+        {QStringLiteral("\"NUBRA_FIS\".\"SQ_X\""), QStringLiteral("\"NUBRA_FIS\".\"SQ_X\"")},
+        {QStringLiteral(""), QStringLiteral("")},
+    };
+    for (const auto& c : cases) {
+        try {
+            shell::GetProximoSequencial(c.name);
+            ADD_FAILURE() << "no error for " << c.name.toStdString();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Sequence %1 não existe!").arg(c.trimmed));
+        }
+    }
+    // Nothing was drawn by the refused names.
+    EXPECT_EQ(shell::GetProximoSequencial(QStringLiteral("nubra_fis.sq_lancamento_contabil")), 1);
+}
+
+TEST_F(Helpers, ServerDateFollowsTheServerClock)
+{
+    const double local = data::toDays(QDateTime::currentDateTime());
+    EXPECT_NEAR(shell::GetDataServidor(), local, 2.0 / 86400);
+    shiftServerClock(-86400);
+    EXPECT_NEAR(shell::GetDataServidor(), local - 1, 2.0 / 86400);
+}
+
+} // namespace
+} // namespace nubra::test

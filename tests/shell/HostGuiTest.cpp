@@ -1,0 +1,74 @@
+// nubra gui: opens the ledger, hands its parameters over, loads the plug-in
+// and opens the import window (--verificar quits at once).
+
+#include "support/TestLedger.h"
+
+#include "platform/data/Query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace nubra::test {
+namespace {
+
+struct GuiRun {
+    int status;
+    QString err;
+    QString out;
+};
+
+GuiRun gui(const QStringList& args, const QString& binary = QStringLiteral(NUBRA_BINARY))
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.start(binary, QStringList{QStringLiteral("gui")} + args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+TEST(HostGui, LoadsThePluginOverTheLedgerAndLeavesNoHandOffRows)
+{
+    TestLedger ledger;
+    const GuiRun r = gui({QStringLiteral("--banco"), ledger.path(), QStringLiteral("--verificar")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("ok\n"));
+    auto db = ledger.database(QStringLiteral("Verificacao"));
+    data::Query q(QStringLiteral("Verificacao"));
+    q.setSql(QStringLiteral("select count(*) N from nubra.nubra_session"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 0);  // the plug-in took them over
+}
+
+TEST(HostGui, ALedgerThatCannotBeOpenedIsReportedClearly)
+{
+    QTemporaryDir dir;
+    const GuiRun r = gui({QStringLiteral("--banco"), dir.filePath(QStringLiteral("nao-existe.db")), QStringLiteral("--verificar")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Não foi possível abrir o banco do razão"))) << r.err.toStdString();
+}
+
+TEST(HostGui, APluginThatCannotBeLoadedIsReportedClearly)
+{
+    // An installation without the plug-in: the program and its libraries only.
+    QTemporaryDir install;
+    const QDir bin = QFileInfo(QStringLiteral(NUBRA_BINARY)).dir();
+    for (const QString& name : bin.entryList({QStringLiteral("nubra"), QStringLiteral("lib*.so*")}, QDir::Files)) {
+        if (name.startsWith(QLatin1String("libnubra_contabil"))) continue;
+        ASSERT_TRUE(QFile::copy(bin.filePath(name), install.filePath(name))) << name.toStdString();
+    }
+    TestLedger ledger;
+    const GuiRun r = gui({QStringLiteral("--banco"), ledger.path(), QStringLiteral("--verificar")},
+                         install.filePath(QStringLiteral("nubra")));
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Não foi possível carregar o plug-in contábil"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("libnubra_contabil.so"))) << r.err.toStdString();
+}
+
+} // namespace
+} // namespace nubra::test

@@ -1,0 +1,70 @@
+#pragma once
+// A started library over a fresh demo ledger, with the host's connection
+// open beside it and message boxes recorded.
+
+#include "shell/Library.h"
+#include "shell/U_NUBRA.h"
+#include "support/TestLedger.h"
+#include "support/WidgetTestSupport.h"
+
+#include "platform/data/Query.h"
+
+namespace nubra::test {
+
+class ShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::startUp();
+        host = ledger.database(QStringLiteral("Host"));
+        host->open();
+    }
+    void TearDown() override
+    {
+        shell::LibExit();
+        shell::shutDown();
+        EXPECT_TRUE(visibleWindows().empty()) << "a window was left open";
+    }
+
+    // Runs a statement on the host's connection.
+    void hostSql(const QString& sql)
+    {
+        data::Query q(QStringLiteral("Host"));
+        q.setSql(sql);
+        q.execSQL();
+    }
+    // A row the host leaves in the session table (a null value when value is null).
+    void leave(const QString& name, const QString& value, double order)
+    {
+        data::Query q(QStringLiteral("Host"));
+        q.setSql(QStringLiteral("insert into nubra.nubra_session (name, c_value, n_value) values (:n, :v, :o)"));
+        q.paramByName(QStringLiteral("n")).setAsString(name);
+        if (value.isNull())
+            q.paramByName(QStringLiteral("v")).setNull(data::DataType::Text);
+        else
+            q.paramByName(QStringLiteral("v")).setAsString(value);
+        q.paramByName(QStringLiteral("o")).setAsFloat(order);
+        q.execSQL();
+    }
+    QStringList sessionRows()
+    {
+        data::Query q(QStringLiteral("Host"));
+        q.setSql(QStringLiteral("select name from nubra.nubra_session order by name"));
+        q.open();
+        QStringList names;
+        for (; !q.eof(); q.next()) names << q.fieldByName(QStringLiteral("name")).asString();
+        return names;
+    }
+    void shiftServerClock(qint64 seconds)
+    {
+        hostSql(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '%1' WHERE nome = 'DESLOCAMENTO_RELOGIO'")
+                    .arg(seconds));
+    }
+    data::Database& database1() { return *shell::DataModule_Library->Database1; }
+
+    RecordedMessages messages;
+    TestLedger ledger;
+    std::unique_ptr<data::Database> host;
+};
+
+} // namespace nubra::test

@@ -1,0 +1,118 @@
+#pragma once
+// Support for tests that drive windows: the QApplication of the test
+// executable, a recording message presenter, a driver for modal windows
+// armed before exec(), and the list of windows left open.
+
+#include "platform/toolkit/MessagePresenter.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace nubra::test {
+
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (!QApplication::instance()) app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "nubra-tests";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+inline const bool kQtEnvironmentRegistered =
+    (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
+
+struct ShownMessage {
+    QString text;
+    toolkit::MessageIcon icon;
+};
+
+// Records every message box instead of showing it; onShow runs while the
+// "box" is up (to look at the window's state at that moment).
+class RecordingPresenter : public toolkit::MessagePresenter {
+public:
+    explicit RecordingPresenter(std::vector<ShownMessage>& log, std::function<void(const ShownMessage&)>& onShow)
+        : log_(log), onShow_(onShow)
+    {
+    }
+    void show(const QString& text, toolkit::MessageIcon icon, QWidget*) override
+    {
+        log_.push_back({text, icon});
+        if (onShow_) onShow_(log_.back());
+    }
+
+private:
+    std::vector<ShownMessage>& log_;
+    std::function<void(const ShownMessage&)>& onShow_;
+};
+
+// Installs a recording presenter for its lifetime.
+class RecordedMessages {
+public:
+    RecordedMessages()
+    {
+        previous_ = toolkit::setMessagePresenter(std::make_unique<RecordingPresenter>(shown, onShow));
+    }
+    ~RecordedMessages() { toolkit::setMessagePresenter(std::move(previous_)); }
+    std::vector<ShownMessage> shown;
+    std::function<void(const ShownMessage&)> onShow;
+
+private:
+    std::unique_ptr<toolkit::MessagePresenter> previous_;
+};
+
+// Acts on the next modal widget that shows up while a nested event loop
+// runs. Arm it before the call that runs exec(); it polls, never sleeps. On
+// timeout it closes the modal widget so the test fails instead of hanging.
+class ModalDriver {
+public:
+    explicit ModalDriver(std::function<void(QWidget*)> action, int timeoutMs = 10000) : action_(std::move(action))
+    {
+        clock_.start();
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this, timeoutMs] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal->isVisible() && modal != ignored_) {
+                timer_.stop();
+                acted_ = true;
+                action_(modal);
+            } else if (clock_.elapsed() > timeoutMs) {
+                timer_.stop();
+                if (modal) modal->close();
+            }
+        });
+        ignored_ = QApplication::activeModalWidget();  // one already up is not "the next"
+        timer_.start();
+    }
+    bool acted() const { return acted_; }
+
+private:
+    std::function<void(QWidget*)> action_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    QWidget* ignored_ = nullptr;
+    bool acted_ = false;
+};
+
+// The visible top-level windows (a test leaves none behind).
+inline std::vector<QWidget*> visibleWindows()
+{
+    std::vector<QWidget*> result;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) result.push_back(w);
+    return result;
+}
+
+} // namespace nubra::test
