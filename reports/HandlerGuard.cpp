@@ -1,9 +1,7 @@
 #include "HandlerGuard.h"
 
+#include "platform/toolkit/Guard.h"
 #include "platform/toolkit/SilentAbort.h"
-
-#include <QMessageBox>
-#include <QString>
 
 namespace nubra::reports {
 
@@ -13,18 +11,6 @@ ErrorPresenter& presenter()
 {
     static ErrorPresenter p;
     return p;
-}
-
-void showInMessageBox(std::exception_ptr error, QWidget* window)
-{
-    QString text = QStringLiteral("Erro desconhecido.");
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        text = QString::fromStdString(e.what());
-    } catch (...) {
-    }
-    QMessageBox::critical(window, QStringLiteral("Erro"), text);
 }
 
 } // namespace
@@ -39,7 +25,7 @@ void RunGuarded(QWidget* window, const std::function<void()>& handler) noexcept
     } catch (...) {
         try {
             if (presenter()) presenter()(std::current_exception(), window);
-            else showInMessageBox(std::current_exception(), window);
+            else toolkit::dispatchException(std::current_exception());
         } catch (...) {
             // Presenting failed as well; nothing is left to tell the user with.
         }

@@ -1,7 +1,7 @@
 #pragma once
 // Runs an event handler so that no exception reaches Qt: the silent abort is
-// dropped, anything else goes to the error presenter (the application's
-// error window once it is installed; a message box until then).
+// dropped, anything else goes to the error presenter when one is set (tests),
+// otherwise to the toolkit's one guard route (the installed error handler).
 
 #include <exception>
 #include <functional>
@@ -12,7 +12,7 @@ namespace nubra::reports {
 
 using ErrorPresenter = std::function<void(std::exception_ptr, QWidget* window)>;
 
-// An empty function restores the message box.
+// An empty function restores the toolkit's route.
 void SetErrorPresenter(ErrorPresenter presenter);
 
 void RunGuarded(QWidget* window, const std::function<void()>& handler) noexcept;

@@ -1,5 +1,7 @@
 #include "Library.h"
 
+#include "rubi_import/report/PreviewInconsistencias.h"
+
 #include "U_NUBRA.h"
 #include "platform/data/DateTime.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -25,19 +27,9 @@ std::unique_ptr<toolkit::Application>& application()
 
 rubi::TF_ImportacaoLancamentoContabilRubi::Previewer& previewer()
 {
-    // Until the report preview joins the library: the rows in a message box.
-    static rubi::TF_ImportacaoLancamentoContabilRubi::Previewer p = [](QWidget* parent,
-                                                                        const rubi::InconsistencyList& rows) {
-        QString text = QStringLiteral("Inconsistências da importação:\n");
-        int shown = 0;
-        for (const rubi::Inconsistency& r : rows) {
-            if (++shown > 40) {
-                text += QStringLiteral("... (%1 no total)\n").arg(rows.size());
-                break;
-            }
-            text += QStringLiteral("Linha %1 - %2: %3\n").arg(r.linha).arg(r.campo, r.mensagem);
-        }
-        toolkit::messagePresenter().show(text, toolkit::MessageIcon::Warning, parent);
+    // The inconsistency report in the preview window, modally.
+    static rubi::TF_ImportacaoLancamentoContabilRubi::Previewer p = [](QWidget* parent, const rubi::InconsistencyList& rows) {
+        rubi::previewInconsistencyReport(parent, rows);
     };
     return p;
 }

@@ -87,7 +87,10 @@ void Connection::giveBack(const QString& key, std::unique_ptr<Statement> stmt)
     }
     if (!isOpen()) return;
     if (cache_.size() >= kMaxCachedTexts && cache_.find(key) == cache_.end()) cache_.clear();
-    auto& free = cache_[key];
+    auto it = cache_.find(key);
+    // A new key is copied: the text may live in a library that gets unloaded.
+    if (it == cache_.end()) it = cache_.emplace(QString(key.constData(), key.size()), std::vector<std::unique_ptr<Statement>>()).first;
+    auto& free = it->second;
     if (free.size() < kMaxFreePerText) free.push_back(std::move(stmt));
 }
 

@@ -196,7 +196,8 @@ const QStringList& sqlParameterNames(const QString& sql)
         names.clear();
     }
     if (cache.size() > 4096) cache.clear();
-    return cache.emplace(sql, names).first->second;
+    // The key is copied: the text may live in a library that gets unloaded.
+    return cache.emplace(QString(sql.constData(), sql.size()), names).first->second;
 }
 
 } // namespace nubra::data

@@ -2034,6 +2034,7 @@ platform/server/CMakeFiles/nubra_server.dir/Sequences.cpp.o: /work/main/platform
   /usr/include/c++/12/istream \
   /usr/include/c++/12/bits/istream.tcc \
   /usr/include/c++/12/bits/sstream.tcc \
+  /work/main/platform/data/Errors.h \
   /usr/include/sqlite3.h
 
 
