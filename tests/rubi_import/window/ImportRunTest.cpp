@@ -3,6 +3,8 @@
 #include "WindowFixture.h"
 
 #include <QFile>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTemporaryDir>
 
 namespace nubra::test {
@@ -203,6 +205,43 @@ TEST_F(WindowFixture, AltPProcessesAndAltSCloses)
     EXPECT_EQ(shown, std::vector<QString>{QStringLiteral("Informe o arquivo a ser importado!")});
     QTest::keyClick(window.get(), Qt::Key_S, Qt::AltModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 5000));
+}
+
+} // namespace
+} // namespace nubra::test
+
+namespace nubra::test {
+namespace {
+
+// A finished run as the user sees it, with the toolkit's own message box;
+// NUBRA_SCREENSHOT_DIR keeps the picture (docs/).
+TEST_F(WindowFixture, AFinishedRunShowsItsClosingMessageOverTheWindow)
+{
+    auto recording = toolkit::setMessagePresenter(nullptr);  // Qt's message box for this run
+    window->EdArquivo->setText(QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"));
+    QString shownText;
+    QImage picture;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shownText = box->text();
+            picture = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage boxImage = box->grab().toImage();
+            QPainter painter(&picture);
+            painter.drawImage((picture.width() - boxImage.width()) / 2, (picture.height() - boxImage.height()) / 2, boxImage);
+            box->accept();
+        });
+        QTest::mouseClick(window->b_processar, Qt::LeftButton);
+        EXPECT_TRUE(driver.acted());
+    }
+    toolkit::setMessagePresenter(std::move(recording));
+    EXPECT_EQ(shownText, QStringLiteral("Processo concluído com êxito!"));
+    ASSERT_FALSE(picture.isNull());
+    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/importacao-concluida.png")));
+    }
 }
 
 } // namespace
