@@ -1,3 +1,0 @@
-file(REMOVE_RECURSE
-  "libnubra_reports_ui.a"
-)

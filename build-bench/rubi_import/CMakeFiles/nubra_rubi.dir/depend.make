@@ -1,2 +1,0 @@
-# Empty dependencies file for nubra_rubi.
-# This may be replaced when dependencies are built.
