@@ -41,7 +41,7 @@ struct Param {
     Value value;
 };
 
-struct SpecCase {
+struct StatementCase {
     const char* name;
     QStringList lines;                     // the statement as the system holds it
     std::vector<Param> params;
@@ -69,9 +69,9 @@ std::vector<std::pair<qint64, QString>> rowsOf(Query& q)
     return rows;
 }
 
-const std::vector<SpecCase>& cases()
+const std::vector<StatementCase>& cases()
 {
-    static const std::vector<SpecCase> c = {
+    static const std::vector<StatementCase> c = {
         {"RoleActivation", {QStringLiteral("SET ROLE NUBRA_USER IDENTIFIED BY ") + QString::fromLatin1(test::kTestRolePassword)}, {}, {}, false,
          [](Query&) {}},
         {"SetNlsParameters", {"BEGIN NUBRA.SET_NLS_PARAMETERS; END;"}, {}, {}, false,
@@ -280,15 +280,15 @@ const std::vector<SpecCase>& cases()
     return c;
 }
 
-class SpecStatementsTest : public ::testing::TestWithParam<SpecCase> {
+class SystemStatementsTest : public ::testing::TestWithParam<StatementCase> {
 protected:
     test::TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(kAlias);
 };
 
-TEST_P(SpecStatementsTest, RunsAsWrittenWithItsResult)
+TEST_P(SystemStatementsTest, RunsAsWrittenWithItsResult)
 {
-    const SpecCase& c = GetParam();
+    const StatementCase& c = GetParam();
     for (const QString& s : c.setup) exec(s);
     Query q(QStringLiteral("data_base"));  // aliases match without regard to case
     q.setSql(c.lines);
@@ -298,7 +298,7 @@ TEST_P(SpecStatementsTest, RunsAsWrittenWithItsResult)
     c.check(q);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, SpecStatementsTest, ::testing::ValuesIn(cases()),
+INSTANTIATE_TEST_SUITE_P(Statements, SystemStatementsTest, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
