@@ -1,7 +1,7 @@
 #pragma once
-// Statement texts of the plug-in as heap strings: the connection's statement
-// cache keeps the texts it ran, and it belongs to the host, which outlives
-// the plug-in's read-only data after dlclose.
+// Statement texts of the plug-in as heap strings. The data layer copies the
+// texts it keeps, so this is belt and braces: the host outlives the
+// plug-in's read-only data after dlclose.
 
 #include <QString>
 #include <QStringView>
