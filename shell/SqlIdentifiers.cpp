@@ -18,10 +18,4 @@ bool isPlainIdentifier(const QString& name)
     return true;
 }
 
-bool isQualifiedIdentifier(const QString& name)
-{
-    const qsizetype dot = name.indexOf(u'.');
-    return dot > 0 && isPlainIdentifier(name.left(dot)) && isPlainIdentifier(name.mid(dot + 1));
-}
-
 } // namespace nubra::shell

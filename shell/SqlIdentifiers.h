@@ -8,7 +8,5 @@ namespace nubra::shell {
 
 // Letters, digits, '_', '$' and '#', starting with a letter (ASCII only).
 bool isPlainIdentifier(const QString& name);
-// Two plain identifiers joined by one '.', as in nubra_fis.sq_x.
-bool isQualifiedIdentifier(const QString& name);
 
 } // namespace nubra::shell

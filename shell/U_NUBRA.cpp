@@ -3,6 +3,7 @@
 #include "SqlIdentifiers.h"
 #include "SqlText.h"
 #include "platform/data/Query.h"
+#include "rubi_import/core/Sequencia.h"
 
 #include <stdexcept>
 
@@ -18,15 +19,6 @@ QString asciiUpper(QString text)
     for (QChar& c : text)
         if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 'a' + 'A');
     return text;
-}
-
-// Blanks and control characters around the name, as the server's callers trim.
-QString trimControls(const QString& text)
-{
-    qsizetype begin = 0, end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20) ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20) --end;
-    return text.mid(begin, end - begin);
 }
 
 } // namespace
@@ -52,18 +44,8 @@ qint32 GetEmpresaAtual()
 
 double GetProximoSequencial(const QString& sequencia)
 {
-    const QString name = trimControls(sequencia);
-    const std::runtime_error missing(QStringLiteral("Sequence %1 não existe!").arg(name).toStdString());
-    // The name goes into the statement text: only a qualified identifier may.
-    if (!isQualifiedIdentifier(name)) throw missing;
-    try {
-        data::Query q(kAlias());
-        q.setSql(sqlText(u"SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
-        q.open();
-        return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
-    } catch (...) {
-        throw missing;
-    }
+    // The import engine draws its entry ids the same way; one implementation.
+    return rubi::proximoSequencial(kAlias(), sequencia);
 }
 
 double GetDataServidor()
