@@ -72,10 +72,10 @@ void setCompany(int empresa)
 bool interactive = true;
 
 // Every failure goes to standard error too; the dialog only when a user is there.
-int fail(const QString& text)
+int fail(const QString& text, QWidget* parent = nullptr)
 {
     fputs(qPrintable(QStringLiteral("nubra: %1\n").arg(text)), stderr);
-    if (interactive) QMessageBox::critical(nullptr, kTitle, text);
+    if (interactive) QMessageBox::critical(parent, kTitle, text);
     return 1;
 }
 
@@ -137,8 +137,7 @@ int runGui(int argc, char** argv)
         try {
             plugin->openImport(modal);
         } catch (const std::exception& e) {
-            fputs(qPrintable(QStringLiteral("nubra: %1\n").arg(QString::fromUtf8(e.what()))), stderr);
-            if (interactive) QMessageBox::critical(QApplication::activeWindow(), kTitle, QString::fromUtf8(e.what()));
+            fail(QString::fromUtf8(e.what()), QApplication::activeWindow());
         }
     };
 

@@ -5,6 +5,8 @@
 
 #include "ServerSession.h"
 
+#include "platform/data/sqlite/SqliteValues.h"
+
 #include "platform/data/DateTime.h"
 
 #include <QDateTime>
@@ -15,40 +17,15 @@ namespace nubra::server {
 
 namespace {
 
+using data::sqlite::resultError;
+using data::sqlite::resultText;
+using data::sqlite::textOf;
+
 ServerSession& sessionOf(sqlite3_context* c) { return *static_cast<ServerSession*>(sqlite3_user_data(c)); }
 
-QString textOf(sqlite3_value* v)
-{
-    if (sqlite3_value_type(v) == SQLITE_NULL) return QString();
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-}
-
-void resultText(sqlite3_context* c, const QString& s)
-{
-    if (s.isEmpty()) {
-        sqlite3_result_null(c);
-        return;
-    }
-    const QByteArray u = s.toUtf8();
-    sqlite3_result_text(c, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
-
-void resultError(sqlite3_context* c, const QString& msg)
-{
-    const QByteArray u = msg.toUtf8();
-    sqlite3_result_error(c, u.constData(), int(u.size()));
-}
-
-// Prepares once per connection; a nested statement on the calling connection.
 sqlite3_stmt* prepared(sqlite3_context* c, sqlite3_stmt*& slot, const char* sql)
 {
-    if (!slot) {
-        if (sqlite3_prepare_v3(sqlite3_context_db_handle(c), sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(slot);
-            slot = nullptr;
-        }
-    }
-    return slot;
+    return data::sqlite::preparedOnce(sqlite3_context_db_handle(c), slot, sql);
 }
 
 void fnRaise(sqlite3_context* c, int, sqlite3_value** argv) { resultError(c, textOf(argv[0])); }

@@ -1,12 +1,13 @@
 // Sequences. Outside a transaction a connection reserves a block of values at
 // once (the sequence's CACHE), so drawing an id does not cost a commit each
 // time; a rollback of the reservation discards the block. Inside a
-// transaction without a confirmed block, values are drawn one by one and go
-// back with a rollback.
+// transaction without a confirmed block, values are counted in memory and
+// stored right before the commit; a rollback gives them back.
 
 #include "ServerSession.h"
 
 #include "platform/data/Errors.h"
+#include "platform/data/sqlite/SqliteValues.h"
 
 #include <sqlite3.h>
 
@@ -16,14 +17,7 @@ namespace {
 
 ServerSession& sessionOf(sqlite3_context* c) { return *static_cast<ServerSession*>(sqlite3_user_data(c)); }
 
-sqlite3_stmt* prepared(sqlite3* db, sqlite3_stmt*& slot, const char* sql)
-{
-    if (!slot && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(slot);
-        slot = nullptr;
-    }
-    return slot;
-}
+using data::sqlite::preparedOnce;
 
 // Writes a sequence's last value.
 bool store(sqlite3* db, sqlite3_stmt* write, const QByteArray& name, qint64 value, QString& errorMessage)
@@ -41,8 +35,8 @@ bool store(sqlite3* db, sqlite3_stmt* write, const QByteArray& name, qint64 valu
 // there is no such sequence (or on an error, then in errorMessage).
 bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before, QString& errorMessage)
 {
-    sqlite3_stmt* read = prepared(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
-    sqlite3_stmt* write = prepared(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
+    sqlite3_stmt* read = preparedOnce(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
+    sqlite3_stmt* write = preparedOnce(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
     if (!read || !write) {
         errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
         return false;
@@ -97,10 +91,7 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
     const QByteArray name = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).toUpper();
     QString error;
     Stored before{};
-    auto fail = [&] {
-        const QByteArray msg = (error.isEmpty() ? QStringLiteral("ORA-02289: sequence does not exist") : error).toUtf8();
-        sqlite3_result_error(c, msg.constData(), int(msg.size()));
-    };
+    auto fail = [&] { data::sqlite::resultError(c, error.isEmpty() ? QStringLiteral("ORA-02289: sequence does not exist") : error); };
     auto it = s.sequences.find(name);
     const bool haveValues = it != s.sequences.end() && it->second.next <= it->second.last;
     // A confirmed block serves anywhere; a pending one only in the autocommit
@@ -135,7 +126,7 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
 void flushSequences(ServerSession& s)
 {
     sqlite3* db = s.ctx->db;
-    sqlite3_stmt* write = prepared(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
+    sqlite3_stmt* write = preparedOnce(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
     for (const auto& [name, stored] : s.drawnInTransaction) {
         QString error;
         if (!write || !store(db, write, name, stored.last, error)) throw data::DatabaseError(error.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : error);

@@ -125,8 +125,7 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
 
     // Step 10: structure, then content (which writes when all is clean).
     valida_estrutura();
-    valida_lancamento_contabil();
-    lines_.clear();
+    valida_lancamento_contabil();  // closes F (the lines) itself
 
     // Step 11: the closing message, whatever it says, with the warning icon.
     view_.showMessage(mensagem_, MessageIcon::Warning);

@@ -44,11 +44,17 @@ T required(const std::optional<T>& v)
     return *v;
 }
 
+// The statements of the per-line lookups, converted once.
+const QString kSqlHistorico = QString::fromUtf8(sql::kHistorico);
+const QString kSqlContaDebito = QString::fromUtf8(sql::kContaDebito);
+const QString kSqlContaCredito = QString::fromUtf8(sql::kContaCredito);
+const QString kSequenciaLancamento = QString::fromUtf8(sql::kSequenciaLancamento);
+
 // The account's key for a number of the company; nullopt when there is none.
-std::optional<qint32> lookupConta(const QString& alias, const char* statement, qint32 conta, const data::Value& empresa)
+std::optional<qint32> lookupConta(const QString& alias, const QString& statement, qint32 conta, const data::Value& empresa)
 {
     data::Query q(alias);
-    q.setSql(QString::fromUtf8(statement));
+    q.setSql(statement);
     q.paramByName(QStringLiteral("conta")).setAsFloat(conta);
     q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa.toFloat());
     q.open();
@@ -125,7 +131,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         try {
             const qint32 codigo = required(inteiroSemAparar(line, campos::historico));
             data::Query q(alias_);
-            q.setSql(QString::fromUtf8(sql::kHistorico));
+            q.setSql(kSqlHistorico);
             q.paramByName(QStringLiteral("codigo_historico")).setAsFloat(codigo);
             q.open();
             if (q.eof()) {
@@ -185,7 +191,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         // wrong, and a stale number of an earlier line says nothing about it.
         qint32 debitoKey = 0, creditoKey = 0;
         // Returns whether the account's number converted.
-        auto conta = [&](const QString& campo, RubiField field, const char* statement, qint32& numero, qint32& key, bool resetObjeto) {
+        auto conta = [&](const QString& campo, RubiField field, const QString& statement, qint32& numero, qint32& key, bool resetObjeto) {
             key = 0;
             if (resetObjeto) codigo_objeto_custo = 0;
             bool converted = false;
@@ -206,9 +212,9 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
             }
             return converted;
         };
-        const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, sql::kContaDebito, contaDebito, debitoKey, true) || contaDebito != 0;
+        const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, kSqlContaDebito, contaDebito, debitoKey, true) || contaDebito != 0;
         const bool creditoInformado =
-            !conta(kCampoCredito, campos::contaCredito, sql::kContaCredito, contaCredito, creditoKey, false) || contaCredito != 0;
+            !conta(kCampoCredito, campos::contaCredito, kSqlContaCredito, contaCredito, creditoKey, false) || contaCredito != 0;
 
         // h) at least one account
         if (!debitoInformado && !creditoInformado)
@@ -217,7 +223,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
 
         // i) the entry: one for the file, or one per line
         if (linha == 1 || request_.lancamentoPorLinha) {
-            id_lancamento_contabil = proximoSequencial(alias_, QString::fromUtf8(sql::kSequenciaLancamento));
+            id_lancamento_contabil = proximoSequencial(alias_, kSequenciaLancamento);
             inserir_lancamento_contabil(linha, id_historico, id_lancamento_contabil, dataLinha, documento, complemento, valor);
         }
 

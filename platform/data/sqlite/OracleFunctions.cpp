@@ -3,6 +3,7 @@
 // TO_CHAR's number formats, 1-based SUBSTR with position 0, accented UPPER.
 
 #include "SqliteServer.h"
+#include "SqliteValues.h"
 
 #include "../DateTime.h"
 
@@ -23,11 +24,6 @@ bool isNullish(sqlite3_value* v)
 {
     const int t = sqlite3_value_type(v);
     return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
-}
-
-QString textOf(sqlite3_value* v)
-{
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
 }
 
 // A number as the server writes it in text: whole numbers without a decimal
@@ -57,21 +53,6 @@ QString valueToText(sqlite3_value* v, const SessionSettings& st)
     }
 }
 
-void resultText(sqlite3_context* ctx, const QString& s)
-{
-    if (s.isEmpty()) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    const QByteArray u = s.toUtf8();
-    sqlite3_result_text(ctx, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-}
-
-void resultError(sqlite3_context* ctx, const char* msg)
-{
-    sqlite3_result_error(ctx, msg, -1);
-}
-
 bool toNumber(sqlite3_value* v, double& out)
 {
     const int t = sqlite3_value_type(v);
@@ -96,7 +77,7 @@ void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     if (argc < 3) {
-        resultError(ctx, "ORA-00938: not enough arguments for function");
+        resultError(ctx, QStringLiteral("ORA-00938: not enough arguments for function"));
         return;
     }
     sqlite3_value* expr = argv[0];
@@ -113,7 +94,7 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         } else if (exprIsNum) {
             double s = 0;
             if (!toNumber(search, s)) {
-                resultError(ctx, "ORA-01722: invalid number");
+                resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
                 return;
             }
             match = s == exprNum;
@@ -228,7 +209,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     double v = 0;
     if (!toNumber(argv[0], v)) {
-        resultError(ctx, "ORA-01722: invalid number");
+        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
         return;
     }
     if (isNullish(argv[1])) {
@@ -238,7 +219,7 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     bool ok = false;
     const QString s = formatNumber(v, textOf(argv[1]), st, ok);
     if (!ok) {
-        resultError(ctx, "ORA-01481: invalid number format model");
+        resultError(ctx, QStringLiteral("ORA-01481: invalid number format model"));
         return;
     }
     resultText(ctx, s);
@@ -265,7 +246,7 @@ void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     const double d = s.toDouble(&ok);
     if (!ok) {
-        resultError(ctx, "ORA-01722: invalid number");
+        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
         return;
     }
     sqlite3_result_double(ctx, d);
@@ -371,7 +352,7 @@ void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 
 void fnNoSequence(sqlite3_context* ctx, int, sqlite3_value**)
 {
-    resultError(ctx, "ORA-02289: sequence does not exist");
+    resultError(ctx, QStringLiteral("ORA-02289: sequence does not exist"));
 }
 
 } // namespace
