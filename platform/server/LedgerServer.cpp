@@ -152,7 +152,6 @@ public:
             ok = diff == 0;
         }
         if (!ok) throw data::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
-        if (auto* s = static_cast<ServerSession*>(ctx.serverState.get())) s->roleEnabled = true;
     }
 
     void beforeCommit(data::sqlite::ConnectionContext& ctx) override

@@ -1,7 +1,7 @@
 #pragma once
 // Per-connection state of the ledger server: the package variables a
-// database session keeps (current company, enabled role, the accounting
-// inconsistencies of the last CTB_ONLINE error).
+// database session keeps (current company, the accounting
+// inconsistencies of the last CTB_ONLINE error, sequence values at hand).
 
 #include "platform/data/sqlite/SqliteServer.h"
 
@@ -44,7 +44,6 @@ struct SequenceBlock {
 struct ServerSession {
     data::sqlite::ConnectionContext* ctx = nullptr;
     QVariant empresa;  // PKG_NUBRA's current company; null until set
-    bool roleEnabled = false;
     std::vector<PendingInconsistency> pending;
     std::map<QByteArray, SequenceBlock> sequences;
     // Sequences drawn in the open transaction, one by one in memory; their

@@ -357,8 +357,6 @@ void fnNoSequence(sqlite3_context* ctx, int, sqlite3_value**)
 
 } // namespace
 
-QString oracleNumberText(double d, QChar decimal) { return numberToText(d, decimal); }
-
 void registerOracleFunctions(ConnectionContext& c)
 {
     struct Fn {

@@ -454,11 +454,6 @@ void installServerExtension(std::shared_ptr<ServerExtension> server)
     extensionSlot() = std::move(server);
 }
 
-std::shared_ptr<ServerExtension> serverExtension()
-{
-    return extensionSlot();
-}
-
 void registerSqliteDriver()
 {
     static const bool done = [] {

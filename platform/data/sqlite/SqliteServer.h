@@ -45,13 +45,9 @@ public:
 // The server every new connection of the SQLite driver attaches; none means
 // a plain file with the dialect's functions only.
 void installServerExtension(std::shared_ptr<ServerExtension> server);
-std::shared_ptr<ServerExtension> serverExtension();
 
 // Registers the dialect's functions (DECODE, TO_CHAR, ...) on a connection.
 void registerOracleFunctions(ConnectionContext& ctx);
-
-// A number as the server writes it in text (whole numbers without decimals).
-QString oracleNumberText(double d, QChar decimal);
 
 // The driver's error for an SQLite failure: the server's own messages pass
 // unchanged, SQLite's are put in the server's words.
