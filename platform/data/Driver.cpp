@@ -85,7 +85,7 @@ void Connection::giveBack(const QString& key, std::unique_ptr<Statement> stmt)
     } catch (...) {
         return;  // a statement that cannot be reset is not reused
     }
-    if (!isOpen()) return;
+    if (!isOpen() || !stmt->cacheable()) return;
     if (cache_.size() >= kMaxCachedTexts && cache_.find(key) == cache_.end()) cache_.clear();
     auto it = cache_.find(key);
     // A new key is copied: the text may live in a library that gets unloaded.

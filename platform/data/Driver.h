@@ -32,6 +32,9 @@ public:
     virtual int rowsAffected() const = 0;
     // Ends a run and forgets bound values, ready for the next use.
     virtual void reset() = 0;
+    // False for a statement whose text must not outlive its run (it holds a
+    // secret, as SET ROLE does): it is never kept in the cache.
+    virtual bool cacheable() const { return true; }
 };
 
 class Connection;

@@ -175,6 +175,10 @@ const QStringList& sqlParameterNames(const QString& sql)
     // Statements are few and reused (the per-line lookups of an import), so a
     // plain cache by text keeps re-setting a query's SQL cheap.
     static std::unordered_map<QString, QStringList> cache;
+    // No colon, no parameter: nothing to remember (and a SET ROLE text, which
+    // holds a password, is never kept).
+    static const QStringList none;
+    if (!sql.contains(u':')) return none;
     auto it = cache.find(sql);
     if (it != cache.end()) return it->second;
     QStringList names;

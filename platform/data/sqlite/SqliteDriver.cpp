@@ -290,7 +290,8 @@ class SqliteConnection;
 // SET ROLE, COMMIT and ROLLBACK: statements the connection runs itself.
 class CommandStatement final : public Statement {
 public:
-    CommandStatement(std::function<void()> run) : run_(std::move(run)) {}
+    CommandStatement(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
+    bool cacheable() const override { return cacheable_; }
     const QStringList& paramNames() const override { return none_; }
     void bind(int, const Value&) override {}
     void execute() override { run_(); }
@@ -302,6 +303,7 @@ public:
 
 private:
     std::function<void()> run_;
+    bool cacheable_;
     QStringList none_;
 };
 
@@ -401,7 +403,7 @@ protected:
             return std::make_unique<CommandStatement>([this, role, password] {
                 if (!server_) throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
                 server_->setRole(ctx_, role, password);
-            });
+            }, false);  // the text holds the role's password
         }
         }
         throw DataAccessError(QStringLiteral("Unknown statement kind"));
