@@ -13,6 +13,13 @@
 
 namespace nubra::rubi {
 
+namespace {
+
+const QString kTransacaoEncerrada =
+    QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado.");
+
+} // namespace
+
 void ImportacaoLancamentoContabilRubi::inserir_lancamento_contabil(int /*linha*/, qint32 id_historico, double id_lancamento_contabil,
                                                                    std::optional<double> data, const QString& documento,
                                                                    const QString& complemento, double valor)
@@ -33,6 +40,30 @@ void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linh
                                                                         qint32 id_filial, const QString& tipo, double valor)
 {
     itens_.push_back({linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, tipo, valor});
+}
+
+// Runs one statement of the writing. A refused statement becomes an
+// "Erro Interno" row and the writing goes on, so the report lists every
+// failure. But after a full disk, an I/O error or lost memory the server may
+// have ended the transaction itself: every later statement would then commit
+// on its own. So the writing stops as soon as the transaction is gone, and
+// returns false; what it wrote went with the transaction.
+bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, data::Query& q, int linha)
+{
+    if (!db.inTransaction()) {
+        inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
+        return false;
+    }
+    try {
+        q.execSQL();
+    } catch (const data::DataAccessError& e) {
+        inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), e.message());
+        if (!db.inTransaction()) {
+            inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
+            return false;
+        }
+    }
+    return true;
 }
 
 void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
@@ -56,13 +87,12 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
             q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
             q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
             q.paramByName(QStringLiteral("valor")).setAsFloat(l.valor);
-            try {
-                q.execSQL();
-            } catch (const data::DataAccessError& e) {
-                inserir_inconsistencia(contador, QStringLiteral("Erro Interno"), e.message());
-            }
+            if (!executaNaTransacao(db, q, contador)) break;
         }
-        gravar_item_lancamento_contabil();
+        if (db.inTransaction()) gravar_item_lancamento_contabil();
+        // A commit without a transaction would report success for nothing.
+        if (inconsistencias_.empty() && !db.inTransaction())
+            inserir_inconsistencia(contador, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
 
         if (!inconsistencias_.empty()) {
             db.rollback();
@@ -83,6 +113,7 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
 
 void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
 {
+    data::Database& db = data::Session::defaultSession().database(alias_);
     data::Query q(alias_);
     q.setSql(QString::fromUtf8(sql::kGravaItemLancamento));
     for (const ItemLancamentoContabil& i : itens_) {
@@ -92,11 +123,7 @@ void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
         q.paramByName(QStringLiteral("id_filial")).setAsFloat(i.id_filial);
         q.paramByName(QStringLiteral("tipo")).setAsString(i.tipo);
         q.paramByName(QStringLiteral("valor")).setAsFloat(i.valor);
-        try {
-            q.execSQL();
-        } catch (const data::DataAccessError& e) {
-            inserir_inconsistencia(i.linha, QStringLiteral("Erro Interno"), e.message());
-        }
+        if (!executaNaTransacao(db, q, i.linha)) break;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 namespace nubra::data {
+class Database;
 class Query;
 }
 
@@ -95,6 +96,7 @@ private:
     data::Query& filialQuery();
     void lookupFilial(int linha, qint32 codigoFilial, qint32& codigo_filial, qint32& id_filial);
     void semRegistro();
+    bool executaNaTransacao(data::Database& db, data::Query& q, int linha);
     void copiaParaTemporario(const QString& arquivo, QString& copia);
 
     ImportView& view_;

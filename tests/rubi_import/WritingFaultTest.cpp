@@ -1,0 +1,234 @@
+// The import's promise under real faults: whatever fails while the entries
+// are written (a full disk, an I/O error, a full database, a lock held by
+// another connection), the ledger afterwards holds exactly what it held
+// before, its file is sound, and the run says it failed.
+
+#include "support/ImportFixture.h"
+#include "support/RubiLines.h"
+#include "support/SqliteFaults.h"
+#include "support/TestFiles.h"
+#include "support/TestLedger.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+#include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
+#include "rubi_import/core/Mensagens.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cerrno>
+
+using namespace nubra;
+
+namespace {
+
+const QString kAlias = QStringLiteral("Data_Base");
+
+// What the ledger holds of journal entries, to compare before and after.
+struct LedgerState {
+    qint64 lancamentos = 0;
+    qint64 itens = 0;
+    double total = 0;
+    bool operator==(const LedgerState&) const = default;
+};
+
+void PrintTo(const LedgerState& s, std::ostream* os) { *os << s.lancamentos << " lançamentos, " << s.itens << " itens, total " << s.total; }
+
+LedgerState ledgerState()
+{
+    data::Query q(kAlias);
+    q.setSql(QStringLiteral("SELECT (SELECT COUNT(*) FROM nubra_fis.lancamento_contabil) L, "
+                            "(SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil) I, "
+                            "(SELECT NVL(SUM(valor), 0) FROM nubra_fis.item_lancamento_contabil) T FROM dual"));
+    q.open();
+    return {q.field(0).asInteger(), q.field(1).asInteger(), q.field(2).asFloat()};
+}
+
+// SQLite's own check of the whole file, on a connection of its own.
+QString integrityCheck(const QString& path)
+{
+    sqlite3* db = nullptr;
+    QString result = QStringLiteral("não abriu");
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+// A clean payroll of n lines, each with a debit and a credit.
+QByteArray payroll(int n)
+{
+    QByteArray bytes;
+    for (int i = 0; i < n; ++i) {
+        test::RubiLine l;
+        l.valor = QStringLiteral("%1").arg(10000 + i, 18, 10, QLatin1Char('0'));
+        bytes += l.text().toLatin1() + "\r\n";
+    }
+    return bytes;
+}
+
+// Every new connection of the process may hold at most a few pages more
+// than its file has: a database that fills up in the middle of the writing.
+int capPages(void* db, const char**, const sqlite3_api_routines*)
+{
+    sqlite3_stmt* st = nullptr;
+    int pages = 0;
+    if (sqlite3_prepare_v2(static_cast<sqlite3*>(db), "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        pages = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    const QByteArray pragma = "PRAGMA max_page_count = " + QByteArray::number(pages + 12);
+    sqlite3_exec(static_cast<sqlite3*>(db), pragma.constData(), nullptr, nullptr, nullptr);
+    return SQLITE_OK;
+}
+
+class CappedDatabase {
+public:
+    CappedDatabase() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&capPages)); }
+    ~CappedDatabase() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&capPages)); }
+    CappedDatabase(const CappedDatabase&) = delete;
+    CappedDatabase& operator=(const CappedDatabase&) = delete;
+};
+
+constexpr int kLinhas = 3000;
+
+class WritingFaults : public test::ImportFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        db->open();
+        before = ledgerState();
+        arquivo = test::writeFile(ledger.dir(), QStringLiteral("folha.txt"), payroll(kLinhas));
+    }
+
+    rubi::ImportRequest request() const
+    {
+        rubi::ImportRequest r;
+        r.codigoEmpresa = data::Value::integer(1);
+        r.codigoFilialEscolhida = 1;
+        r.lancamentoPorLinha = GetParam();
+        r.arquivo = arquivo;
+        return r;
+    }
+
+    // The run failed as the window reports a refused write, and nothing of
+    // the file stayed.
+    void expectFailedAndUntouched(const rubi::ImportResult& result)
+    {
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.mensagem, rubi::kFalha);
+        ASSERT_EQ(view.previews.size(), 1u);
+        EXPECT_FALSE(view.previews.front().empty());
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(ledgerState(), before);
+        EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+    }
+
+    LedgerState before;
+    QString arquivo;
+};
+
+// The disk fills up, or fails, while the transaction spills its pages: the
+// server ends the transaction itself. The writing must stop there instead of
+// going on with statements that would each commit on their own.
+struct SpillFault {
+    const char* name;
+    int error;
+};
+
+TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
+{
+    for (const SpillFault& f : {SpillFault{"disco cheio", ENOSPC}, SpillFault{"erro de E/S", EIO}}) {
+        SCOPED_TRACE(f.name);
+        view.previews.clear();
+        rubi::ImportResult result;
+        int fired = 0;
+        {
+            test::SoftHeapLimit small(256 * 1024);
+            test::WriteFault fault(f.error, [this] { return db->inTransaction(); });
+            result = engine.processar(request());
+            fired = fault.fired();
+        }
+        ASSERT_GT(fired, 0) << "the fault never struck the writing";
+        expectFailedAndUntouched(result);
+        // The report says why the writing stopped short.
+        EXPECT_EQ(view.previews.front().back().mensagem,
+                  QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado."));
+    }
+    // Once the disk is back, the same connection imports the file whole.
+    const rubi::ImportResult again = engine.processar(request());
+    EXPECT_TRUE(again.success);
+    EXPECT_EQ(ledgerState().itens, before.itens + 2 * kLinhas);
+    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+}
+
+TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
+{
+    db->close();  // the cap applies to connections opened from now on
+    CappedDatabase cap;
+    db->open();
+    const rubi::ImportResult result = engine.processar(request());
+    expectFailedAndUntouched(result);
+    bool full = false;
+    for (const rubi::Inconsistency& r : view.previews.front()) full = full || r.mensagem.contains(QLatin1String("full"));
+    EXPECT_TRUE(full) << "no row tells that the database is full";
+}
+
+// Another program holds the ledger's write lock when the writing begins: the
+// run ends with the server's error and leaves nothing behind.
+class LockingView : public test::RecordingImportView {
+public:
+    std::function<void()> atLastLine;
+    int lines = 0;
+    void setStatus(const QString& text) override
+    {
+        RecordingImportView::setStatus(text);
+        validating = text.startsWith(QStringLiteral("Verificando integridade do conteúdo"));
+    }
+    void setProgress(int v) override
+    {
+        RecordingImportView::setProgress(v);
+        if (validating && v == lines && atLastLine) std::exchange(atLastLine, nullptr)();
+    }
+
+private:
+    bool validating = false;
+};
+
+TEST_P(WritingFaults, LockHeldByAnotherConnectionLeavesTheLedgerAsItWas)
+{
+    data::Session other(QStringLiteral("Outro"));
+    std::unique_ptr<data::Database> holder = ledger.database(QStringLiteral("Outro_Banco"), other);
+    holder->open();
+    LockingView lockingView;
+    lockingView.lines = kLinhas;
+    lockingView.atLastLine = [&] {
+        holder->startTransaction();
+        data::Query q(QStringLiteral("Outro_Banco"), &other);
+        q.setSql(QStringLiteral("INSERT INTO nubra_fis.historico (id_historico, codigo_historico, descricao) VALUES (9901, 9901, 'X')"));
+        q.execSQL();
+    };
+    rubi::ImportacaoLancamentoContabilRubi locked(lockingView);
+    try {
+        locked.processar(request());
+        ADD_FAILURE() << "the run ended as if it could write";
+    } catch (const data::DataAccessError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String("ORA-00054"))) << e.what();
+    }
+    EXPECT_FALSE(lockingView.atLastLine) << "the lock was never taken";
+    EXPECT_FALSE(db->inTransaction());
+    holder->rollback();
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Agrupamentos, WritingFaults, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "UmLancamentoPorLinha" : "UmLancamentoPorArquivo"; });
+
+} // namespace
