@@ -180,9 +180,9 @@ TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
     EXPECT_TRUE(full) << "no row tells that the database is full";
 }
 
-// Another program holds the ledger's write lock when the writing begins: the
-// run ends with the server's error and leaves nothing behind.
-class LockingView : public test::RecordingImportView {
+// A view that runs something once validation has reached the last line,
+// that is right before the writing begins.
+class LastLineView : public test::RecordingImportView {
 public:
     std::function<void()> atLastLine;
     int lines = 0;
@@ -201,12 +201,36 @@ private:
     bool validating = false;
 };
 
+// The disk fills up when the transaction commits: the commit's error reaches
+// the error window and nothing of the file stays.
+TEST_P(WritingFaults, DiskFullAtTheCommitLeavesTheLedgerAsItWas)
+{
+    LastLineView lastLine;
+    lastLine.lines = kLinhas;
+    bool armed = false;
+    lastLine.atLastLine = [&] { armed = true; };
+    rubi::ImportacaoLancamentoContabilRubi importer(lastLine);
+    int fired = 0;
+    {
+        test::WriteFault fault(ENOSPC, [&] { return armed; });
+        EXPECT_THROW(importer.processar(request()), data::DataAccessError);
+        fired = fault.fired();
+    }
+    ASSERT_GT(fired, 0) << "the fault never struck the commit";
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(ledgerState(), before);
+    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+    EXPECT_TRUE(importer.processar(request()).success);
+}
+
+// Another program holds the ledger's write lock when the writing begins: the
+// run ends with the server's error and leaves nothing behind.
 TEST_P(WritingFaults, LockHeldByAnotherConnectionLeavesTheLedgerAsItWas)
 {
     data::Session other(QStringLiteral("Outro"));
     std::unique_ptr<data::Database> holder = ledger.database(QStringLiteral("Outro_Banco"), other);
     holder->open();
-    LockingView lockingView;
+    LastLineView lockingView;
     lockingView.lines = kLinhas;
     lockingView.atLastLine = [&] {
         holder->startTransaction();
