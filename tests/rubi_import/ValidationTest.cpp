@@ -124,6 +124,18 @@ TEST_F(Validation, EachProblemBecomesItsRow)
     }
 }
 
+// Under a point as regional separator the file's amounts still convert, and
+// the amount shown in a message is written with the point.
+TEST_F(Validation, AmountsConvertUnderAnyRegionalSeparatorAndShowItsOwn)
+{
+    const test::ScopedEnv point("NUBRA_DECIMAL_SEPARATOR", ".");
+    toolkit::reloadFormatSettings();
+    const auto rows = validate({L{}, with([](L& l) { l.valor = QStringLiteral("          -0000150"); })});
+    EXPECT_EQ(rows, (rubi::InconsistencyList{{2, "Valor", "Conteúdo do campo: -1.5, deve ser maior que 0!"}}));
+    ASSERT_EQ(engine.lancamentos().size(), 1u);
+    EXPECT_DOUBLE_EQ(engine.lancamentos()[0].valor, 2500.0);
+}
+
 TEST_F(Validation, RowsKeepLineNumbersAcrossTheFile)
 {
     const auto rows = validate({L{}, with([](L& l) { l.historico = 999; }), L{}, with([](L& l) { l.debito = 9999; })});
