@@ -30,6 +30,9 @@ CliRun nubraImport(const QStringList& args)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
+    // The runs' private folder goes under a temporary folder of this process's own.
+    static const QTemporaryDir tmp;
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NUBRA_BINARY), QStringList{QStringLiteral("importar-rubi")} + args);
     p.waitForFinished(120000);
