@@ -76,9 +76,10 @@ std::optional<qint32> strToInt(const QString& text)
     return qint32(value);
 }
 
-std::optional<double> strToFloat(const QString& text)
+std::optional<double> strToFloat(const QString& text) { return strToFloat(text, formatSettings().decimalSeparator); }
+
+std::optional<double> strToFloat(const QString& text, QChar sep)
 {
-    const QChar sep = formatSettings().decimalSeparator;
     qsizetype i = 0;
     const qsizetype n = text.size();
     while (i < n && isBlank(text[i])) ++i;

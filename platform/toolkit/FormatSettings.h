@@ -27,6 +27,8 @@ std::optional<qint32> strToInt(const QString& text);
 // Blanks around, an optional sign, digits with at most one decimal separator;
 // no thousands separators, points (unless the separator) or letters.
 std::optional<double> strToFloat(const QString& text);
+// The same with a given decimal separator, for texts whose layout fixes it.
+std::optional<double> strToFloat(const QString& text, QChar decimalSeparator);
 // A calendar date in the order of the short date format; days since 30/12/1899.
 std::optional<double> strToDate(const QString& text);
 // Shortest text of a double (up to 15 significant digits) with the decimal separator.

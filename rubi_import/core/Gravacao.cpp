@@ -11,6 +11,9 @@
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 
+#include <cmath>
+#include <stdexcept>
+
 namespace nubra::rubi {
 
 namespace {
@@ -27,19 +30,20 @@ void ImportacaoLancamentoContabilRubi::inserir_lancamento_contabil(int /*linha*/
     LancamentoContabil l;
     l.id_lancamento_contabil = id_lancamento_contabil;
     l.id_historico = id_historico;
-    l.codigo_empresa = request_.codigoEmpresa;
-    l.data = data;
-    l.documento = documento;
-    l.complemento = complemento;
+    // A date has no time of day: the whole day is what is kept.
+    if (data) l.dia = qint32(std::floor(*data));
+    l.documento = textos_.add(documento);
+    l.complemento = textos_.add(complemento);
     l.valor = valor;
-    lancamentos_.push_back(std::move(l));
+    lancamentos_.push_back(l);
 }
 
 void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linha, double id_lancamento_contabil,
                                                                         qint32 codigo_conta_contabil, qint32 codigo_objeto_custo,
                                                                         qint32 id_filial, const QString& tipo, double valor)
 {
-    itens_.push_back({linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, tipo, valor});
+    if (tipo != QLatin1String("D") && tipo != QLatin1String("C")) throw std::invalid_argument("item kind must be D or C");
+    itens_.push_back({linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, char(tipo[0].unicode()), valor});
 }
 
 // Runs one statement of the writing. A refused statement becomes an
@@ -81,11 +85,11 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
             ++contador;
             q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(l.id_lancamento_contabil);
             q.paramByName(QStringLiteral("id_historico")).setAsFloat(l.id_historico);
-            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(l.codigo_empresa.toFloat());
-            if (l.data) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data);
+            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(request_.codigoEmpresa.toFloat());
+            if (l.data()) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data());
             else q.paramByName(QStringLiteral("data")).setNull(data::DataType::DateTime);
-            q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
-            q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
+            q.paramByName(QStringLiteral("documento")).setAsString(textos_.text(l.documento));
+            q.paramByName(QStringLiteral("complemento")).setAsString(textos_.text(l.complemento));
             q.paramByName(QStringLiteral("valor")).setAsFloat(l.valor);
             if (!executaNaTransacao(db, q, contador)) break;
         }
@@ -121,7 +125,7 @@ void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
         q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(i.codigo_conta_contabil);
         q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(i.codigo_objeto_custo);
         q.paramByName(QStringLiteral("id_filial")).setAsFloat(i.id_filial);
-        q.paramByName(QStringLiteral("tipo")).setAsString(i.tipo);
+        q.paramByName(QStringLiteral("tipo")).setAsString(QString(QLatin1Char(i.tipo)));
         q.paramByName(QStringLiteral("valor")).setAsFloat(i.valor);
         if (!executaNaTransacao(db, q, i.linha)) break;
     }

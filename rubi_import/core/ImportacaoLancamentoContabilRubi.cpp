@@ -5,16 +5,14 @@
 
 #include "ImportStatements.h"
 #include "Mensagens.h"
-#include "RubiFile.h"
 
-#include "platform/data/Database.h"
-#include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/toolkit/SilentAbort.h"
-#include "platform/toolkit/TempFolder.h"
+#include "platform/toolkit/PrivateCopy.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <limits>
 
 namespace nubra::rubi {
 
@@ -53,27 +51,25 @@ data::Query& ImportacaoLancamentoContabilRubi::filialQuery()
     return *ownFilial_;
 }
 
-void ImportacaoLancamentoContabilRubi::prepare(const ImportRequest& request, std::vector<QString> lines)
+// Empties the lists of the previous run; the memory they held goes back too.
+void ImportacaoLancamentoContabilRubi::reset(const ImportRequest& request)
 {
     request_ = request;
-    lines_ = std::move(lines);
+    file_.reset();
+    linhas_ = 0;
     inconsistencias_.clear();
     lancamentos_.clear();
+    lancamentos_.shrink_to_fit();
     itens_.clear();
+    textos_.clear();
     gravados_ = itensGravados_ = 0;
 }
 
-// Copies the chosen file into the private temporary folder. The copy that an
-// earlier run left is removed first; a copy that fails ends the run, so a
-// stale copy is never read in place of the chosen file.
-void ImportacaoLancamentoContabilRubi::copiaParaTemporario(const QString& arquivo, QString& copia)
+void ImportacaoLancamentoContabilRubi::prepare(const ImportRequest& request, QByteArray conteudo)
 {
-    const QString folder = toolkit::privateTempFolder();
-    copia = folder + fileNamePart(arquivo);
-    QFile::remove(copia);
-    QFile source(arquivo);
-    if (!source.copy(copia))
-        throw data::DataAccessError(QStringLiteral("Não foi possível copiar o arquivo %1 para %2: %3").arg(arquivo, copia, source.errorString()));
+    reset(request);
+    file_ = std::make_unique<RubiFile>(std::move(conteudo));
+    linhas_ = file_->countLines();
 }
 
 ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& request)
@@ -84,7 +80,9 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
         probe.setSql(QString::fromUtf8(sql::kProbe));
         probe.open();
     }
-    prepare(request, {});
+    reset(request);
+    // F is closed on every way out of the run, also when an error ends it.
+    const auto closeF = qScopeGuard([this] { file_.reset(); });
 
     // Steps 3 to 5: the inputs.
     if (request.codigoEmpresa.isNull() || request.codigoEmpresa.toText().isEmpty()) {
@@ -103,19 +101,15 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
         throw toolkit::SilentAbort();
     }
 
-    // Steps 6 and 7: the private copy, read as lines.
-    QString copia;
-    copiaParaTemporario(request.arquivo, copia);
-    {
-        QFile f(copia);
-        if (!f.open(QIODevice::ReadOnly))
-            throw data::DataAccessError(QStringLiteral("Não foi possível abrir %1: %2").arg(copia, f.errorString()));
-        lines_ = splitRubiLines(f.readAll());
-    }
+    // Steps 6 and 7: the run's own copy in the private temporary folder
+    // (the chosen file is only read, once), then its lines counted.
+    file_ = std::make_unique<RubiFile>(toolkit::copyToPrivateFolder(request.arquivo, fileNamePart(request.arquivo)));
+    linhas_ = file_->countLines();
 
     // Steps 8 and 9: the line count.
-    view_.setProgressMaximum(int(lines_.size()));
-    if (lines_.empty()) {
+    view_.setProgressMaximum(int(qMin<qint64>(linhas_, std::numeric_limits<int>::max())));
+    if (linhas_ == 0) {
+        file_.reset();
         view_.showMessage(kArquivoVazio, MessageIcon::Warning);
         view_.selectFileText();
         view_.setStatus(QString());
@@ -125,7 +119,7 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
 
     // Step 10: structure, then content (which writes when all is clean).
     valida_estrutura();
-    valida_lancamento_contabil();  // closes F (the lines) itself
+    valida_lancamento_contabil();  // closes F itself
 
     // Step 11: the closing message, whatever it says, with the warning icon.
     view_.showMessage(mensagem_, MessageIcon::Warning);

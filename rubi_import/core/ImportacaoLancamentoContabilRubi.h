@@ -6,6 +6,9 @@
 
 #include "ImportView.h"
 #include "Inconsistency.h"
+#include "Lancamentos.h"
+#include "RubiFile.h"
+#include "TextPool.h"
 
 #include "platform/data/Value.h"
 
@@ -67,37 +70,21 @@ public:
                                           qint32 codigo_objeto_custo, qint32 id_filial, const QString& tipo, double valor);
 
     // State of the last run, for the command line and the tests.
-    struct LancamentoContabil {
-        double id_lancamento_contabil = 0;
-        qint32 id_historico = 0;
-        data::Value codigo_empresa;
-        std::optional<double> data;
-        QString documento;
-        QString complemento;
-        double valor = 0;
-    };
-    struct ItemLancamentoContabil {
-        int linha = 0;
-        double id_lancamento_contabil = 0;
-        qint32 codigo_conta_contabil = 0;
-        qint32 codigo_objeto_custo = 0;
-        qint32 id_filial = 0;  // 0: no branch (written as null)
-        QString tipo;
-        double valor = 0;
-    };
     const InconsistencyList& inconsistencias() const { return inconsistencias_; }
     const std::vector<LancamentoContabil>& lancamentos() const { return lancamentos_; }
-    const std::vector<ItemLancamentoContabil>& itens() const { return itens_; }
-    // Sets the run's inputs and the file's lines without the file checks
-    // (the stages above work on them).
-    void prepare(const ImportRequest& request, std::vector<QString> lines);
+    const ItensLancamento& itens() const { return itens_; }
+    // An entry's document or complement.
+    QString texto(quint32 index) const { return textos_.text(index); }
+    // Sets the run's inputs and the bytes of its file without the file
+    // checks (the stages above read them as they read the copy).
+    void prepare(const ImportRequest& request, QByteArray conteudo);
 
 private:
     data::Query& filialQuery();
     void lookupFilial(int linha, qint32 codigoFilial, qint32& codigo_filial, qint32& id_filial);
     void semRegistro();
     bool executaNaTransacao(data::Database& db, data::Query& q, int linha);
-    void copiaParaTemporario(const QString& arquivo, QString& copia);
+    void reset(const ImportRequest& request);
 
     ImportView& view_;
     QString alias_;
@@ -105,10 +92,12 @@ private:
     data::Query* qFilial_ = nullptr;
     std::unique_ptr<data::Query> ownFilial_;
     ImportRequest request_;
-    std::vector<QString> lines_;  // the copy's lines (F)
+    std::unique_ptr<RubiFile> file_;  // the run's copy (F), open from the line count to the end of validation
+    qint64 linhas_ = 0;               // its line count
     InconsistencyList inconsistencias_;
     std::vector<LancamentoContabil> lancamentos_;
-    std::vector<ItemLancamentoContabil> itens_;
+    ItensLancamento itens_;
+    TextPool textos_;  // documents and complements of the entries
     int gravados_ = 0;
     int itensGravados_ = 0;
 };

@@ -23,9 +23,11 @@ std::optional<double> dataDaLinha(const QString& line)
     return toolkit::strToDate(cut(line, campos::dia) + u'/' + cut(line, campos::mes) + u'/' + cut(line, campos::ano));
 }
 
+// The file puts the comma between units and hundredths itself, so the amount
+// reads the same on every machine, whatever its regional separator.
 std::optional<double> valorDaLinha(const QString& line)
 {
-    return toolkit::strToFloat(cut(line, campos::unidades) + u',' + cut(line, campos::centesimos));
+    return toolkit::strToFloat(cut(line, campos::unidades) + u',' + cut(line, campos::centesimos), u',');
 }
 
 QString complementoDaLinha(const QString& line) { return trimRubi(cut(line, campos::complemento)); }

@@ -41,7 +41,8 @@ std::optional<qint32> inteiroAparado(const QString& line, RubiField field);
 std::optional<qint32> inteiroSemAparar(const QString& line, RubiField field);
 // day/month/year read through the short date format
 std::optional<double> dataDaLinha(const QString& line);
-// units, a comma, hundredths, read with the regional decimal separator
+// units, a comma, hundredths, read with the comma as decimal separator
+// whatever the regional one
 std::optional<double> valorDaLinha(const QString& line);
 QString complementoDaLinha(const QString& line);
 

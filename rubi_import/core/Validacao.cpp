@@ -6,6 +6,7 @@
 
 #include "ImportStatements.h"
 #include "Mensagens.h"
+#include "RubiFile.h"
 #include "RubiLayout.h"
 #include "Sequencia.h"
 
@@ -68,11 +69,13 @@ void ImportacaoLancamentoContabilRubi::valida_estrutura()
 {
     view_.setStatus(kVerificandoEstrutura);
     int progress = 0;
-    for (const QString& line : lines_) {
-        if (line.size() != kTamanhoLinha) {
+    // A line is read only up to one character past the size it must have.
+    RubiLineReader reader(*file_, kTamanhoLinha);
+    while (reader.next()) {
+        if (reader.tooLong() || reader.bytes().size() != kTamanhoLinha) {
             view_.showMessage(kTamanhoErrado, MessageIcon::Warning);
             view_.selectFileText();
-            lines_.clear();
+            file_.reset();
             view_.setStatus(QString());
             view_.setProgress(0);
             throw toolkit::SilentAbort();
@@ -121,7 +124,15 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
     const qint64 empresa = request_.codigoEmpresa.toInteger();
     double id_lancamento_contabil = 0;  // kept from line to line
     int linha = 1;
-    for (const QString& line : lines_) {
+    // Room for every entry and item the file can give, so the lists never
+    // hold two copies of themselves while growing.
+    lancamentos_.reserve(request_.lancamentoPorLinha ? size_t(linhas_) : 1);
+    itens_.reserve(size_t(linhas_));
+    // The copy is read again from its first line, one line at a time.
+    RubiLineReader reader(*file_, kTamanhoLinha);
+    QString line;
+    while (reader.next()) {
+        reader.decode(line);
         qint32 id_historico = 0, codigo_filial = 0, id_filial = 0, codigo_objeto_custo = 0;
         qint32 contaDebito = 0, contaCredito = 0;
         std::optional<double> dataLinha;
@@ -237,7 +248,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         view_.setProgress(linha);
         ++linha;
     }
-    lines_.clear();
+    file_.reset();
 
     if (!inconsistencias_.empty()) {
         view_.previewReport(inconsistencias_);

@@ -11,6 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
+#include <memory>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -27,6 +30,9 @@ CliRun nubraImport(const QStringList& args)
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
+    // The runs' private folder goes under a temporary folder of this process's own.
+    static const QTemporaryDir tmp;
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NUBRA_BINARY), QStringList{QStringLiteral("importar-rubi")} + args);
     p.waitForFinished(120000);
@@ -212,6 +218,70 @@ TEST_F(ImportCli, OtherErrorsExitWithTheErrorWindowsText)
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err.trimmed(), QStringLiteral("Sequence nubra_fis.sq_lancamento_contabil não existe!"));
     EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+}
+
+// A child `nubra importar-rubi` with its own temporary folder; nothing of
+// the machine's locale is overridden.
+std::unique_ptr<QProcess> startImport(const QStringList& args, const QString& tmpdir)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmpdir);
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral(NUBRA_BINARY), QStringList{QStringLiteral("importar-rubi")} + args);
+    return p;
+}
+
+QByteArray linesWithAmount(int n, const char* valor)
+{
+    nubra::test::RubiLine line;
+    line.valor = QString::fromLatin1(valor);
+    return nubra::test::rubiFile(std::vector<nubra::test::RubiLine>(size_t(n), line));
+}
+
+// Two runs of different files that share a name, started together, each
+// import their own file: every run has its own copy.
+TEST_F(ImportCli, SameNamedFilesImportedTogetherKeepTheirOwnLines)
+{
+    QTemporaryDir tmp, a, b;
+    nubra::test::writeFile(a.path(), QStringLiteral("folha.txt"), linesWithAmount(1000, "000000000000000100"));  // 1,00
+    nubra::test::writeFile(b.path(), QStringLiteral("folha.txt"), linesWithAmount(1500, "000000000000000200"));  // 2,00
+    for (int pair = 0; pair < 12; ++pair) {
+        nubra::test::TestLedger ledgerA, ledgerB;
+        auto runA = startImport(base(a.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.path(), ledgerA.path()), tmp.path());
+        auto runB = startImport(base(b.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.path(), ledgerB.path()), tmp.path());
+        for (QProcess* p : {runA.get(), runB.get()}) {
+            ASSERT_TRUE(p->waitForFinished(120000));
+            EXPECT_EQ(p->exitCode(), 0) << "pair " << pair << ": " << p->readAllStandardError().toStdString();
+        }
+        const char* items = R"(SELECT COUNT(*) || ' ' || CAST(ROUND(SUM(VALOR) * 100) AS INTEGER) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")";
+        EXPECT_EQ(ledgerValue(ledgerA.path(), items), QStringLiteral("2000 200000")) << "pair " << pair;
+        EXPECT_EQ(ledgerValue(ledgerB.path(), items), QStringLiteral("3000 600000")) << "pair " << pair;
+    }
+    // The copy left behind is one of the two files, whole.
+    QFile left(QDir(tmp.path()).filePath(QStringLiteral("nubra-%1/folha.txt").arg(getuid())));
+    ASSERT_TRUE(left.open(QIODevice::ReadOnly));
+    const QByteArray copy = left.readAll();
+    EXPECT_TRUE(copy == linesWithAmount(1000, "000000000000000100") || copy == linesWithAmount(1500, "000000000000000200"));
+}
+
+// A private folder that cannot be made private ends the run like any other
+// error: exit status 3 and the reason on standard error; the file is kept.
+TEST_F(ImportCli, UnusablePrivateFolderExitsWithItsReason)
+{
+    QTemporaryDir tmp;
+    const QString folder = QDir(tmp.path()).filePath(QStringLiteral("nubra-%1").arg(getuid()));
+    nubra::test::writeFile(tmp.path(), QStringLiteral("nubra-%1").arg(getuid()), "x");
+    const QByteArray content = linesWithAmount(2, "000000000000000100");
+    const QString file = write(QStringLiteral("folha.txt"), content);
+    auto run = startImport(base(file), tmp.path());
+    ASSERT_TRUE(run->waitForFinished(120000));
+    EXPECT_EQ(run->exitCode(), 3);
+    EXPECT_EQ(QString::fromUtf8(run->readAllStandardError()).trimmed(),
+              QStringLiteral("A pasta temporária %1 não pode ser usada com segurança: não é uma pasta. Remova-a ou use outra pasta temporária.").arg(folder));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
 }
 
 } // namespace

@@ -22,6 +22,21 @@ protected:
     test::BrazilianFormat format;
 };
 
+// Every line of the bytes, read as the run reads its copy, with a buffer of
+// the given size (small ones put breaks across buffer ends).
+std::vector<QString> readLines(const QByteArray& bytes, qsizetype bufferSize, qsizetype maxLength = 1 << 20)
+{
+    const RubiFile file(bytes);
+    RubiLineReader reader(file, maxLength, bufferSize);
+    std::vector<QString> lines;
+    QString line;
+    while (reader.next()) {
+        reader.decode(line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 struct SplitCase {
     const char* name;
     QByteArray bytes;
@@ -37,24 +52,45 @@ TEST(RubiFile, SplitsLinesAsTheFileLayoutSays)
         {"no final break", l96 + "\r\n" + l96, {96, 96}},
         {"two final breaks", l96 + "\r\n\r\n", {96, 0}},
         {"lone cr is dropped", QByteArray(48, 'a') + "\r" + QByteArray(48, 'b') + "\r\n", {96}},
+        {"cr at the very end is dropped", l96 + "\r", {96}},
         {"bom belongs to the first line", "\xEF\xBB\xBF" + l96 + "\r\n" + l96, {99, 96}},
         {"tab is one character", QByteArray(95, 'x') + "\t\n", {96}},
         {"empty file", QByteArray(), {}},
         {"only a break", "\r\n", {0}},
     };
     for (const SplitCase& c : cases) {
-        const std::vector<QString> lines = splitRubiLines(c.bytes);
-        std::vector<int> lengths;
-        for (const QString& l : lines) lengths.push_back(int(l.size()));
-        EXPECT_EQ(lengths, c.lengths) << c.name;
+        for (const qsizetype bufferSize : {1, 2, 3, 97, 65536}) {
+            std::vector<int> lengths;
+            for (const QString& l : readLines(c.bytes, bufferSize)) lengths.push_back(int(l.size()));
+            EXPECT_EQ(lengths, c.lengths) << c.name << ", buffer " << bufferSize;
+        }
+        EXPECT_EQ(RubiFile(c.bytes).countLines(), qint64(c.lengths.size())) << c.name;
     }
 }
 
 TEST(RubiFile, DecodesWindows1252OneCharacterPerByte)
 {
-    const std::vector<QString> lines = splitRubiLines(QByteArray("VALE-REFEI\xC7\xC3O \x80 \x93x\x94"));
+    const std::vector<QString> lines = readLines(QByteArray("VALE-REFEI\xC7\xC3O \x80 \x93x\x94"), 7);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], QStringLiteral("VALE-REFEIÇÃO € “x”"));
+}
+
+// A line longer than the reader holds is reported as too long and the rest
+// of it is skipped; the lines after it are read as usual.
+TEST(RubiFile, HoldsNoMoreThanTheLongestLineAllowed)
+{
+    const QByteArray bytes = QByteArray(96, 'a') + "\r\n" + QByteArray(100000, 'b') + "\r\n" + QByteArray(96, 'c') + "\n" + QByteArray(97, 'd');
+    for (const qsizetype bufferSize : {1, 5, 4096}) {
+        const RubiFile file(bytes);
+        RubiLineReader reader(file, 96, bufferSize);
+        std::vector<std::pair<QByteArray, bool>> seen;
+        while (reader.next()) seen.emplace_back(reader.bytes(), reader.tooLong());
+        ASSERT_EQ(seen.size(), 4u) << bufferSize;
+        EXPECT_EQ(seen[0], std::make_pair(QByteArray(96, 'a'), false));
+        EXPECT_EQ(seen[1], std::make_pair(QByteArray(96, 'b'), true));
+        EXPECT_EQ(seen[2], std::make_pair(QByteArray(96, 'c'), false));
+        EXPECT_EQ(seen[3], std::make_pair(QByteArray(96, 'd'), true));
+    }
 }
 
 struct ConversionCase {
@@ -123,15 +159,31 @@ TEST_F(Brazilian, ConvertsFieldsWithTheStatedRules)
     }
 }
 
-TEST(RubiLayout, AmountsFailWhereTheDecimalSeparatorIsNotAComma)
+// The file fixes the comma before the hundredths: the amount reads the same
+// whatever the regional separator says.
+class AmountUnderSeparator : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(AmountUnderSeparator, ReadsTheSameAmount)
 {
-    qputenv("NUBRA_DECIMAL_SEPARATOR", ".");
+    qputenv("NUBRA_DECIMAL_SEPARATOR", GetParam());
     toolkit::reloadFormatSettings();
-    const std::optional<double> v = valorDaLinha(test::RubiLine{}.text());
+    test::RubiLine line;
+    line.valor = QStringLiteral("           -123405");
+    const std::optional<double> negative = valorDaLinha(line.text());
+    line.valor = QStringLiteral("0000000000012.3400");
+    const std::optional<double> point = valorDaLinha(line.text());
+    const std::optional<double> plain = valorDaLinha(test::RubiLine{}.text());
     qunsetenv("NUBRA_DECIMAL_SEPARATOR");
     toolkit::reloadFormatSettings();
-    EXPECT_FALSE(v.has_value());
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_DOUBLE_EQ(*plain, 2500.0);
+    ASSERT_TRUE(negative.has_value());
+    EXPECT_DOUBLE_EQ(*negative, -1234.05);
+    EXPECT_FALSE(point.has_value());  // a point stays a failure
 }
+
+INSTANTIATE_TEST_SUITE_P(Separators, AmountUnderSeparator, ::testing::Values(",", "."),
+                         [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param[0] == ',' ? "Comma" : "Point"); });
 
 TEST(RubiLayout, WholeNumbersAreThirtyTwoBits)
 {

@@ -10,12 +10,17 @@
 #include "platform/data/Query.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/SilentAbort.h"
+#include "platform/toolkit/SystemError.h"
 #include "platform/toolkit/TempFolder.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace nubra;
 using rubi::ImportControl;
@@ -25,6 +30,9 @@ namespace {
 
 class Run : public test::ImportFixture {
 protected:
+    // The run's private folder goes under a temporary folder of the test's own.
+    QTemporaryDir tmp;
+    test::ScopedEnv tmpdir{"TMPDIR", QFile::encodeName(tmp.path())};
 
     QString write(const QString& name, const QByteArray& bytes) { return test::writeFile(ledger.dir(), name, bytes); }
     rubi::ImportRequest request(const QString& arquivo)
@@ -111,6 +119,12 @@ TEST_F(Run, CleanFileEndsWithTheSuccessMessage)
     EXPECT_TRUE(view.statuses.contains(QStringLiteral("Verificando integridade da estrutura do arquivo...")));
     EXPECT_TRUE(view.statuses.contains(QStringLiteral("Verificando integridade do conteúdo do arquivo...")));
     EXPECT_EQ(view.statuses.last(), QString());
+    // The copy stays in the private folder under the file's name, alone.
+    const QDir folder(toolkit::privateTempFolder());
+    EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("limpo.txt")});
+    QFile copy(folder.filePath(QStringLiteral("limpo.txt")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), lines(3));
 }
 
 TEST_F(Run, InconsistentFileShowsTheReportThenTheFailureMessage)
@@ -149,8 +163,14 @@ TEST_F(Run, ReadsTheChosenFileNeverAStaleCopy)
     QFile::remove(target);
     ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/dentro")));
     view = {};
-    EXPECT_THROW(engine.processar(request(file)), data::DataAccessError);
+    try {
+        engine.processar(request(file));
+        ADD_FAILURE() << "the run went on";
+    } catch (const toolkit::SystemError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("o caminho é uma pasta"))) << e.message().toStdString();
+    }
     EXPECT_TRUE(view.messages.empty());
+    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());  // nothing half-done left
     QDir(target).removeRecursively();
     // The changed file is what the next run reads.
     test::RubiLine bad;
@@ -158,6 +178,119 @@ TEST_F(Run, ReadsTheChosenFileNeverAStaleCopy)
     write(QStringLiteral("copia.txt"), lines(1, bad));
     const rubi::ImportResult r = engine.processar(request(file));
     EXPECT_EQ(r.inconsistencias.size(), 1u);
+}
+
+// What a place the private folder cannot be made of does to a run started
+// from the folder that holds the user's file: nothing is touched.
+struct HostileCase {
+    const char* name;
+    // Puts something at the private folder's path; `elsewhere` is a folder of
+    // the test's own.
+    void (*make)(const QByteArray& path, const QByteArray& elsewhere);
+    const char* why;
+    bool needsRoot;
+};
+
+class HostileFolder : public Run, public ::testing::WithParamInterface<HostileCase> {};
+
+// Runs the rest of the scope from `dir`, then goes back.
+class ScopedCurrentDir {
+public:
+    explicit ScopedCurrentDir(const QString& dir) : old_(QDir::currentPath()) { QDir::setCurrent(dir); }
+    ~ScopedCurrentDir() { QDir::setCurrent(old_); }
+    ScopedCurrentDir(const ScopedCurrentDir&) = delete;
+    ScopedCurrentDir& operator=(const ScopedCurrentDir&) = delete;
+
+private:
+    QString old_;
+};
+
+TEST_P(HostileFolder, StopsTheRunBeforeTouchingAnything)
+{
+    const HostileCase& c = GetParam();
+    if (c.needsRoot && geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another account";
+    QTemporaryDir user, elsewhere;
+    const QString folder = QDir(tmp.path()).filePath(QStringLiteral("nubra-%1").arg(getuid()));
+    c.make(QFile::encodeName(folder), QFile::encodeName(elsewhere.path()));
+    const QByteArray content = lines(2);
+    const QString file = test::writeFile(user.path(), QStringLiteral("folha.txt"), content);
+    const ScopedCurrentDir cwd(user.path());
+    try {
+        engine.processar(request(QStringLiteral("folha.txt")));
+        ADD_FAILURE() << "the run went on";
+    } catch (const toolkit::SystemError& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A pasta temporária %1 não pode ser usada").arg(folder))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.message().toStdString();
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the user's file is gone";
+    EXPECT_EQ(f.readAll(), content);
+    EXPECT_EQ(QDir(user.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("folha.txt")});
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_TRUE(view.messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Run, HostileFolder,
+    ::testing::Values(
+        HostileCase{"FileInItsPlace", [](const QByteArray& path, const QByteArray&) { test::writeFile(QFile::decodeName(path), QString(), "x"); },
+                    "não é uma pasta", false},
+        HostileCase{"SymlinkToAnotherFolder", [](const QByteArray& path, const QByteArray& elsewhere) { ASSERT_EQ(symlink(elsewhere, path), 0); },
+                    "é um link simbólico", false},
+        HostileCase{"FolderOfAnotherAccount",
+                    [](const QByteArray& path, const QByteArray&) {
+                        ASSERT_EQ(mkdir(path, 0755), 0);
+                        ASSERT_EQ(chown(path, 65534, 65534), 0);
+                    },
+                    "pertence a outro usuário", true}),
+    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+
+// The user's file already is the copy's place: it is read, never replaced.
+TEST_F(Run, FileInsideThePrivateFolderIsImportedAndKept)
+{
+    const QByteArray content = lines(2);
+    const QString file = test::writeFile(toolkit::privateTempFolder(), QStringLiteral("folha.txt"), content);
+    const rubi::ImportResult r = engine.processar(request(file));
+    EXPECT_TRUE(r.success);
+    EXPECT_EQ(r.itens, 4);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the user's file is gone";
+    EXPECT_EQ(f.readAll(), content);
+    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("folha.txt")});
+}
+
+// A copy that cannot be written (here: beyond the largest file the process
+// may write, as a full disk would refuse it) ends the run in Portuguese and
+// leaves nothing half-written.
+TEST_F(Run, FailedCopyEndsTheRunWithAPortugueseMessage)
+{
+    const QString file = write(QStringLiteral("grande.txt"), lines(2000));
+    {
+        // The ledger's connection is opened (and its files grown) before the limit.
+        data::Query probe(QStringLiteral("Data_Base"));
+        probe.setSql(QStringLiteral("select 1 from dual"));
+        probe.open();
+    }
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 65536;
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        engine.processar(request(file));
+    } catch (const toolkit::SystemError& e) {
+        message = e.message();
+    } catch (const std::exception& e) {
+        message = QStringLiteral("outra exceção: ") + QString::fromUtf8(e.what());
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message, QStringLiteral("Não foi possível copiar o arquivo %1 para a pasta temporária %2: o arquivo excede o tamanho máximo permitido.")
+                           .arg(file, toolkit::privateTempFolder()));
+    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_TRUE(view.messages.empty());
 }
 
 } // namespace

@@ -37,9 +37,7 @@ protected:
         r.codigoFilialEscolhida = o.filialNaTela;
         r.filialDoArquivo = o.filialDoArquivo;
         r.lancamentoPorLinha = o.porLinha;
-        std::vector<QString> text;
-        for (const L& l : lines) text.push_back(l.text());
-        engine.prepare(r, text);
+        engine.prepare(r, test::rubiFile(lines));
         engine.valida_lancamento_contabil();
         return engine.inconsistencias();
     }
@@ -126,6 +124,18 @@ TEST_F(Validation, EachProblemBecomesItsRow)
     }
 }
 
+// Under a point as regional separator the file's amounts still convert, and
+// the amount shown in a message is written with the point.
+TEST_F(Validation, AmountsConvertUnderAnyRegionalSeparatorAndShowItsOwn)
+{
+    const test::ScopedEnv point("NUBRA_DECIMAL_SEPARATOR", ".");
+    toolkit::reloadFormatSettings();
+    const auto rows = validate({L{}, with([](L& l) { l.valor = QStringLiteral("          -0000150"); })});
+    EXPECT_EQ(rows, (rubi::InconsistencyList{{2, "Valor", "Conteúdo do campo: -1.5, deve ser maior que 0!"}}));
+    ASSERT_EQ(engine.lancamentos().size(), 1u);
+    EXPECT_DOUBLE_EQ(engine.lancamentos()[0].valor, 2500.0);
+}
+
 TEST_F(Validation, RowsKeepLineNumbersAcrossTheFile)
 {
     const auto rows = validate({L{}, with([](L& l) { l.historico = 999; }), L{}, with([](L& l) { l.debito = 9999; })});
@@ -158,12 +168,12 @@ TEST_F(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
     validate(lines);
     EXPECT_TRUE(engine.inconsistencias().empty());
     ASSERT_EQ(engine.lancamentos().size(), 1u);
-    EXPECT_EQ(engine.lancamentos()[0].complemento, QStringLiteral("PRIMEIRA"));
+    EXPECT_EQ(engine.texto(engine.lancamentos()[0].complemento), QStringLiteral("PRIMEIRA"));
     EXPECT_EQ(engine.lancamentos()[0].id_historico, 1);
     EXPECT_DOUBLE_EQ(engine.lancamentos()[0].valor, 2500.0);
     ASSERT_EQ(engine.itens().size(), 5u);
     for (const auto& i : engine.itens()) EXPECT_EQ(i.id_lancamento_contabil, engine.lancamentos()[0].id_lancamento_contabil);
-    EXPECT_EQ(engine.itens()[4].tipo, QStringLiteral("C"));
+    EXPECT_EQ(engine.itens()[4].tipo, 'C');
     EXPECT_EQ(engine.itens()[4].linha, 3);
 }
 

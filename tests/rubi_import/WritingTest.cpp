@@ -28,9 +28,7 @@ protected:
         r.codigoEmpresa = data::Value::integer(1);
         r.codigoFilialEscolhida = 1;
         r.lancamentoPorLinha = porLinha;
-        std::vector<QString> text;
-        for (const L& l : lines) text.push_back(l.text());
-        engine.prepare(r, text);
+        engine.prepare(r, test::rubiFile(lines));
         engine.valida_lancamento_contabil();
     }
     qint64 count(const QString& table)

@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "shell/DataModule_Library.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -37,6 +38,7 @@ TEST_F(AfterConnect, SetsTheRoleAndTheDefaultCompany)
 {
     EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
     EnvSetting password("NUBRA_ROLE_PASSWORD", kTestRolePassword);
+    const BrazilianFormat format;  // "3,0" is read with the regional decimal separator
     const struct {
         QString defaultCompany;
         int expected;

@@ -1,8 +1,10 @@
 #pragma once
 // Builds RUBI lines for tests: every field zero-padded unless given as text.
 
+#include <QByteArray>
 #include <QString>
 #include <variant>
+#include <vector>
 
 namespace nubra::test {
 
@@ -28,5 +30,14 @@ struct RubiLine {
                complemento.leftJustified(30, u' ', true) + data + f(valor, 18);
     }
 };
+
+// The bytes of a file of these lines, each ended by CR LF (the texts are
+// plain ASCII or Latin-1, the same bytes in Windows-1252).
+inline QByteArray rubiFile(const std::vector<RubiLine>& lines)
+{
+    QByteArray out;
+    for (const RubiLine& l : lines) out += l.text().toLatin1() + "\r\n";
+    return out;
+}
 
 } // namespace nubra::test

@@ -19,6 +19,27 @@ inline QString writeFile(const QString& dir, const QString& name, const QByteArr
     return path;
 }
 
+// An environment variable set for the lifetime of the object, then put back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (had_) qputenv(name_, old_);
+        else qunsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
 // The Brazilian decimal comma for the lifetime of the object, whatever the
 // machine's locale says.
 class BrazilianFormat {
