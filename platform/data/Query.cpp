@@ -130,7 +130,10 @@ void Query::open()
     active_ = true;
     exhausted_ = false;
     try {
-        fetchOne();
+        // One row ahead as well: a result of one row (every lookup) is then
+        // drained at once and lets its cursor go, so no finished lookup keeps
+        // an old snapshot of the file pinned until the query next runs.
+        if (fetchOne() && !uniDirectional_) fetchOne();
     } catch (...) {
         close();
         throw;

@@ -316,7 +316,7 @@ QStringList diagnosisStatements()
         // Same columns and affinities, no constraints: only the triggers speak.
         out << QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2 WHERE 0").arg(q(diagnosisTable(table)), q(table));
         // Created in the catalogue's order, so they fire in the order the
-        // version-1 triggers fired (SQLite runs the newest first).
+        // version-1 triggers fired.
         for (const ConstraintDef& c : constraints())
             if (c.table == table) out << insertTrigger(c, diagnosisTable(table)).replace(QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE TEMP TRIGGER"));
     }

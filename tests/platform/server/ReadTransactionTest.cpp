@@ -91,4 +91,24 @@ TEST_F(ReadTransactionTest, SequenceValuesDrawnInsideNeverRepeatAndStayUsedUp)
     EXPECT_GT(scalar(next, QStringLiteral("THIRD")), 1200);
 }
 
+// A lookup left open after the scope (as the window's branch query is) must
+// not hold the scope's snapshot: the values reserved meanwhile through the
+// second connection made it old, and a write transaction could not start.
+TEST_F(ReadTransactionTest, ALookupLeftOpenDoesNotKeepTheSnapshotFromWriting)
+{
+    Query branch(QStringLiteral("Data_Base"));
+    branch.setSql(QStringLiteral("SELECT id_filial FROM nubra_fis.filial WHERE id_filial = :id"));
+    branch.paramByName(QStringLiteral("id")).setAsInteger(11);
+    {
+        data::ReadTransaction read(*db);
+        branch.open();
+        scalar(QStringLiteral("SELECT nubra_fis.sq_lancamento_contabil.NEXTVAL FROM DUAL"));
+    }
+    EXPECT_EQ(branch.fieldByName(QStringLiteral("ID_FILIAL")).asInteger(), 11);
+    db->startTransaction();
+    exec(entry.arg(3), QStringLiteral("Data_Base"));
+    db->commit();
+    EXPECT_EQ(scalar(count), 1);
+}
+
 } // namespace
