@@ -103,5 +103,10 @@ void Database::startTransaction() { connection()->startTransaction(); }
 void Database::commit() { connection()->commit(); }
 void Database::rollback() { connection()->rollback(); }
 bool Database::inTransaction() const { return connected() && connection_->inTransaction(); }
+bool Database::beginRead() { return connection()->beginRead(); }
+void Database::endRead()
+{
+    if (connected()) connection_->endRead();
+}
 
 } // namespace nubra::data

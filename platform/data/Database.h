@@ -62,6 +62,10 @@ public:
     // The live connection, opening one of its own when none is held.
     std::shared_ptr<Connection> connection();
 
+    // See ReadTransaction.
+    bool beginRead();
+    void endRead();
+
 private:
     Session& session_;
     QString alias_;
@@ -70,6 +74,34 @@ private:
     std::function<void(Database&)> afterConnect_;
     std::shared_ptr<Connection> connection_;
     bool owned_ = false;
+};
+
+// A read transaction for the length of a scope: a run of lookups reads one
+// snapshot instead of taking and dropping the file's locks around each. When
+// a transaction is already open it serves and nothing is begun. Ends (never
+// throwing) when the scope does; writing inside it is not meant.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Database& db) : db_(db), own_(db.beginRead()) {}
+    ~ReadTransaction()
+    {
+        if (!own_) return;
+        try {
+            db_.endRead();
+        } catch (...) {
+            try {
+                db_.rollback();
+            } catch (...) {
+                // the connection is gone; so is its transaction
+            }
+        }
+    }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Database& db_;
+    bool own_;
 };
 
 } // namespace nubra::data

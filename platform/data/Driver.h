@@ -80,6 +80,12 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
     virtual bool inTransaction() const = 0;
+    // A read transaction: one snapshot for a run of reads, without a lock
+    // taken and dropped around each. Begins one unless a transaction is open
+    // (then returns false and the open one serves). Ended by endRead, commit
+    // or rollback.
+    virtual bool beginRead() { return false; }
+    virtual void endRead() {}
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
 

@@ -130,7 +130,10 @@ void Query::open()
     active_ = true;
     exhausted_ = false;
     try {
-        fetchOne();
+        // One row ahead as well: a result of one row (every lookup) is then
+        // drained at once and lets its cursor go, so no finished lookup keeps
+        // an old snapshot of the file pinned until the query next runs.
+        if (fetchOne() && !uniDirectional_) fetchOne();
     } catch (...) {
         close();
         throw;
@@ -148,9 +151,24 @@ void Query::execSQL()
     prepared_ = std::move(stmt_);
 }
 
+// The statement stays with the query (reset, its cursor and locks let go)
+// while the text stays the same: opening it again costs a bind and a step,
+// with no look-up of the text in the connection's cache.
+void Query::keepStatement()
+{
+    if (!stmt_) return;
+    try {
+        stmt_->reset();
+    } catch (...) {
+        stmt_ = StatementLease();  // not reusable: dropped (it gives itself back)
+        return;
+    }
+    prepared_ = std::move(stmt_);
+}
+
 void Query::close()
 {
-    stmt_.release();
+    keepStatement();
     active_ = false;
     exhausted_ = true;
     eof_ = bof_ = true;
@@ -166,7 +184,7 @@ bool Query::fetchOne()
     std::vector<Value> row;
     if (!stmt_->fetch(row)) {
         exhausted_ = true;
-        stmt_.release();  // the statement goes back to the cache as soon as it is drained
+        keepStatement();  // drained: its cursor is let go at once
         return false;
     }
     if (uniDirectional_ && !rows_.empty()) {

@@ -105,6 +105,7 @@ private:
     void prepareAndRun();
     bool fetchOne();
     void linesChanged();
+    void keepStatement();
 
     QString alias_;
     Session* session_;
@@ -116,8 +117,8 @@ private:
     bool uniDirectional_ = false;
 
     StatementLease stmt_;
-    // The statement of the last execSQL, kept while the text stays the same
-    // so that running it again costs a bind and a step.
+    // The statement of the last run, kept while the text stays the same so
+    // that running it again costs a bind and a step.
     StatementLease prepared_;
     bool active_ = false;
     bool exhausted_ = true;

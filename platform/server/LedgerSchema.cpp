@@ -2,7 +2,12 @@
 
 namespace nubra::server {
 
-const QStringList& tableStatements()
+namespace {
+
+QString q(const QString& name) { return u'"' + name + u'"'; }
+
+// The tables as version 1 built them.
+const QStringList& tableStatementsV1()
 {
     static const QStringList s = {
         // One-row table of the dialect.
@@ -93,6 +98,62 @@ const QStringList& tableStatements()
     return s;
 }
 
+// The native form of a table's constraints, as CREATE TABLE clauses.
+QStringList nativeClauses(const QString& table)
+{
+    QStringList out;
+    for (const ConstraintDef& c : constraints()) {
+        if (c.table != table) continue;
+        const QString head = QStringLiteral("CONSTRAINT ") + q(c.name);
+        const QString cols = c.columns.join(QStringLiteral(", "));
+        switch (c.kind) {
+        case ConstraintDef::Unique:
+            out << head + (c.name.startsWith(QLatin1String("PK_")) ? QStringLiteral(" PRIMARY KEY (") : QStringLiteral(" UNIQUE (")) + cols + u')';
+            break;
+        case ConstraintDef::ForeignKey:
+            out << head + QStringLiteral(" FOREIGN KEY (%1) REFERENCES %2 (%3)").arg(cols, q(c.refTable), c.refColumns.join(QStringLiteral(", ")));
+            break;
+        case ConstraintDef::Check: {
+            QString condition = c.check;
+            condition.remove(QStringLiteral("NEW."));
+            out << head + QStringLiteral(" CHECK (") + condition + u')';
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+// "CREATE TABLE "T" (" ... of a native table in version 2: the key declared
+// by its named constraint, the other constraints beside it.
+QString withNativeConstraints(QString create, const QString& table)
+{
+    create.replace(QStringLiteral(" NOT NULL PRIMARY KEY,"), QStringLiteral(" NOT NULL,"));
+    create.chop(1);  // the closing parenthesis
+    for (const QString& clause : nativeClauses(table)) create += QStringLiteral(",\n             ") + clause;
+    return create + u')';
+}
+
+} // namespace
+
+const QStringList& nativeTables()
+{
+    static const QStringList t = {QStringLiteral("NUBRA_FIS.LANCAMENTO_CONTABIL"), QStringLiteral("NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")};
+    return t;
+}
+
+QString diagnosisTable(const QString& table) { return QStringLiteral("NUBRA_DIAG.") + table.section(u'.', 1); }
+
+QStringList tableStatements(int version)
+{
+    QStringList s = tableStatementsV1();
+    if (version < 2) return s;
+    for (QString& statement : s)
+        for (const QString& table : nativeTables())
+            if (statement.startsWith(QStringLiteral("CREATE TABLE ") + q(table) + u' ')) statement = withNativeConstraints(statement, table);
+    return s;
+}
+
 const std::vector<ConstraintDef>& constraints()
 {
     using C = ConstraintDef;
@@ -155,8 +216,6 @@ QString schemaOf(const QString& table) { return table.section(u'.', 0, 0); }
 
 namespace {
 
-QString q(const QString& name) { return u'"' + name + u'"'; }
-
 QString sqlText(const QString& s)
 {
     QString e = s;
@@ -184,20 +243,42 @@ QString trigger(const QString& name, const QString& event, const QString& table,
         .arg(q(name), event, q(table), when, sqlText(message));
 }
 
+// The insert trigger of a constraint, on its table or on its shadow.
+QString insertTrigger(const ConstraintDef& c, const QString& onTable)
+{
+    const QString full = schemaOf(c.table) + u'.' + c.name;
+    switch (c.kind) {
+    case ConstraintDef::Unique:
+        return trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable,
+                       QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(q(c.table), matchAll(c.columns, QStringLiteral("NEW."), c.columns)),
+                       QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(full));
+    case ConstraintDef::ForeignKey:
+        return trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable,
+                       QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                           .arg(notNull(c.columns, QStringLiteral("NEW.")), q(c.refTable), matchAll(c.refColumns, QStringLiteral("NEW."), c.columns)),
+                       QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(full));
+    case ConstraintDef::Check:
+        // A check whose condition is unknown (null) passes, as on the server.
+        return trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable, QStringLiteral("NOT (%1)").arg(c.check),
+                       QStringLiteral("ORA-02290: check constraint (%1) violated").arg(full));
+    }
+    return QString();
+}
+
 } // namespace
 
-QStringList constraintTriggers()
+QStringList constraintTriggers(int version)
 {
     QStringList out;
     for (const ConstraintDef& c : constraints()) {
         const QString full = schemaOf(c.table) + u'.' + c.name;
         const QString cols = c.columns.join(QStringLiteral(", "));
+        // Inserts into a native table are checked by its own constraints.
+        if (version < 2 || !nativeTables().contains(c.table)) out << insertTrigger(c, c.table);
         switch (c.kind) {
         case ConstraintDef::Unique: {
             const QString msg = QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(full);
             const QString same = matchAll(c.columns, QStringLiteral("NEW."), c.columns);
-            out << trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), c.table,
-                           QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(q(c.table), same), msg);
             out << trigger(c.name + QStringLiteral(".U"), QStringLiteral("UPDATE OF ") + cols, c.table,
                            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2 AND ROWID <> NEW.ROWID)").arg(q(c.table), same), msg);
             break;
@@ -208,7 +289,6 @@ QStringList constraintTriggers()
             const QString missing = QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
                                         .arg(notNull(c.columns, QStringLiteral("NEW.")), q(c.refTable),
                                              matchAll(c.refColumns, QStringLiteral("NEW."), c.columns));
-            out << trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), c.table, missing, parent);
             out << trigger(c.name + QStringLiteral(".U"), QStringLiteral("UPDATE OF ") + cols, c.table, missing, parent);
             const QString used = QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)")
                                      .arg(q(c.table), matchAll(c.columns, QStringLiteral("OLD."), c.refColumns));
@@ -221,13 +301,24 @@ QStringList constraintTriggers()
         }
         case ConstraintDef::Check: {
             const QString msg = QStringLiteral("ORA-02290: check constraint (%1) violated").arg(full);
-            // A check whose condition is unknown (null) passes, as on the server.
-            const QString when = QStringLiteral("NOT (%1)").arg(c.check);
-            out << trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), c.table, when, msg);
-            out << trigger(c.name + QStringLiteral(".U"), QStringLiteral("UPDATE OF ") + cols, c.table, when, msg);
+            out << trigger(c.name + QStringLiteral(".U"), QStringLiteral("UPDATE OF ") + cols, c.table, QStringLiteral("NOT (%1)").arg(c.check), msg);
             break;
         }
         }
+    }
+    return out;
+}
+
+QStringList diagnosisStatements()
+{
+    QStringList out;
+    for (const QString& table : nativeTables()) {
+        // Same columns and affinities, no constraints: only the triggers speak.
+        out << QStringLiteral("CREATE TEMP TABLE %1 AS SELECT * FROM main.%2 WHERE 0").arg(q(diagnosisTable(table)), q(table));
+        // Created in the catalogue's order, so they fire in the order the
+        // version-1 triggers fired.
+        for (const ConstraintDef& c : constraints())
+            if (c.table == table) out << insertTrigger(c, diagnosisTable(table)).replace(QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE TEMP TRIGGER"));
     }
     return out;
 }

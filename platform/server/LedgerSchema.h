@@ -9,7 +9,10 @@
 
 namespace nubra::server {
 
-constexpr int kSchemaVersion = 1;
+// Version 2 checks the rows of the journal tables with native constraints
+// (see nativeTables()); a version-1 ledger is migrated in place when opened.
+constexpr int kSchemaVersion = 2;
+constexpr int kOldestMigratableVersion = 1;
 constexpr int kApplicationId = 0x4E554252;  // "NUBR"
 
 struct ConstraintDef {
@@ -24,11 +27,22 @@ struct ConstraintDef {
     QString cause;       // Portuguese cause, stored in NUBRA.CONSTRAINT
 };
 
-// CREATE TABLE / INDEX statements in SQLite's own SQL.
-const QStringList& tableStatements();
+// CREATE TABLE / INDEX statements in SQLite's own SQL, for a schema version
+// (older versions are built only to test their migration).
+QStringList tableStatements(int version = kSchemaVersion);
 const std::vector<ConstraintDef>& constraints();
-// The triggers that enforce the constraints with the server's messages.
-QStringList constraintTriggers();
+// The triggers that enforce the constraints with the server's messages. From
+// version 2 on, rows inserted into the native tables are checked by native
+// constraints instead (no insert trigger); updates and deletes keep theirs.
+QStringList constraintTriggers(int version = kSchemaVersion);
+// The tables written in bulk, whose inserts are checked natively.
+const QStringList& nativeTables();
+// Per connection (temporary schema): for each native table a shadow table
+// with the old insert triggers, into which a refused insert is replayed to
+// name the constraint it violates.
+QStringList diagnosisStatements();
+// The shadow of a native table ("NUBRA_DIAG.ITEM_LANCAMENTO_CONTABIL").
+QString diagnosisTable(const QString& table);
 // Other triggers (the accounting check).
 const QStringList& otherTriggers();
 // Schema qualifier of a table name ("NUBRA_FIS" of "NUBRA_FIS.EMPRESA").

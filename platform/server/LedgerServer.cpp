@@ -2,6 +2,7 @@
 
 #include "DemoData.h"
 #include "LedgerSchema.h"
+#include "Migration.h"
 #include "ServerSession.h"
 
 #include "platform/data/Errors.h"
@@ -109,6 +110,14 @@ public:
         version = readInt("PRAGMA user_version");
         if (appId != kApplicationId)
             throw data::DatabaseError(QStringLiteral("ORA-01122: database file failed verification check (not a ledger)"), 1122);
+        if (version >= kOldestMigratableVersion && version < kSchemaVersion) {
+            try {
+                migrateLedger(ctx.db);
+            } catch (const LedgerError& e) {
+                throw data::DatabaseError(QStringLiteral("ORA-00201: %1").arg(e.message()), 201);
+            }
+            version = readInt("PRAGMA user_version");
+        }
         if (version != kSchemaVersion)
             throw data::DatabaseError(
                 QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(version).arg(kSchemaVersion), 201);
@@ -116,6 +125,13 @@ public:
         session->ctx = &ctx;
         registerServerFunctions(*session);
         ctx.serverState = session;
+        installDiagnosis(*session);
+    }
+
+    QString diagnose(data::sqlite::ConnectionContext& ctx, sqlite3_stmt* failed, int) override
+    {
+        auto* s = static_cast<ServerSession*>(ctx.serverState.get());
+        return s ? diagnoseRefusal(*s, failed) : QString();
     }
 
     void detach(data::sqlite::ConnectionContext& ctx) override
@@ -220,6 +236,11 @@ void requireLedger(const QString& path)
     case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(path));
     case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(path));
     case LedgerState::OtherVersion:
+        if (c.version >= kOldestMigratableVersion && c.version < kSchemaVersion) {
+            RawDb db(path, SQLITE_OPEN_READWRITE);
+            migrateLedger(db.get());
+            return;
+        }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
                               .arg(path)
                               .arg(c.version)
@@ -249,7 +270,7 @@ void createLedger(const QString& path, const CreateOptions& options)
             db.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
             db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
             db.exec(QStringLiteral("BEGIN"));
-            for (const QString& s : tableStatements()) db.exec(s);
+            for (const QString& s : tableStatements(options.schemaVersion)) db.exec(s);
             for (const ConstraintDef& c : constraints())
                 db.run(R"(INSERT INTO "NUBRA.CONSTRAINT" (NOME, CAUSA) VALUES (?1, ?2))", {c.name, c.cause});
             for (const ErrorText& e : errorTexts())
@@ -274,9 +295,9 @@ void createLedger(const QString& path, const CreateOptions& options)
             session.ctx = &ctx;
             registerServerFunctions(session);
             if (options.demo) insertDemoData(db.get());
-            for (const QString& t : constraintTriggers()) db.exec(t);
+            for (const QString& t : constraintTriggers(options.schemaVersion)) db.exec(t);
             for (const QString& t : otherTriggers()) db.exec(t);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(options.schemaVersion));
             db.exec(QStringLiteral("COMMIT"));
             finalizeServerStatements(session);
             db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));

@@ -3,6 +3,8 @@
 // the server's packages, sequences and checks to every connection of the
 // SQLite driver once installed.
 
+#include "LedgerSchema.h"
+
 #include <QString>
 #include <stdexcept>
 
@@ -23,6 +25,7 @@ struct CreateOptions {
     bool demo = false;        // add the demonstration master data
     bool replace = false;     // overwrite an existing file
     QString rolePassword;     // password of role NUBRA_USER; empty: the role cannot be enabled
+    int schemaVersion = kSchemaVersion;  // an older one only to test its migration
 };
 
 void createLedger(const QString& path, const CreateOptions& options);
@@ -37,7 +40,8 @@ struct LedgerCheck {
 // What a file is, without changing it.
 LedgerCheck inspectLedger(const QString& path);
 // Throws LedgerError with a clear message unless the file is a ledger of
-// this schema version.
+// this schema version; a ledger of an older version that can be migrated is
+// migrated in place (in one transaction) first.
 void requireLedger(const QString& path);
 
 // Derives the stored form of a role password (PBKDF2-SHA256, hex).

@@ -235,10 +235,15 @@ void finalizeServerStatements(ServerSession& s)
 {
     sqlite3_commit_hook(s.ctx->db, nullptr, nullptr);
     sqlite3_rollback_hook(s.ctx->db, nullptr, nullptr);
-    for (sqlite3_stmt** st : {&s.sequenceRead, &s.sequenceWrite, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause}) {
+    for (sqlite3_stmt** st : {&s.sequenceRead, &s.sequenceWrite, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause,
+                              &s.sequenceSide, &s.diagnosisSavepoint, &s.diagnosisUndo, &s.diagnosisRelease}) {
         sqlite3_finalize(*st);
         *st = nullptr;
     }
+    for (auto& [sql, st] : s.shadowStatements) sqlite3_finalize(st);
+    s.shadowStatements.clear();
+    sqlite3_close_v2(s.sideDb);
+    s.sideDb = nullptr;
 }
 
 } // namespace nubra::server

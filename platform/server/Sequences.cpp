@@ -82,6 +82,40 @@ void onRollback(void* arg)
     for (auto it = blocks.begin(); it != blocks.end();) it = it->second.pending ? blocks.erase(it) : std::next(it);
 }
 
+// Reserves a block of CACHE values through the session's second connection
+// (one autocommit write, under the ledger's write lock); false when there is
+// no such sequence (or on an error, then in errorMessage).
+bool reserveOnSide(ServerSession& s, const QByteArray& name, SequenceBlock& block, QString& errorMessage)
+{
+    if (!s.sideDb) {
+        if (sqlite3_open_v2(s.ctx->path.toUtf8().constData(), &s.sideDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+            errorMessage = QString::fromUtf8(sqlite3_errmsg(s.sideDb));
+            sqlite3_close_v2(s.sideDb);
+            s.sideDb = nullptr;
+            return false;
+        }
+        sqlite3_busy_timeout(s.sideDb, 5000);
+    }
+    sqlite3_stmt* st = preparedOnce(s.sideDb, s.sequenceSide,
+                                    R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ULTIMO_VALOR + MAX(INCREMENTO, 1) * MAX(CACHE, 1)
+                                       WHERE NOME = ?1 RETURNING ULTIMO_VALOR, MAX(INCREMENTO, 1), MAX(CACHE, 1))");
+    if (!st) {
+        errorMessage = QString::fromUtf8(sqlite3_errmsg(s.sideDb));
+        return false;
+    }
+    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    int rc = sqlite3_step(st);
+    const bool found = rc == SQLITE_ROW;
+    if (found) {
+        const qint64 last = sqlite3_column_int64(st, 0), increment = sqlite3_column_int64(st, 1), cache = sqlite3_column_int64(st, 2);
+        block = SequenceBlock{last - increment * (cache - 1), last, increment, false};
+        rc = sqlite3_step(st);
+    }
+    if (rc != SQLITE_DONE) errorMessage = QString::fromUtf8(sqlite3_errmsg(s.sideDb));
+    sqlite3_reset(st);
+    return found && rc == SQLITE_DONE;
+}
+
 } // namespace
 
 void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
@@ -92,22 +126,43 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
     QString error;
     Stored before{};
     auto fail = [&] { data::sqlite::resultError(c, error.isEmpty() ? QStringLiteral("ORA-02289: sequence does not exist") : error); };
+    auto give = [&](qint64 value) {
+        s.lastDrawn[name] = value;
+        sqlite3_result_int64(c, value);
+    };
+    if (s.diagnosing) {
+        // A replay of a refused insert sees the value the insert drew.
+        const auto drawn = s.lastDrawn.find(name);
+        if (drawn == s.lastDrawn.end()) sqlite3_result_null(c);
+        else sqlite3_result_int64(c, drawn->second);
+        return;
+    }
     auto it = s.sequences.find(name);
     const bool haveValues = it != s.sequences.end() && it->second.next <= it->second.last;
     // A confirmed block serves anywhere; a pending one only in the autocommit
     // transaction that reserved it (a rollback takes both away together).
     const bool inTransaction = !sqlite3_get_autocommit(db);
     if (haveValues && !(inTransaction && it->second.pending)) {
-        sqlite3_result_int64(c, it->second.next);
+        const qint64 value = it->second.next;
         it->second.next += it->second.increment;
-        return;
+        return give(value);
+    }
+    if (inTransaction && s.ctx->readTransaction && sqlite3_txn_state(db, "main") != SQLITE_TXN_WRITE) {
+        // A read transaction's snapshot cannot take a write: the block is
+        // reserved and committed on the second connection, so its values are
+        // used up whatever this connection does next.
+        SequenceBlock block;
+        if (!reserveOnSide(s, name, block, error)) return fail();
+        const qint64 value = block.next;
+        block.next += block.increment;
+        s.sequences[name] = block;
+        return give(value);
     }
     if (inTransaction) {
         // One value at a time: a statement that fails inside a transaction
         // undoes its own draw, which a block kept here would not notice.
         if (!advance(s, db, name, 1, before, error)) return fail();
-        sqlite3_result_int64(c, before.last + before.increment);
-        return;
+        return give(before.last + before.increment);
     }
     // Pending before the write: when the reservation commits right away (its
     // statement is the only writer), the commit hook confirms it.
@@ -120,7 +175,7 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
     block.next = before.last + 2 * before.increment;
     block.last = before.last + before.increment * before.cache;
     block.increment = before.increment;
-    sqlite3_result_int64(c, before.last + before.increment);
+    give(before.last + before.increment);
 }
 
 void flushSequences(ServerSession& s)

@@ -55,6 +55,19 @@ struct ServerSession {
     sqlite3_stmt* insertInconsistency = nullptr;
     sqlite3_stmt* errorText = nullptr;
     sqlite3_stmt* constraintCause = nullptr;
+    sqlite3_stmt* sequenceSide = nullptr;  // reservations through sideDb
+    // A second connection to the ledger that reserves sequence blocks while
+    // this one holds a read transaction (its snapshot cannot take a write).
+    sqlite3* sideDb = nullptr;
+    // The last value drawn per sequence; a diagnosis replays a refused
+    // insert with it instead of drawing again.
+    std::map<QByteArray, qint64> lastDrawn;
+    bool diagnosing = false;
+    // Replays of refused inserts into the shadow tables, by statement text.
+    std::map<QByteArray, sqlite3_stmt*> shadowStatements;
+    sqlite3_stmt* diagnosisSavepoint = nullptr;
+    sqlite3_stmt* diagnosisUndo = nullptr;
+    sqlite3_stmt* diagnosisRelease = nullptr;
 };
 
 // NEXTVAL of a sequence, and the hooks that keep reserved blocks honest.
@@ -67,6 +80,16 @@ void flushSequences(ServerSession& session);
 // session's connection.
 void registerServerFunctions(ServerSession& session);
 void finalizeServerStatements(ServerSession& session);
+
+// Creates the shadow tables of the native tables on the session's
+// connection (temporary schema); throws DatabaseError.
+void installDiagnosis(ServerSession& session);
+// The named-constraint error of a refused insert into a native table: the
+// insert is replayed, with its bound values, into the table's shadow whose
+// triggers name the first constraint it violates. Empty when the statement
+// is no such insert or no named constraint explains the refusal (then the
+// native message stands). The failed statement must have been reset.
+QString diagnoseRefusal(ServerSession& session, sqlite3_stmt* failed);
 
 // SQL function behind an upper-case dotted routine name, or empty.
 QString routineFunction(const QString& dottedName);

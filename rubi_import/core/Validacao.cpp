@@ -10,7 +10,9 @@
 #include "RubiLayout.h"
 #include "Sequencia.h"
 
+#include "platform/data/Database.h"
 #include "platform/data/Query.h"
+#include "platform/data/Session.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/SilentAbort.h"
 
@@ -52,10 +54,8 @@ const QString kSqlContaCredito = QString::fromUtf8(sql::kContaCredito);
 const QString kSequenciaLancamento = QString::fromUtf8(sql::kSequenciaLancamento);
 
 // The account's key for a number of the company; nullopt when there is none.
-std::optional<qint32> lookupConta(const QString& alias, const QString& statement, qint32 conta, const data::Value& empresa)
+std::optional<qint32> lookupConta(data::Query& q, qint32 conta, const data::Value& empresa)
 {
-    data::Query q(alias);
-    q.setSql(statement);
     q.paramByName(QStringLiteral("conta")).setAsFloat(conta);
     q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa.toFloat());
     q.open();
@@ -121,6 +121,14 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         limpa.execSQL();
     }
 
+    // The lookups read one snapshot of the ledger, and each keeps its
+    // prepared statement from line to line: every line still sends its own.
+    std::optional<data::ReadTransaction> leitura(std::in_place, data::Session::defaultSession().database(alias_));
+    data::Query historico(alias_), debito(alias_), credito(alias_);
+    historico.setSql(kSqlHistorico);
+    debito.setSql(kSqlContaDebito);
+    credito.setSql(kSqlContaCredito);
+
     const qint64 empresa = request_.codigoEmpresa.toInteger();
     double id_lancamento_contabil = 0;  // kept from line to line
     int linha = 1;
@@ -141,8 +149,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         // a) history
         try {
             const qint32 codigo = required(inteiroSemAparar(line, campos::historico));
-            data::Query q(alias_);
-            q.setSql(kSqlHistorico);
+            data::Query& q = historico;
             q.paramByName(QStringLiteral("codigo_historico")).setAsFloat(codigo);
             q.open();
             if (q.eof()) {
@@ -202,7 +209,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         // wrong, and a stale number of an earlier line says nothing about it.
         qint32 debitoKey = 0, creditoKey = 0;
         // Returns whether the account's number converted.
-        auto conta = [&](const QString& campo, RubiField field, const QString& statement, qint32& numero, qint32& key, bool resetObjeto) {
+        auto conta = [&](const QString& campo, RubiField field, data::Query& statement, qint32& numero, qint32& key, bool resetObjeto) {
             key = 0;
             if (resetObjeto) codigo_objeto_custo = 0;
             bool converted = false;
@@ -210,7 +217,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
                 numero = required(inteiroAparado(line, field));
                 converted = true;
                 if (numero > 0) {
-                    if (const auto found = lookupConta(alias_, statement, numero, request_.codigoEmpresa)) {
+                    if (const auto found = lookupConta(statement, numero, request_.codigoEmpresa)) {
                         key = *found;
                         codigo_objeto_custo = required(inteiroAparado(line, campos::objetoCusto));
                     } else {
@@ -223,9 +230,9 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
             }
             return converted;
         };
-        const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, kSqlContaDebito, contaDebito, debitoKey, true) || contaDebito != 0;
+        const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, debito, contaDebito, debitoKey, true) || contaDebito != 0;
         const bool creditoInformado =
-            !conta(kCampoCredito, campos::contaCredito, kSqlContaCredito, contaCredito, creditoKey, false) || contaCredito != 0;
+            !conta(kCampoCredito, campos::contaCredito, credito, contaCredito, creditoKey, false) || contaCredito != 0;
 
         // h) at least one account
         if (!debitoInformado && !creditoInformado)
@@ -249,6 +256,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         ++linha;
     }
     file_.reset();
+    leitura.reset();
 
     if (!inconsistencias_.empty()) {
         view_.previewReport(inconsistencias_);

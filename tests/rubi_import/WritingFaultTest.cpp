@@ -134,52 +134,6 @@ protected:
     QString arquivo;
 };
 
-// The disk fills up, or fails, while the transaction spills its pages: the
-// server ends the transaction itself. The writing must stop there instead of
-// going on with statements that would each commit on their own.
-struct SpillFault {
-    const char* name;
-    int error;
-};
-
-TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
-{
-    for (const SpillFault& f : {SpillFault{"disco cheio", ENOSPC}, SpillFault{"erro de E/S", EIO}}) {
-        SCOPED_TRACE(f.name);
-        view.previews.clear();
-        rubi::ImportResult result;
-        int fired = 0;
-        {
-            test::SoftHeapLimit small(256 * 1024);
-            test::WriteFault fault(f.error, [this] { return db->inTransaction(); });
-            result = engine.processar(request());
-            fired = fault.fired();
-        }
-        ASSERT_GT(fired, 0) << "the fault never struck the writing";
-        expectFailedAndUntouched(result);
-        // The report says why the writing stopped short.
-        EXPECT_EQ(view.previews.front().back().mensagem,
-                  QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado."));
-    }
-    // Once the disk is back, the same connection imports the file whole.
-    const rubi::ImportResult again = engine.processar(request());
-    EXPECT_TRUE(again.success);
-    EXPECT_EQ(ledgerState().itens, before.itens + 2 * kLinhas);
-    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
-}
-
-TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
-{
-    db->close();  // the cap applies to connections opened from now on
-    CappedDatabase cap;
-    db->open();
-    const rubi::ImportResult result = engine.processar(request());
-    expectFailedAndUntouched(result);
-    bool full = false;
-    for (const rubi::Inconsistency& r : view.previews.front()) full = full || r.mensagem.contains(QLatin1String("full"));
-    EXPECT_TRUE(full) << "no row tells that the database is full";
-}
-
 // A view that runs something once validation has reached the last line,
 // that is right before the writing begins.
 class LastLineView : public test::RecordingImportView {
@@ -200,6 +154,64 @@ public:
 private:
     bool validating = false;
 };
+
+// The disk fills up, or fails, while the transaction spills its pages: the
+// server ends the transaction itself. The writing must stop there instead of
+// going on with statements that would each commit on their own.
+struct SpillFault {
+    const char* name;
+    int error;
+};
+
+TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
+{
+    for (const SpillFault& f : {SpillFault{"disco cheio", ENOSPC}, SpillFault{"erro de E/S", EIO}}) {
+        SCOPED_TRACE(f.name);
+        LastLineView writing;
+        writing.lines = kLinhas;
+        bool armed = false;
+        writing.atLastLine = [&] { armed = true; };
+        rubi::ImportacaoLancamentoContabilRubi importer(writing);
+        rubi::ImportResult result;
+        int fired = 0;
+        {
+            test::SoftHeapLimit small(256 * 1024);
+            // Only the writing's own transaction meets the fault: once the
+            // server has ended it, writes go through again, as on a disk
+            // where the rolled-back pages made room.
+            test::WriteFault fault(f.error, [&] { return armed && db->inTransaction(); });
+            result = importer.processar(request());
+            fired = fault.fired();
+        }
+        ASSERT_GT(fired, 0) << "the fault never struck the writing";
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.mensagem, rubi::kFalha);
+        ASSERT_EQ(writing.previews.size(), 1u);
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(ledgerState(), before);
+        EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+        // The report says why the writing stopped short.
+        EXPECT_EQ(writing.previews.front().back().mensagem,
+                  QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado."));
+    }
+    // Once the disk is back, the same connection imports the file whole.
+    const rubi::ImportResult again = engine.processar(request());
+    EXPECT_TRUE(again.success);
+    EXPECT_EQ(ledgerState().itens, before.itens + 2 * kLinhas);
+    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+}
+
+TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
+{
+    db->close();  // the cap applies to connections opened from now on
+    CappedDatabase cap;
+    db->open();
+    const rubi::ImportResult result = engine.processar(request());
+    expectFailedAndUntouched(result);
+    bool full = false;
+    for (const rubi::Inconsistency& r : view.previews.front()) full = full || r.mensagem.contains(QLatin1String("full"));
+    EXPECT_TRUE(full) << "no row tells that the database is full";
+}
 
 // The disk fills up when the transaction commits: the commit's error reaches
 // the error window and nothing of the file stays.

@@ -139,7 +139,8 @@ void bindValue(sqlite3* db, sqlite3_stmt* s, int index, const Value& v)
 // A single SELECT or DML statement.
 class SqliteStatement final : public Statement {
 public:
-    SqliteStatement(sqlite3* db, Translation t) : db_(db), t_(std::move(t)), stmt_(db, t_.sql)
+    SqliteStatement(ConnectionContext& ctx, ServerExtension* server, Translation t)
+        : db_(ctx.db), ctx_(&ctx), server_(server), t_(std::move(t)), stmt_(ctx.db, t_.sql)
     {
         const int n = sqlite3_column_count(stmt_.get());
         for (int i = 0; i < n; ++i) {
@@ -156,7 +157,7 @@ public:
     {
         changes_ = 0;
         if (t_.kind == Translation::Select) return;
-        stmt_.run();
+        runToEnd();
         changes_ = sqlite3_changes(db_);
     }
 
@@ -185,9 +186,30 @@ public:
     }
 
     // Runs the statement inside a block: to its end, result rows ignored.
-    void runInBlock() { stmt_.run(); }
+    void runInBlock() { runToEnd(); }
 
 private:
+    // Runs to the end and resets. A constraint error goes to the server,
+    // which may name the constraint behind it (the statement still holds
+    // its bound values for that).
+    void runToEnd()
+    {
+        sqlite3_stmt* s = stmt_.get();
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            return;
+        }
+        const QString raw = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+        QString msg;
+        if (server_ && (rc & 0xff) == SQLITE_CONSTRAINT) msg = server_->diagnose(*ctx_, s, rc);
+        if (msg.isEmpty()) msg = serverMessage(rc, raw);
+        throw DatabaseError(msg, oraCode(msg));
+    }
+
     Value column(int i) const
     {
         sqlite3_stmt* s = stmt_.get();
@@ -208,6 +230,8 @@ private:
     }
 
     sqlite3* db_;
+    ConnectionContext* ctx_;
+    ServerExtension* server_;
     Translation t_;
     PreparedSql stmt_;
     QStringList names_;
@@ -219,8 +243,8 @@ private:
 // inside leaves no partial effect.
 class BlockStatement final : public Statement {
 public:
-    BlockStatement(sqlite3* db, Translation t, std::function<void()> beforeCommit)
-        : db_(db), t_(std::move(t)), beforeCommit_(std::move(beforeCommit))
+    BlockStatement(ConnectionContext& ctx, ServerExtension* server, Translation t, std::function<void()> beforeCommit)
+        : db_(ctx.db), t_(std::move(t)), beforeCommit_(std::move(beforeCommit))
     {
         values_.resize(size_t(t_.paramNames.size()));
         for (Translation& s : t_.statements) {
@@ -230,12 +254,12 @@ public:
                     if (t_.paramNames[k].compare(p, Qt::CaseInsensitive) == 0) map.push_back(int(k));
             }
             maps_.push_back(std::move(map));
-            subs_.push_back(std::make_unique<SqliteStatement>(db, std::move(s)));
+            subs_.push_back(std::make_unique<SqliteStatement>(ctx, server, std::move(s)));
         }
         if (subs_.size() > 1) {
-            savepoint_ = std::make_unique<PreparedSql>(db, QStringLiteral("SAVEPOINT nubra_block"));
-            release_ = std::make_unique<PreparedSql>(db, QStringLiteral("RELEASE nubra_block"));
-            undo_ = std::make_unique<PreparedSql>(db, QStringLiteral("ROLLBACK TO nubra_block"));
+            savepoint_ = std::make_unique<PreparedSql>(db_, QStringLiteral("SAVEPOINT nubra_block"));
+            release_ = std::make_unique<PreparedSql>(db_, QStringLiteral("RELEASE nubra_block"));
+            undo_ = std::make_unique<PreparedSql>(db_, QStringLiteral("ROLLBACK TO nubra_block"));
         }
     }
 
@@ -323,7 +347,9 @@ public:
         try {
             sqlite3_busy_timeout(ctx_.db, 5000);
             sqlite3_extended_result_codes(ctx_.db, 1);
-            exec("PRAGMA foreign_keys = OFF");
+            // Tables that declare their keys natively have them enforced
+            // (the ledger's journal tables).
+            exec("PRAGMA foreign_keys = ON");
             exec("PRAGMA case_sensitive_like = ON");
             exec("PRAGMA journal_mode = WAL");
             // Statement journals (a nested sequence draw inside an insert needs
@@ -335,10 +361,12 @@ public:
             server_ = extensionSlot();
             if (server_) server_->attach(ctx_);
             begin_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("BEGIN IMMEDIATE"));
+            beginRead_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("BEGIN DEFERRED"));
             commit_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("COMMIT"));
             rollback_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("ROLLBACK"));
         } catch (...) {
             begin_.reset();
+            beginRead_.reset();
             commit_.reset();
             rollback_.reset();
             sqlite3_close_v2(ctx_.db);
@@ -358,6 +386,7 @@ public:
     void commit() override
     {
         requireOpen();
+        ctx_.readTransaction = false;
         if (!inTransaction()) return;
         if (server_) server_->beforeCommit(ctx_);
         commit_->run();
@@ -365,7 +394,22 @@ public:
     void rollback() override
     {
         requireOpen();
+        ctx_.readTransaction = false;
         if (inTransaction()) rollback_->run();
+    }
+    bool beginRead() override
+    {
+        requireOpen();
+        if (inTransaction()) return false;
+        // Deferred: the first read takes the snapshot, kept to the end.
+        beginRead_->run();
+        ctx_.readTransaction = true;
+        return true;
+    }
+    void endRead() override
+    {
+        if (!ctx_.db || !ctx_.readTransaction) return;
+        commit();
     }
     bool inTransaction() const override { return ctx_.db && !sqlite3_get_autocommit(ctx_.db); }
     bool isOpen() const override { return ctx_.db != nullptr; }
@@ -375,6 +419,7 @@ public:
         if (!ctx_.db) return;
         clearStatementCache();
         begin_.reset();
+        beginRead_.reset();
         commit_.reset();
         rollback_.reset();
         if (server_) server_->detach(ctx_);
@@ -391,9 +436,9 @@ protected:
         Translation t = translateOracle(sql, [server](const QString& name) { return server ? server->routine(name) : QString(); });
         switch (t.kind) {
         case Translation::Select:
-        case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_.db, std::move(t));
+        case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_, server_.get(), std::move(t));
         case Translation::Block:
-            return std::make_unique<BlockStatement>(ctx_.db, std::move(t), [this] {
+            return std::make_unique<BlockStatement>(ctx_, server_.get(), std::move(t), [this] {
                 if (server_) server_->beforeCommit(ctx_);
             });
         case Translation::Commit: return std::make_unique<CommandStatement>([this] { commit(); });
@@ -424,7 +469,7 @@ private:
 
     ConnectionContext ctx_;
     std::shared_ptr<ServerExtension> server_;
-    std::unique_ptr<PreparedSql> begin_, commit_, rollback_;
+    std::unique_ptr<PreparedSql> begin_, beginRead_, commit_, rollback_;
 };
 
 class SqliteDriver final : public Driver {

@@ -7,6 +7,7 @@
 #include <memory>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace nubra::data::sqlite {
 
@@ -20,6 +21,9 @@ struct ConnectionContext {
     sqlite3* db = nullptr;
     QString path;
     SessionSettings settings;
+    // A read transaction is open (see Connection::beginRead): the server
+    // must not write through this connection until it ends.
+    bool readTransaction = false;
     // The server's per-connection state; lives as long as the connection
     // object, so functions registered with it never outlive it.
     std::shared_ptr<void> serverState;
@@ -40,6 +44,10 @@ public:
     // Runs inside a transaction right before it commits; a failure keeps the
     // transaction from committing.
     virtual void beforeCommit(ConnectionContext& /*ctx*/) {}
+    // The server's own error for a statement that SQLite refused with a
+    // constraint error (rc), or empty to keep SQLite's. The statement has
+    // been reset and still holds its bound values.
+    virtual QString diagnose(ConnectionContext& /*ctx*/, sqlite3_stmt* /*failed*/, int /*rc*/) { return QString(); }
 };
 
 // The server every new connection of the SQLite driver attaches; none means
