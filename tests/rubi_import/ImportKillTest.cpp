@@ -1,6 +1,7 @@
 // An import killed with SIGKILL at any moment leaves the ledger either as it
 // was or with the whole file, never with part of it, and the file sound.
 
+#include "support/LedgerFile.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -10,39 +11,13 @@
 #include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
+using nubra::test::integrityCheck;
+using nubra::test::ledgerNumber;
+
 constexpr int kLinhas = 30000;
-
-// One number read from the ledger through raw SQLite, beside the program.
-qint64 ledgerNumber(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    qint64 v = -1;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) v = sqlite3_column_int64(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return v;
-}
-
-QString integrityCheck(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString result;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-}
 
 class ImportKill : public ::testing::TestWithParam<bool> {
 protected:
@@ -51,13 +26,7 @@ protected:
 
     void SetUp() override
     {
-        QByteArray bytes;
-        for (int i = 0; i < kLinhas; ++i) {
-            nubra::test::RubiLine l;
-            l.valor = QStringLiteral("%1").arg(10000 + i, 18, 10, QLatin1Char('0'));
-            bytes += l.text().toLatin1() + "\r\n";
-        }
-        arquivo = nubra::test::writeFile(work.path(), QStringLiteral("folha.txt"), bytes);
+        arquivo = nubra::test::writeFile(work.path(), QStringLiteral("folha.txt"), nubra::test::cleanPayroll(kLinhas));
     }
 
     // Starts an import of the file into ledger; kills it after killAfterMs

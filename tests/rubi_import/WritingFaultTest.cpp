@@ -4,6 +4,7 @@
 // before, its file is sound, and the run says it failed.
 
 #include "support/ImportFixture.h"
+#include "support/LedgerFile.h"
 #include "support/RubiLines.h"
 #include "support/SqliteFaults.h"
 #include "support/TestFiles.h"
@@ -47,33 +48,6 @@ LedgerState ledgerState()
     return {q.field(0).asInteger(), q.field(1).asInteger(), q.field(2).asFloat()};
 }
 
-// SQLite's own check of the whole file, on a connection of its own.
-QString integrityCheck(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString result = QStringLiteral("não abriu");
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-}
-
-// A clean payroll of n lines, each with a debit and a credit.
-QByteArray payroll(int n)
-{
-    QByteArray bytes;
-    for (int i = 0; i < n; ++i) {
-        test::RubiLine l;
-        l.valor = QStringLiteral("%1").arg(10000 + i, 18, 10, QLatin1Char('0'));
-        bytes += l.text().toLatin1() + "\r\n";
-    }
-    return bytes;
-}
-
 // Every new connection of the process may hold at most a few pages more
 // than its file has: a database that fills up in the middle of the writing.
 int capPages(void* db, const char**, const sqlite3_api_routines*)
@@ -104,7 +78,7 @@ protected:
     {
         db->open();
         before = ledgerState();
-        arquivo = test::writeFile(ledger.dir(), QStringLiteral("folha.txt"), payroll(kLinhas));
+        arquivo = test::writeFile(ledger.dir(), QStringLiteral("folha.txt"), test::cleanPayroll(kLinhas));
     }
 
     rubi::ImportRequest request() const
@@ -127,7 +101,7 @@ protected:
         EXPECT_FALSE(view.previews.front().empty());
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(ledgerState(), before);
-        EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+        EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
     }
 
     LedgerState before;
@@ -189,7 +163,7 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
         ASSERT_EQ(writing.previews.size(), 1u);
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(ledgerState(), before);
-        EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+        EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
         // The report says why the writing stopped short.
         EXPECT_EQ(writing.previews.front().back().mensagem,
                   QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado."));
@@ -198,7 +172,7 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
     const rubi::ImportResult again = engine.processar(request());
     EXPECT_TRUE(again.success);
     EXPECT_EQ(ledgerState().itens, before.itens + 2 * kLinhas);
-    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+    EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
 }
 
 TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
@@ -231,7 +205,7 @@ TEST_P(WritingFaults, DiskFullAtTheCommitLeavesTheLedgerAsItWas)
     ASSERT_GT(fired, 0) << "the fault never struck the commit";
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(ledgerState(), before);
-    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+    EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
     EXPECT_TRUE(importer.processar(request()).success);
 }
 
@@ -261,7 +235,7 @@ TEST_P(WritingFaults, LockHeldByAnotherConnectionLeavesTheLedgerAsItWas)
     EXPECT_FALSE(db->inTransaction());
     holder->rollback();
     EXPECT_EQ(ledgerState(), before);
-    EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+    EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Agrupamentos, WritingFaults, ::testing::Bool(),

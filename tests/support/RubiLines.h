@@ -40,4 +40,14 @@ inline QByteArray rubiFile(const std::vector<RubiLine>& lines)
     return out;
 }
 
+// A clean payroll of n lines, each with a debit and a credit and an amount
+// of its own.
+inline QByteArray cleanPayroll(int n)
+{
+    std::vector<RubiLine> lines;
+    lines.resize(size_t(n));
+    for (int i = 0; i < n; ++i) lines[size_t(i)].valor = QStringLiteral("%1").arg(10000 + i, 18, 10, QLatin1Char('0'));
+    return rubiFile(lines);
+}
+
 } // namespace nubra::test
