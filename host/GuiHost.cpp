@@ -7,8 +7,6 @@
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
 #include "platform/settings/DeploymentSettings.h"
-#include "platform/toolkit/MessagePresenter.h"
-#include "platform/toolkit/QtTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -152,10 +150,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
     const QtMessageHandler previous = qInstallMessageHandler(noDisplayHandler);
     QApplication app(argc, argv);
     qInstallMessageHandler(previous);
-    QApplication::setApplicationName(QStringLiteral("nubra"));
-    // No application display name: Qt would append it to every window title.
-    toolkit::installQtTranslations();
-    toolkit::setMessageTitle(kTitle);
+    configureHostApplication();
     interactive = !options.verificar;
 
     server::install();

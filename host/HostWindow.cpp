@@ -1,17 +1,32 @@
 #include "HostWindow.h"
 
+#include "platform/toolkit/MessagePresenter.h"
+#include "platform/toolkit/QtTranslations.h"
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QMenuBar>
 
 namespace nubra::host {
 
+namespace {
+const QString kTitle = QStringLiteral("Nubra - Contabilidade");
+}
+
+void configureHostApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("nubra"));
+    toolkit::installQtTranslations();
+    toolkit::setMessageTitle(kTitle);
+}
+
 HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImport, QWidget* parent)
     : QMainWindow(parent), openImport_(std::move(openImport))
 {
     setObjectName(QStringLiteral("NubraHost"));
-    setWindowTitle(QStringLiteral("Nubra - Contabilidade"));
+    setWindowTitle(kTitle);
     auto* menu = menuBar()->addMenu(QStringLiteral("&Contabilidade"));
     importModal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
     importModeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));

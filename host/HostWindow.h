@@ -9,6 +9,11 @@ class QAction;
 
 namespace nubra::host {
 
+// The running application as the host wants it: its name, Qt's own texts
+// in Portuguese, the title of message boxes. No display name: Qt would
+// append it to every window's title.
+void configureHostApplication();
+
 class HostWindow : public QMainWindow {
 public:
     // openImport(modal) calls the plug-in's entry point.

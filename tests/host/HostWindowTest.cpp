@@ -5,7 +5,11 @@
 
 #include "host/HostWindow.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QTest>
 
@@ -17,6 +21,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        host::configureHostApplication();
         hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
         shell::DBSync(host->handle());
         main = std::make_unique<host::HostWindow>(ledger.path(), [](bool modal) { shell::Ex_F_ImportacaoLancamentoContabilRubi(modal); });
@@ -41,9 +46,11 @@ protected:
 void HostWindowKeys::openWithTheKeyboardAndCloseWithEsc()
 {
     QString title;
+    bool fits = false;
     {
         ModalDriver driver([&](QWidget* modal) {
             title = modal->windowTitle();
+            fits = titleFits(*modal);
             QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
         });
         QTest::keyClick(main->windowHandle(), Qt::Key_C, Qt::AltModifier);
@@ -52,6 +59,7 @@ void HostWindowKeys::openWithTheKeyboardAndCloseWithEsc()
         ASSERT_TRUE(driver.acted());
     }
     EXPECT_EQ(title, QStringLiteral("Importação de Lançamentos Contábeis RUBI"));
+    EXPECT_TRUE(fits) << "the host's name appended, or the window too narrow";
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
 }
@@ -66,6 +74,35 @@ TEST_F(HostWindowKeys, StrayKeysAfterTheImportWindowNeverCloseTheHost)
         ASSERT_TRUE(main->isVisible()) << QKeySequence(key).toString().toStdString();
     }
     EXPECT_FALSE(menu()->isVisible());
+}
+
+// The windows' titles are their captions, nothing appended, and show whole.
+TEST_F(HostWindowKeys, TitlesAreTheCaptionsAsTheyStand)
+{
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("Nubra - Contabilidade"));
+    EXPECT_TRUE(titleFits(*main));
+    openWithTheKeyboardAndCloseWithEsc();
+}
+
+// Qt's own texts read in Portuguese whatever the locale: the edit boxes'
+// context menu, the file dialog's buttons.
+TEST_F(HostWindowKeys, QtsOwnTextsAreInPortuguese)
+{
+    QLineEdit edit;
+    const std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text();
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Desfazer\tCtrl+Z"), QStringLiteral("&Refazer\tCtrl+Y"),
+                                  QStringLiteral("Recor&tar\tCtrl+X"), QStringLiteral("&Copiar\tCtrl+C"),
+                                  QStringLiteral("C&olar\tCtrl+V"), QStringLiteral("Excluir"),
+                                  QStringLiteral("Selecionar tudo\tCtrl+A")}));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    auto* buttons = dialog.findChild<QDialogButtonBox*>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
 }
 
 TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)

@@ -212,7 +212,7 @@ TEST_F(WindowFixture, ATypedNameWithoutAFileGetsTheDefaultExtension)
 namespace nubra::test {
 namespace {
 
-// The window as drawn; NUBRA_SCREENSHOT_DIR keeps the picture (docs/).
+// The window as drawn.
 TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
 {
     Window& w = *window;
@@ -227,10 +227,6 @@ TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(w.rect().contains(r)) << c->objectName().toStdString();
         EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
-    }
-    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-importacao.png")));
     }
 }
 
