@@ -43,7 +43,7 @@ int runBancoCommand(const QStringList& args)
     if (!parse(parser, args, QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
+        out() << helpText(parser);
         return 0;
     }
     const QStringList pos = parser.positionalArguments();
@@ -75,7 +75,7 @@ int runSqlCommand(const QStringList& args)
     if (!parse(parser, args, QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco PATH [COMANDO]")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
+        out() << helpText(parser);
         return 0;
     }
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));

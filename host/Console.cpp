@@ -1,5 +1,7 @@
 #include "Console.h"
 
+#include <QCommandLineParser>
+
 namespace nubra::host {
 
 QTextStream& out()
@@ -18,6 +20,12 @@ int usage(const QString& message)
 {
     err() << "nubra: " << message << Qt::endl;
     return 2;
+}
+
+QString helpText(const QCommandLineParser& parser)
+{
+    const QString text = parser.helpText();
+    return text.mid(text.indexOf(u'\n') + 1);
 }
 
 } // namespace nubra::host

@@ -4,11 +4,16 @@
 #include <QString>
 #include <QTextStream>
 
+class QCommandLineParser;
+
 namespace nubra::host {
 
 QTextStream& out();
 QTextStream& err();
 // A usage or input error: one line "nubra: message" on standard error; exit 2.
 int usage(const QString& message);
+// A verb's --help. Qt's first line names the program without its verb; the
+// description's own "Uso:" line stands in its place.
+QString helpText(const QCommandLineParser& parser);
 
 } // namespace nubra::host

@@ -1,22 +1,21 @@
 #include "GuiHost.h"
 
+#include "Console.h"
+#include "HostWindow.h"
 #include "PluginLibrary.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
 #include "platform/settings/DeploymentSettings.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QMainWindow>
-#include <QMenuBar>
 #include <QMessageBox>
 #include <QStandardPaths>
-#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace nubra::host {
@@ -79,14 +78,19 @@ int fail(const QString& text, QWidget* parent = nullptr)
     return 1;
 }
 
+// Qt ends the program when the display it was told to use cannot be reached
+// (a DISPLAY that names no running server): one Portuguese line instead.
+void noDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type != QtFatalMsg) return;  // the platform plug-in's notes on the way there
+    fputs(qPrintable(noDisplayMessage() + u'\n'), stderr);
+    std::_Exit(1);
+}
+
 } // namespace
 
-int runGui(int argc, char** argv)
+std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& options)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("nubra"));
-    QApplication::setApplicationDisplayName(kTitle);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("O programa de contabilidade com o plug-in contábil.\n"
                                                     "Uso: nubra gui [--banco PATH] [--empresa N]"));
@@ -97,29 +101,69 @@ int runGui(int argc, char** argv)
     const QCommandLineOption verificar(QStringLiteral("verificar"),
                                        QStringLiteral("Carrega o plug-in, abre a janela de importação e sai (verificação da instalação)."));
     parser.addOptions({banco, empresa, verificar});
-    QStringList args = QApplication::arguments();
+    QStringList args = arguments;
     if (args.size() > 1 && args[1] == QLatin1String("gui")) args.removeAt(1);
-    if (!parser.parse(args)) return fail(parser.errorText());
+    const auto usage = [](const QString& text) {
+        fputs(qPrintable(QStringLiteral("nubra: %1\n").arg(text)), stderr);
+        return 2;
+    };
+    if (!parser.parse(args)) return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        fputs(qPrintable(parser.helpText()), stdout);
+        fputs(qPrintable(helpText(parser)), stdout);
         return 0;
     }
-    interactive = !parser.isSet(verificar);
-    bool okEmpresa = false;
-    const int codigoEmpresa = parser.value(empresa).toInt(&okEmpresa);
-    if (!okEmpresa || codigoEmpresa <= 0) return fail(QStringLiteral("--empresa deve ser um número positivo."));
+    bool ok = false;
+    options.empresa = parser.value(empresa).toInt(&ok);
+    if (!ok || options.empresa <= 0) return usage(QStringLiteral("--empresa deve ser um número positivo."));
+    options.banco = parser.value(banco);
+    options.verificar = parser.isSet(verificar);
+    return std::nullopt;
+}
+
+bool displayAvailable()
+{
+    // QT_QPA_PLATFORM may list alternatives ("wayland;xcb"), each with options after ':'.
+    const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const QStringList names = platforms.isEmpty() ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")}
+                                                  : platforms.split(u';', Qt::SkipEmptyParts);
+    for (const QString& entry : names) {
+        const QString name = entry.section(u':', 0, 0).trimmed();
+        if (name == QLatin1String("xcb")) {
+            if (!qEnvironmentVariableIsEmpty("DISPLAY")) return true;
+        } else if (name.startsWith(QLatin1String("wayland"))) {
+            if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
+        } else if (!name.isEmpty()) {
+            return true;  // offscreen, minimal, eglfs, linuxfb, vnc: no display server needed
+        }
+    }
+    return false;
+}
+
+QString noDisplayMessage()
+{
+    return QStringLiteral("nubra: não há tela disponível para a interface gráfica (DISPLAY não definido ou inacessível); "
+                          "os verbos de linha de comando funcionam sem tela (nubra --help).");
+}
+
+int runGui(int argc, char** argv, const GuiOptions& options)
+{
+    const QtMessageHandler previous = qInstallMessageHandler(noDisplayHandler);
+    QApplication app(argc, argv);
+    qInstallMessageHandler(previous);
+    configureHostApplication();
+    interactive = !options.verificar;
 
     server::install();
     std::unique_ptr<data::Database> db;
     QString ledger;
     try {
-        ledger = parser.isSet(banco) ? parser.value(banco) : defaultLedger();
+        ledger = options.banco.isEmpty() ? defaultLedger() : options.banco;
         server::requireLedger(ledger);
         db = std::make_unique<data::Database>(QStringLiteral("Nubra_Host"));
         db->setParams({QStringLiteral("SERVER NAME=") + QFileInfo(ledger).absoluteFilePath()});
         db->open();
-        setCompany(codigoEmpresa);
-        leaveSessionParameters(QFileInfo(ledger).absoluteFilePath(), codigoEmpresa);
+        setCompany(options.empresa);
+        leaveSessionParameters(QFileInfo(ledger).absoluteFilePath(), options.empresa);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(QString::fromUtf8(e.what())));
     }
@@ -143,22 +187,9 @@ int runGui(int argc, char** argv)
 
     int status = 0;
     {
-        QMainWindow main;
-        main.setWindowTitle(kTitle);
-        auto* menu = main.menuBar()->addMenu(QStringLiteral("&Contabilidade"));
-        QAction* modal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
-        QAction* modeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));
-        menu->addSeparator();
-        QAction* sair = menu->addAction(QStringLiteral("&Sair"));
-        QObject::connect(modal, &QAction::triggered, &main, [&] { open(true); });
-        QObject::connect(modeless, &QAction::triggered, &main, [&] { open(false); });
-        QObject::connect(sair, &QAction::triggered, &main, &QMainWindow::close);
-        auto* info = new QLabel(QStringLiteral("Banco: %1").arg(QDir::toNativeSeparators(ledger)), &main);
-        info->setMargin(12);
-        main.setCentralWidget(info);
-        main.resize(640, 360);
+        HostWindow main(ledger, open);
         main.show();
-        if (parser.isSet(verificar)) {
+        if (options.verificar) {
             open(false);
             const bool shown = QApplication::topLevelWidgets().size() > 1;
             fputs(shown ? "ok\n" : "a janela de importação não abriu\n", shown ? stdout : stderr);

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTextStream>
+#include <algorithm>
 #include <optional>
 #include <unistd.h>
 
@@ -124,30 +125,49 @@ QString translated(const QString& raw)
     }
 }
 
-// The company as the window offers it, or nothing.
-std::optional<qint64> offeredCompany(const QString& text)
+// The codes of a column of a statement's rows, ascending, each once.
+QList<qint64> codes(data::Query& q, const QString& column)
 {
-    bool ok = false;
-    const qint64 code = text.trimmed().toLongLong(&ok);
-    if (!ok) return std::nullopt;
-    data::Query q(kAlias);
-    q.setSql(QString::fromUtf8(rubi::sql::kEmpresas));
-    q.open();
-    for (; !q.eof(); q.next())
-        if (q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger() == code) return code;
-    return std::nullopt;
+    QList<qint64> list;
+    for (q.open(); !q.eof(); q.next()) {
+        const qint64 code = q.fieldByName(column).asInteger();
+        if (!list.contains(code)) list << code;
+    }
+    std::sort(list.begin(), list.end());
+    return list;
 }
 
-bool isBranchOf(qint64 company, qint64 branch)
+// The companies the window offers.
+QList<qint64> offeredCompanies()
+{
+    data::Query q(kAlias);
+    q.setSql(QString::fromUtf8(rubi::sql::kEmpresas));
+    return codes(q, QStringLiteral("CODIGO_EMPRESA"));
+}
+
+// The branch codes the window offers for a company (its head office first among them).
+QList<qint64> offeredBranches(qint64 company)
 {
     data::Query q(kAlias);
     q.setSql(QString::fromUtf8(rubi::sql::kFiliais));
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(double(company));
     q.paramByName(QStringLiteral("CODIGO_FILIAL")).setAsFloat(0);
-    q.open();
-    for (; !q.eof(); q.next())
-        if (q.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger() == branch) return true;
-    return false;
+    return codes(q, QStringLiteral("CODIGO_FILIAL"));
+}
+
+QString joined(const QList<qint64>& list)
+{
+    QStringList texts;
+    for (qint64 code : list) texts << QString::number(code);
+    return texts.isEmpty() ? QStringLiteral("nenhuma") : texts.join(QStringLiteral(", "));
+}
+
+// A code given on the command line, or nothing when it is not a whole number.
+std::optional<qint64> codeOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 code = text.trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(code) : std::nullopt;
 }
 
 } // namespace
@@ -172,7 +192,7 @@ int runImportCommand(const QStringList& args)
     parser.addPositionalArgument(QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo do RUBI."));
     if (!parser.parse(args)) return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
-        out() << parser.helpText();
+        out() << helpText(parser);
         return 0;
     }
     const QStringList pos = parser.positionalArguments();
@@ -192,24 +212,46 @@ int runImportCommand(const QStringList& args)
     db.setParams({QStringLiteral("SERVER NAME=") + parser.value(banco)});
     const bool asJson = parser.isSet(json);
     CommandLineView view;
+    QString reportError;
     if (parser.isSet(relatorio)) {
-        // The report the window would preview, written as PDF instead.
+        // The report the window would preview, written as PDF instead. A
+        // report that cannot be written must not cost the result: the run
+        // goes on, its rows are printed, and the failure is told after them.
         const QString pdf = parser.value(relatorio);
-        view.report = [pdf](const rubi::InconsistencyList& rows) { rubi::writeInconsistencyReportPdf(rows, pdf); };
+        view.report = [pdf, &reportError](const rubi::InconsistencyList& rows) {
+            try {
+                rubi::writeInconsistencyReportPdf(rows, pdf);
+            } catch (const std::exception& e) {
+                reportError = QString::fromUtf8(e.what());
+            }
+        };
     }
     rubi::ImportacaoLancamentoContabilRubi engine(view, kAlias);
+    // A company or branch the window would not offer: the codes it offers.
+    const auto notOffered = [&](const QString& message) {
+        if (asJson) printJson(message, {}, 0, 0);
+        return usage(message);
+    };
     try {
         rubi::ImportRequest request;
-        // A company the window would not offer counts as no company chosen.
-        if (const auto code = offeredCompany(parser.value(empresa))) {
+        // Without --empresa no company is chosen: the run says so, as the window does.
+        if (!parser.value(empresa).trimmed().isEmpty()) {
+            const QList<qint64> companies = offeredCompanies();
+            const auto code = codeOf(parser.value(empresa));
+            if (!code || !companies.contains(*code))
+                return notOffered(QStringLiteral("a empresa %1 não está entre as empresas oferecidas (%2)")
+                                      .arg(parser.value(empresa), joined(companies)));
             request.codigoEmpresa = data::Value::integer(*code);
             request.codigoFilialEscolhida = *code;  // the head office "< Matriz >"
             if (parser.isSet(filial)) {
-                bool ok = false;
-                const qint64 branch = parser.value(filial).trimmed().toLongLong(&ok);
-                if (!ok || !isBranchOf(*code, branch))
-                    return usage(QStringLiteral("a filial %1 não está entre as filiais da empresa %2").arg(parser.value(filial)).arg(*code));
-                request.codigoFilialEscolhida = branch;
+                const QList<qint64> branches = offeredBranches(*code);
+                const auto branch = codeOf(parser.value(filial));
+                if (!branch || !branches.contains(*branch))
+                    return notOffered(QStringLiteral("a filial %1 não está entre as filiais da empresa %2 (%3)")
+                                          .arg(parser.value(filial))
+                                          .arg(*code)
+                                          .arg(joined(branches)));
+                request.codigoFilialEscolhida = *branch;
             }
         }
         request.filialDoArquivo = parser.isSet(filialArquivo);
@@ -217,8 +259,13 @@ int runImportCommand(const QStringList& args)
         request.arquivo = pos.isEmpty() ? QString() : pos.front();
 
         const rubi::ImportResult result = engine.processar(request);
+        // The result first, whole, whatever became of the report.
         if (asJson) printJson(result.mensagem, result.inconsistencias, result.lancamentos, result.itens);
         else printTable(result.inconsistencias);
+        if (!reportError.isEmpty()) {
+            err() << "nubra: " << reportError << Qt::endl;
+            return 3;
+        }
         return result.success ? 0 : 1;
     } catch (const toolkit::SilentAbort&) {
         // An input check ended the run after its message.

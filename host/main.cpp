@@ -4,6 +4,8 @@
 #include "GuiHost.h"
 #include "ImportCommand.h"
 
+#include "platform/toolkit/QtTranslations.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <memory>
@@ -31,8 +33,19 @@ int main(int argc, char** argv)
     // The desktop host needs widgets; the verbs run without a display.
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first.isEmpty() || first == QLatin1String("gui") || first.startsWith(QLatin1String("--banco"))) {
+        // Options and --help first, without widgets: they need no display.
+        nubra::host::GuiOptions options;
+        {
+            QCoreApplication core(argc, argv);
+            nubra::toolkit::installQtTranslations();
+            if (const auto status = nubra::host::parseGuiOptions(QCoreApplication::arguments(), options)) return *status;
+        }
+        if (!nubra::host::displayAvailable()) {
+            QTextStream(stderr) << nubra::host::noDisplayMessage() << "\n";
+            return 1;
+        }
         try {
-            return nubra::host::runGui(argc, argv);
+            return nubra::host::runGui(argc, argv, options);
         } catch (const std::exception& e) {
             QTextStream(stderr) << "nubra: " << QString::fromUtf8(e.what()) << "\n";
             return 3;
@@ -50,6 +63,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app =
         import ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nubra"));
+    nubra::toolkit::installQtTranslations();  // the parsers' help and errors
     QStringList args = QCoreApplication::arguments();
     const QString verb = args.size() > 1 ? args[1] : QString();
     try {

@@ -1,8 +1,10 @@
 #include "ArchiveDevice.h"
 
+#include "FileProblem.h"
 #include "ReportError.h"
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <cstring>
@@ -45,7 +47,7 @@ DrawOp readOp(QDataStream& s)
         TextOp t;
         quint8 align = 0;
         s >> x >> y >> w >> h >> t.text >> t.font.family >> t.font.pointSize >> t.font.bold >> t.font.italic >> align;
-        if (align > 2) throw ReportError(QStringLiteral("The report archive is damaged."));
+        if (align > 2) throw ReportError(QStringLiteral("O arquivo de relatório está danificado."));
         t.rect = QRectF(x, y, w, h);
         t.align = HAlign(align);
         return t;
@@ -58,7 +60,7 @@ DrawOp readOp(QDataStream& s)
         l.to = QPointF(x2, y2);
         return l;
     }
-    throw ReportError(QStringLiteral("The report archive is damaged."));
+    throw ReportError(QStringLiteral("O arquivo de relatório está danificado."));
 }
 
 } // namespace
@@ -67,7 +69,7 @@ void writeArchive(const Document& document, const QString& path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Could not write the report archive %1: %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));
     QDataStream s(&file);
     setUp(s);
     s.writeRawData(kMagic, sizeof kMagic);
@@ -78,43 +80,43 @@ void writeArchive(const Document& document, const QString& path)
         for (const DrawOp& op : page.ops) writeOp(s, op);
     }
     if (s.status() != QDataStream::Ok || !file.commit())
-        throw ReportError(QStringLiteral("Could not write the report archive %1: %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));
 }
 
 Document readArchive(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Could not open the report archive %1: %2").arg(path, file.errorString()));
+        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, false)));
     QDataStream s(&file);
     setUp(s);
     char magic[sizeof kMagic] = {};
     quint32 version = 0;
     if (s.readRawData(magic, sizeof magic) != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
-        throw ReportError(QStringLiteral("%1 is not a report archive.").arg(path));
+        throw ReportError(QStringLiteral("%1 não é um arquivo de relatório.").arg(QDir::toNativeSeparators(path)));
     s >> version;
     if (version != kVersion)
-        throw ReportError(QStringLiteral("The report archive %1 has an unknown version (%2).").arg(path).arg(version));
+        throw ReportError(QStringLiteral("O arquivo de relatório %1 tem uma versão desconhecida (%2).").arg(QDir::toNativeSeparators(path)).arg(version));
     Document doc;
     double w = 0, h = 0;
     quint32 pages = 0;
     s >> doc.name >> doc.paperName >> w >> h >> pages;
     doc.pageSize = QSizeF(w, h);
     if (s.status() != QDataStream::Ok || pages > kMaxCount || !(w > 0) || !(h > 0))
-        throw ReportError(QStringLiteral("The report archive %1 is damaged.").arg(path));
+        throw ReportError(QStringLiteral("O arquivo de relatório %1 está danificado.").arg(QDir::toNativeSeparators(path)));
     doc.pages.reserve(pages);
     for (quint32 p = 0; p < pages; ++p) {
         quint32 ops = 0;
         s >> ops;
         if (s.status() != QDataStream::Ok || ops > kMaxCount)
-            throw ReportError(QStringLiteral("The report archive %1 is damaged.").arg(path));
+            throw ReportError(QStringLiteral("O arquivo de relatório %1 está danificado.").arg(QDir::toNativeSeparators(path)));
         Page page;
         page.ops.reserve(std::min<quint32>(ops, 4096));
         for (quint32 i = 0; i < ops; ++i) page.ops.push_back(readOp(s));
         doc.pages.push_back(std::move(page));
     }
     if (s.status() != QDataStream::Ok || !s.atEnd())
-        throw ReportError(QStringLiteral("The report archive %1 is damaged.").arg(path));
+        throw ReportError(QStringLiteral("O arquivo de relatório %1 está danificado.").arg(QDir::toNativeSeparators(path)));
     return doc;
 }
 

@@ -53,12 +53,12 @@ public:
         bodyTop = r.page.margins.top + r.header.height;
         footerTop = size.height() - r.page.margins.bottom - r.footer.height;
         if (footerTop - bodyTop <= 0)
-            throw ReportError(QStringLiteral("The page has no room for the detail band: header and footer fill it."));
+            throw ReportError(QStringLiteral("A página não tem espaço para a banda de detalhe: o cabeçalho e o rodapé a ocupam toda."));
     }
 
     Document run()
     {
-        if (!r.data) throw ReportError(QStringLiteral("The report has no data pipeline."));
+        if (!r.data) throw ReportError(QStringLiteral("O relatório não tem fonte de dados."));
         const int rows = r.data->rowCount();
         newPage();
         for (int row = 0; row < rows; ++row) placeBand(piecesOf(r.detail, row), bandHeight(r.detail, row));
@@ -152,10 +152,10 @@ private:
                     const QPointF to = it.vertical ? from + QPointF(0, it.length) : from + QPointF(it.length, 0);
                     pieces.push_back({it.top, it.vertical ? it.length : 0.0, {LineOp{from, to, it.weightPt}}, {}});
                 } else if constexpr (std::is_same_v<T, DataText>) {
-                    if (row < 0) throw ReportError(QStringLiteral("A data field stands outside the detail band: %1").arg(it.field));
+                    if (row < 0) throw ReportError(QStringLiteral("Um campo de dados está fora da banda de detalhe: %1").arg(it.field));
                     pieces.push_back({it.box.top, it.box.height, {textOp(it.box, fitted(it, r.data->text(row, it.field)), it.font, it.align)}, {}});
                 } else if constexpr (std::is_same_v<T, Memo>) {
-                    if (row < 0) throw ReportError(QStringLiteral("A memo stands outside the detail band: %1").arg(it.field));
+                    if (row < 0) throw ReportError(QStringLiteral("Um memorando está fora da banda de detalhe: %1").arg(it.field));
                     const double lh = measurer.lineHeight(it.font);
                     const QStringList& lines = memoLines(it, memoIndex++, row);
                     for (qsizetype i = 0; i < lines.size(); ++i) {

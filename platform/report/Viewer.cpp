@@ -35,7 +35,7 @@ void Viewer::setReport(const Report* report) { m_report = report; }
 
 void Viewer::printToDevices()
 {
-    if (!m_report) throw ReportError(QStringLiteral("The viewer has no report to generate."));
+    if (!m_report) throw ReportError(QStringLiteral("O visualizador não tem relatório para gerar."));
     setStatus(QStringLiteral("Gerando o relatório..."));
     try {
         setDocument(layoutReport(*m_report));

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "MessagePresenter.h"
+#include "QtTranslations.h"
 #include "SilentAbort.h"
 #include "platform/data/Errors.h"
 
@@ -16,6 +17,8 @@ Application::Application()
 {
     setObjectName(QStringLiteral("Application"));
     current = this;
+    // The library's windows use Qt's dialogs and menus: in Portuguese in any host.
+    installQtTranslations();
 }
 
 Application::~Application()

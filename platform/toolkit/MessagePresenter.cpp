@@ -7,6 +7,12 @@ namespace nubra::toolkit {
 
 namespace {
 
+QString& titleSlot()
+{
+    static QString title;
+    return title;
+}
+
 std::unique_ptr<MessagePresenter>& slot()
 {
     static std::unique_ptr<MessagePresenter> presenter = std::make_unique<QtMessagePresenter>();
@@ -21,11 +27,15 @@ void QtMessagePresenter::show(const QString& text, MessageIcon icon, QWidget* pa
     box.setIcon(icon == MessageIcon::Error     ? QMessageBox::Critical
                 : icon == MessageIcon::Warning ? QMessageBox::Warning
                                                : QMessageBox::Information);
-    box.setWindowTitle(QApplication::applicationDisplayName());
+    box.setWindowTitle(messageTitle());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
+
+void setMessageTitle(const QString& title) { titleSlot() = title; }
+
+QString messageTitle() { return titleSlot().isEmpty() ? QApplication::applicationDisplayName() : titleSlot(); }
 
 MessagePresenter& messagePresenter() { return *slot(); }
 

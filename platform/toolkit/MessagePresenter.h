@@ -23,6 +23,11 @@ public:
     void show(const QString& text, MessageIcon icon, QWidget* parent) override;
 };
 
+// The title of Qt's message boxes: the host's name for itself when it set
+// one, the application's name otherwise.
+void setMessageTitle(const QString& title);
+QString messageTitle();
+
 // The presenter in use (Qt's until replaced).
 MessagePresenter& messagePresenter();
 // Replaces the presenter; returns the previous one. nullptr restores Qt's.

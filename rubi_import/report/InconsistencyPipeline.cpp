@@ -12,7 +12,7 @@ QString InconsistencyPipeline::text(int row, const QString& field) const
     // MENSAGEM is printed whole, however long: the column's 2000 characters
     // were a storage limit, and cutting a message would hide its cause.
     if (field == u"MENSAGEM") return r.mensagem;
-    throw report::ReportError(QStringLiteral("Unknown field of the inconsistency list: %1").arg(field));
+    throw report::ReportError(QStringLiteral("Campo desconhecido da lista de inconsistências: %1").arg(field));
 }
 
 } // namespace nubra::rubi

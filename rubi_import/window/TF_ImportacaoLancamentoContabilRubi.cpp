@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +25,35 @@
 namespace nubra::rubi {
 
 namespace {
+
+const QString kTodos = QStringLiteral("Todos (*.*)");
+
+// The open dialog of the window. Payroll exports often have no extension,
+// which Linux's reading of "*.*" (a name with a dot) would hide and the
+// default extension would turn into another name: "Todos (*.*)" lists every
+// file, and a name that exists as it is typed is taken as it is.
+class OpenDialog final : public QFileDialog {
+public:
+    OpenDialog(QWidget* parent, const QString& caption) : QFileDialog(parent, caption)
+    {
+        setOption(QFileDialog::DontUseNativeDialog);  // the options below need Qt's own dialog
+        connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
+            if (filter != kTodos) return;
+            if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters({QStringLiteral("*")});
+        });
+    }
+
+    void accept() override
+    {
+        const QString suffix = defaultSuffix();
+        if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QString name = edit->text().trimmed();
+            if (!name.isEmpty() && QFileInfo(directory().absoluteFilePath(name)).isFile()) setDefaultSuffix(QString());
+        }
+        QFileDialog::accept();
+        if (isVisible()) setDefaultSuffix(suffix);  // not accepted: the next name gets it again
+    }
+};
 
 QLabel* navyBold(QLabel* label)
 {
@@ -43,7 +73,8 @@ TF_ImportacaoLancamentoContabilRubi::TF_ImportacaoLancamentoContabilRubi(QWidget
     Q_Empresa.setSql(sqlEmpresa());
     Q_Filial.setSql(sqlFilial());
     buildControls();
-    resize(480, 290);
+    // Wide enough for the whole caption in a desktop's title bar.
+    resize(560, 290);
 }
 
 TF_ImportacaoLancamentoContabilRubi::~TF_ImportacaoLancamentoContabilRubi()
@@ -119,8 +150,9 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
 
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(10, 8, 10, 10);
-    layout->addWidget(chkFilialTxt);
-    layout->addWidget(chk_lancamento);
+    // As wide as their text: a click beside a check box is not a click on it.
+    layout->addWidget(chkFilialTxt, 0, Qt::AlignLeft);
+    layout->addWidget(chk_lancamento, 0, Qt::AlignLeft);
     layout->addSpacing(6);
     layout->addLayout(grid);
     layout->addStretch(1);
@@ -181,11 +213,10 @@ void TF_ImportacaoLancamentoContabilRubi::chkFilialTxtClick()
 
 void TF_ImportacaoLancamentoContabilRubi::b_arquivoClick()
 {
-    QFileDialog OpenDialog1(this, QStringLiteral("Selecione o arquivo a ser importado"));
+    OpenDialog OpenDialog1(this, QStringLiteral("Selecione o arquivo a ser importado"));
     OpenDialog1.setObjectName(QStringLiteral("OpenDialog1"));
-    OpenDialog1.setOption(QFileDialog::DontUseNativeDialog);
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1.setNameFilters({QStringLiteral("Arquivos Texto (*.txt)"), QStringLiteral("Todos (*.*)")});
+    OpenDialog1.setNameFilters({QStringLiteral("Arquivos Texto (*.txt)"), kTodos});
     OpenDialog1.setDefaultSuffix(QStringLiteral("txt"));
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
     EdArquivo->setText(QDir::toNativeSeparators(QFileInfo(OpenDialog1.selectedFiles().constFirst()).absoluteFilePath()));

@@ -16,10 +16,20 @@ struct CliRun {
     QString err;
 };
 
-CliRun nubra(const QStringList& args, const QByteArray& input = {})
+// The environment of a user without a display: no X11 or Wayland display, no
+// platform chosen, an English locale.
+QProcessEnvironment withoutDisplay()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    return env;
+}
+
+CliRun nubra(const QStringList& args, const QByteArray& input = {}, QProcessEnvironment env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NUBRA_BINARY), args);
@@ -113,6 +123,74 @@ TEST(Cli, BadInputGetsOneClearLineAndAStatus)
         EXPECT_TRUE(firstLine.contains(QString::fromUtf8(c.message))) << firstLine.toStdString();
         EXPECT_FALSE(r.err.contains(QLatin1String("terminate called")));
     }
+}
+
+struct HelpCase {
+    const char* name;
+    QStringList args;
+    const char* usage;  // the verb's own usage line
+};
+
+class Help : public ::testing::TestWithParam<HelpCase> {};
+
+// Every verb's --help works without a display, in Portuguese whatever the
+// locale, Qt's own lines included, and names the verb in its usage.
+TEST_P(Help, WorksWithoutADisplayInPortuguese)
+{
+    const HelpCase& c = GetParam();
+    const CliRun r = nubra(c.args, {}, withoutDisplay());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8(c.usage))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Opções:"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("Mostra a ajuda"))) << r.out.toStdString();
+    for (const char* english : {"Usage:", "Options:", "Displays", "Arguments:"})
+        EXPECT_FALSE(r.out.contains(QLatin1String(english))) << english;
+    EXPECT_FALSE(r.out.contains(QStringLiteral(NUBRA_BINARY))) << "Qt's usage line names the program without its verb";
+}
+
+INSTANTIATE_TEST_SUITE_P(Verbs, Help,
+                         ::testing::Values(HelpCase{"gui", {"gui", "--help"}, "Uso: nubra gui"},
+                                           HelpCase{"gui_short", {"gui", "-h"}, "Uso: nubra gui"},
+                                           HelpCase{"banco", {"banco", "--help"}, "Uso: nubra banco criar"},
+                                           HelpCase{"sql", {"sql", "--help"}, "Uso: nubra sql"},
+                                           HelpCase{"importar_rubi", {"importar-rubi", "--help"}, "Uso: nubra importar-rubi"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Cli, ProgramHelpWorksWithoutADisplay)
+{
+    const CliRun r = nubra({QStringLiteral("--help")}, {}, withoutDisplay());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("Uso: nubra <verbo> [opções]"))) << r.out.toStdString();
+}
+
+TEST(Cli, TheParsersErrorsAreInPortuguese)
+{
+    for (const QStringList& args : {QStringList{"sql", "--nada"}, QStringList{"importar-rubi", "--nada"}, QStringList{"gui", "--nada"}}) {
+        const CliRun r = nubra(args, {}, withoutDisplay());
+        EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("nubra: Opção desconhecida 'nada'.\n")) << args.join(u' ').toStdString();
+    }
+}
+
+// The desktop host without a display says so in one line instead of aborting.
+TEST(Cli, DesktopHostWithoutADisplaySaysSo)
+{
+    QProcessEnvironment unreachable = withoutDisplay();
+    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321"));  // no X server there
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("razao.db"));
+    for (const QProcessEnvironment& env : {withoutDisplay(), unreachable}) {
+        for (const QStringList& args : {QStringList{"gui", "--banco", ledger}, QStringList{}}) {
+            const CliRun r = nubra(args, {}, env);
+            EXPECT_NE(r.status, 0);
+            EXPECT_NE(r.status, -1) << "crashed";
+            EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("nubra: não há tela disponível para a interface gráfica"))) << r.err.toStdString();
+            EXPECT_TRUE(r.out.isEmpty());
+        }
+    }
+    EXPECT_FALSE(QFile::exists(ledger)) << "nothing is touched without a display";
 }
 
 } // namespace

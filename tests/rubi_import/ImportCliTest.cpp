@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -159,9 +160,12 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
         QString err;  // the first line of standard error
     } cases[] = {
         {QStringList{good} + db, 2, "Empresa não Informada!"},
-        {QStringList{good} + db + QStringList{"--empresa", "101"}, 2, "Empresa não Informada!"},  // a branch's company is not offered
-        {QStringList{good} + db + QStringList{"--empresa", "x"}, 2, "Empresa não Informada!"},
-        {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "9"}, 2, "nubra: a filial 9 não está entre as filiais da empresa 1"},
+        // A branch's company (101) is not offered; the message names those that are.
+        {QStringList{good} + db + QStringList{"--empresa", "101"}, 2, "nubra: a empresa 101 não está entre as empresas oferecidas (1, 2, 3)"},
+        {QStringList{good} + db + QStringList{"--empresa", "x"}, 2, "nubra: a empresa x não está entre as empresas oferecidas (1, 2, 3)"},
+        {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "9"}, 2,
+         "nubra: a filial 9 não está entre as filiais da empresa 1 (1, 2, 3, 4)"},
+        {QStringList{good} + db + QStringList{"--empresa", "3", "--filial", "x"}, 2, "nubra: a filial x não está entre as filiais da empresa 3 (3)"},
         {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "2", "--filial-do-arquivo"}, 2,
          "nubra: use --filial ou --filial-do-arquivo, não os dois"},
         {db + QStringList{"--empresa", "1"}, 2, "Informe o arquivo a ser importado!"},
@@ -197,6 +201,54 @@ TEST_F(ImportCli, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
     EXPECT_EQ(nubraImport(base(example("rubi-folha-novembro-2026.txt")) << QStringLiteral("--relatorio") << clean).status, 0);
     EXPECT_FALSE(QFile::exists(clean));
 }
+
+// A report that cannot be written never costs the result: every row is
+// printed, then the reason in Portuguese, and the status says it failed.
+struct UnwritableReport {
+    const char* name;
+    const char* target;  // inside the test's folder
+    const char* reason;  // %1: the folder the report would go to
+    bool json;
+};
+
+class ImportCliReport : public ImportCli, public ::testing::WithParamInterface<UnwritableReport> {};
+
+TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)
+{
+    const UnwritableReport& c = GetParam();
+    QDir(ledger.dir()).mkdir(QStringLiteral("pasta"));
+    write(QStringLiteral("arquivo"), "x");
+    const QString target = QDir(ledger.dir()).filePath(QString::fromUtf8(c.target));
+    QStringList args = base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--relatorio") << target;
+    if (c.json) args << QStringLiteral("--json");
+    const CliRun r = nubraImport(args);
+    EXPECT_EQ(r.status, 3) << r.err.toStdString();
+    if (c.json) {
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        EXPECT_EQ(o.value(QStringLiteral("inconsistencias")).toArray().size(), 16) << r.out.toStdString();
+        EXPECT_EQ(o.value(QStringLiteral("mensagem")).toString(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
+    } else {
+        const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2 + 16) << r.out.toStdString();  // header, rule, the rows
+        EXPECT_TRUE(lines.last().startsWith(QStringLiteral("   14 | Valor"))) << lines.last().toStdString();
+    }
+    const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(err.size(), 2) << r.err.toStdString();
+    EXPECT_EQ(err[0], QStringLiteral("Falha na importação, verifique e tente novamente!"));
+    QString reason = QString::fromUtf8(c.reason);
+    if (reason.contains(QLatin1String("%1"))) reason = reason.arg(QFileInfo(target).absolutePath());
+    EXPECT_EQ(err[1], QStringLiteral("nubra: Não foi possível gravar o arquivo PDF %1: %2.").arg(target, reason));
+    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, ImportCliReport,
+    ::testing::Values(UnwritableReport{"MissingFolderTable", "nao-existe/relatorio.pdf", "a pasta %1 não existe", false},
+                      UnwritableReport{"MissingFolderJson", "nao-existe/relatorio.pdf", "a pasta %1 não existe", true},
+                      UnwritableReport{"FolderIsAFile", "arquivo/relatorio.pdf", "%1 não é uma pasta", false},
+                      UnwritableReport{"AFolderTable", "pasta", "o caminho é uma pasta, não um arquivo", false},
+                      UnwritableReport{"AFolderJson", "pasta", "o caminho é uma pasta, não um arquivo", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)
 {

@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <algorithm>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -105,6 +108,31 @@ private:
     QWidget* ignored_ = nullptr;
     bool acted_ = false;
 };
+
+// Whether a window's title shows whole in a desktop's title bar: the title as
+// the platform shows it (Qt appends an application display name), in a bold
+// font of at least 11 points, centred in a bar of the window's width so that
+// it clears the style's icon and buttons on either side.
+inline bool titleFits(const QWidget& w)
+{
+    QString shown = w.windowTitle();
+    if (QGuiApplication::applicationDisplayName() != QCoreApplication::applicationName())
+        shown += QStringLiteral(" \u2014 ") + QGuiApplication::applicationDisplayName();
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(std::max(font.pointSizeF(), 11.0));
+    const QFontMetrics metrics(font);
+    QStyleOptionTitleBar bar;
+    bar.initFrom(&w);
+    bar.text = shown;
+    bar.titleBarFlags = w.windowFlags();
+    bar.titleBarState = Qt::WindowActive;
+    bar.rect = QRect(0, 0, w.frameGeometry().width(), metrics.height() + 10);
+    bar.fontMetrics = metrics;
+    const QRect label = w.style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarLabel, &w);
+    const int margin = std::max(label.left(), bar.rect.width() - 1 - label.right());
+    return metrics.horizontalAdvance(shown) <= bar.rect.width() - 2 * margin;
+}
 
 // The visible top-level windows (a test leaves none behind).
 inline std::vector<QWidget*> visibleWindows()

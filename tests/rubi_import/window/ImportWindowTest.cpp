@@ -3,7 +3,10 @@
 #include "WindowFixture.h"
 
 #include <QFile>
+#include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QListView>
 #include <QTemporaryDir>
 
 namespace nubra::test {
@@ -134,13 +137,82 @@ TEST_F(WindowFixture, F3AndTheFileButtonOpenTheFileDialog)
     EXPECT_EQ(w.EdArquivo->text(), file);
 }
 
+// The names the file dialog lists in its current folder.
+QStringList listedNames(QFileDialog* dialog)
+{
+    auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QStringList names;
+    if (!view || !view->model()) return names;
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < view->model()->rowCount(root); ++r) names << view->model()->index(r, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+// Payroll exports often have no extension: "Todos (*.*)" lists them (its
+// caption as it stands) and choosing one takes its name as it is, without
+// the default extension.
+TEST_F(WindowFixture, EveryFileListsFilesWithoutAnExtensionAndTakesThemAsTheyAre)
+{
+    Window& w = *window;
+    QTemporaryDir dir;
+    for (const char* name : {"FOLHA", "folha.txt", "notas.pdf"}) QFile(dir.filePath(QString::fromLatin1(name))).open(QIODevice::WriteOnly);
+    QStringList asText, asEvery;
+    QString filterShown;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(dir.path());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("folha.txt")); }, 5000));
+            asText = listedNames(dialog);
+            // The user picks the second filter in the list.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Down);
+            filterShown = types->currentText();
+            EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("FOLHA")); }, 5000));
+            asEvery = listedNames(dialog);
+            dialog->selectFile(QStringLiteral("FOLHA"));
+            static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
+        });
+        QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(asText, QStringList{QStringLiteral("folha.txt")});
+    EXPECT_EQ(filterShown, QStringLiteral("Todos (*.*)"));
+    EXPECT_EQ(asEvery, (QStringList{QStringLiteral("FOLHA"), QStringLiteral("folha.txt"), QStringLiteral("notas.pdf")}));
+    EXPECT_EQ(w.EdArquivo->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("FOLHA"))));
+}
+
+// A name typed without extension that names no file still gets the default one.
+TEST_F(WindowFixture, ATypedNameWithoutAFileGetsTheDefaultExtension)
+{
+    Window& w = *window;
+    QTemporaryDir dir;
+    QFile(dir.filePath(QStringLiteral("folha.txt"))).open(QIODevice::WriteOnly);
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->setDirectory(dir.path());
+            dialog->selectFile(QStringLiteral("folha"));
+            static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
+        });
+        QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
+        EXPECT_TRUE(driver.acted());
+    }
+    EXPECT_EQ(w.EdArquivo->text(), QDir::toNativeSeparators(dir.filePath(QStringLiteral("folha.txt"))));
+}
+
 } // namespace
 } // namespace nubra::test
 
 namespace nubra::test {
 namespace {
 
-// The window as drawn; NUBRA_SCREENSHOT_DIR keeps the picture (docs/).
+// The window as drawn.
 TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
 {
     Window& w = *window;
@@ -155,10 +227,6 @@ TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(w.rect().contains(r)) << c->objectName().toStdString();
         EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();
-    }
-    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
-    if (!dir.isEmpty()) {
-        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-importacao.png")));
     }
 }
 

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Retakes the pictures of docs/ from real runs of the windows (the import
+# window as it opens, a finished run, the preview of the inconsistent
+# example's report on a demo ledger), headless. Builds first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+export QT_QPA_PLATFORM=offscreen NUBRA_SCREENSHOT_DIR="$PWD/docs"
+build/bin/import_window_tests \
+  --gtest_filter='*PictureOf*:*AFinishedRunShowsItsClosingMessageOverTheWindow*'
+echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png"
