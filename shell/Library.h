@@ -4,6 +4,7 @@
 // are empty before their object exists and after it is released.
 
 #include "DataModule_Library.h"
+#include "TF_Erro.h"
 #include "platform/data/Database.h"
 #include "platform/toolkit/Application.h"
 #include "rubi_import/window/TF_ImportacaoLancamentoContabilRubi.h"
@@ -13,6 +14,7 @@
 namespace nubra::shell {
 
 extern QPointer<TDataModule_Library> DataModule_Library;
+extern QPointer<TF_Erro> F_Erro;
 extern QPointer<rubi::TF_ImportacaoLancamentoContabilRubi> F_ImportacaoLancamentoContabilRubi;
 
 // The library's application object; nullptr before the start-up block and after unload.
