@@ -2,6 +2,7 @@
 
 #include "rubi_import/report/PreviewInconsistencias.h"
 
+#include "TF_AlteraDataLancamento.h"
 #include "U_NUBRA.h"
 #include "platform/data/DateTime.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -129,6 +130,15 @@ void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
                                          toolkit::MessageIcon::Warning);
         return;
     }
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
+void Ex_F_AlteraDataLancamento()
+{
+    toolkit::Application& a = app();
+    const std::unique_ptr<TF_AlteraDataLancamento> window(new TF_AlteraDataLancamento(a.mainWindow()));
+    window->CarregaLancamentos();
     window->setWindowModality(Qt::ApplicationModal);
     window->exec();
 }

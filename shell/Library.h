@@ -24,6 +24,8 @@ toolkit::Application* libraryApplication();
 void startUp();
 void DBSync(data::ConnectionHandle handle);
 void Ex_F_ImportacaoLancamentoContabilRubi(bool modal);
+// The journal entries of the current company, modally; destroyed before it returns.
+void Ex_F_AlteraDataLancamento();
 void LibExit();
 // Unload: the application object destroys what it still owns.
 void shutDown();
