@@ -218,6 +218,33 @@ TEST_F(ErrorWindow, CtbOnlineIsDivertedCaseSensitively)
     EXPECT_EQ(memo, QStringLiteral("Falha ctb_online no meio"));
 }
 
+// The picture of docs/: a translated server message, as the user sees it.
+// NUBRA_SCREENSHOT_DIR keeps it (scripts/update-screenshots.sh).
+TEST_F(ErrorWindow, PictureOfATranslatedServerMessage)
+{
+    failing = [] {
+        libraryStatement(QStringLiteral("INSERT INTO nubra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Outra')"));
+    };
+    QImage picture;
+    ASSERT_TRUE(click([&](shell::TF_Erro& w) { picture = w.grab().toImage(); }));
+    ASSERT_EQ(picture.size(), QSize(479, 208));
+    // The icon's red and the memo's navy text are there.
+    const QColor icon = picture.pixelColor(164 + 24, 14 + 5);
+    EXPECT_GT(icon.red(), 150);
+    EXPECT_LT(icon.green(), 140);
+    bool navyText = false;
+    for (int y = 71; y < 161 && !navyText; ++y)
+        for (int x = 159; x < 464 && !navyText; ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            navyText = c.blue() > 80 && c.red() < 60 && c.green() < 60;
+        }
+    EXPECT_TRUE(navyText);
+    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-erro.png")));
+    }
+}
+
 TEST(ErrorWindowLifecycle, CreatedHiddenAtLoadInstalledByDBSyncReleasedByLibExit)
 {
     RecordedMessages messages;

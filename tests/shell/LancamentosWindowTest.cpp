@@ -71,6 +71,10 @@ TEST_F(LancamentosWindow, ListsTheCurrentCompanysEntriesAndSavesAnOpenDate)
         EXPECT_EQ(w.E_Data->text(), QStringLiteral("15/11/2026"));
         w.E_Data->setText(QStringLiteral("02/01/2026"));
         w.B_Gravar->click();
+        const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
+        if (!dir.isEmpty()) {
+            EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-lancamentos.png")));
+        }
     });
     EXPECT_EQ(dataDe(501), QStringLiteral("02/01/2026"));
     EXPECT_EQ(dataDe(500), QStringLiteral("30/11/2026"));
