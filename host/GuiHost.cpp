@@ -188,6 +188,14 @@ int runGui(int argc, char** argv, const GuiOptions& options)
     int status = 0;
     {
         HostWindow main(ledger, open);
+        if (plugin->hasLancamentos())
+            main.setOpenLancamentos([&plugin] {
+                try {
+                    plugin->openLancamentos();
+                } catch (const std::exception& e) {
+                    fail(QString::fromUtf8(e.what()), QApplication::activeWindow());
+                }
+            });
         main.show();
         if (options.verificar) {
             open(false);

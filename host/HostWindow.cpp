@@ -30,10 +30,13 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     auto* menu = menuBar()->addMenu(QStringLiteral("&Contabilidade"));
     importModal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
     importModeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));
+    lancamentos = menu->addAction(QStringLiteral("&Lançamentos..."));
+    lancamentos->setEnabled(false);
     menu->addSeparator();
     sair = menu->addAction(QStringLiteral("&Sair"));
     connect(importModal, &QAction::triggered, this, [this] { open(true); });
     connect(importModeless, &QAction::triggered, this, [this] { open(false); });
+    connect(lancamentos, &QAction::triggered, this, [this] { openLancamentos(); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
     auto* info = new QLabel(QStringLiteral("Banco: %1").arg(QDir::toNativeSeparators(ledger)), this);
     info->setMargin(12);
@@ -43,6 +46,21 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     info->setFocusPolicy(Qt::StrongFocus);
     setCentralWidget(info);
     resize(640, 360);
+}
+
+void HostWindow::setOpenLancamentos(std::function<void()> openLancamentos)
+{
+    openLancamentos_ = std::move(openLancamentos);
+    lancamentos->setEnabled(bool(openLancamentos_));
+}
+
+void HostWindow::openLancamentos()
+{
+    struct Refocus {
+        QWidget* w;
+        ~Refocus() { w->setFocus(Qt::OtherFocusReason); }
+    } refocus{centralWidget()};
+    if (openLancamentos_) openLancamentos_();
 }
 
 void HostWindow::open(bool modal)

@@ -21,12 +21,17 @@ public:
 
     QAction* importModal = nullptr;
     QAction* importModeless = nullptr;
+    QAction* lancamentos = nullptr;  // enabled once setOpenLancamentos gives it something to open
     QAction* sair = nullptr;
+
+    void setOpenLancamentos(std::function<void()> openLancamentos);
 
 private:
     void open(bool modal);
+    void openLancamentos();
 
     std::function<void(bool)> openImport_;
+    std::function<void()> openLancamentos_;
 };
 
 } // namespace nubra::host

@@ -34,6 +34,7 @@ PluginLibrary::PluginLibrary(const QString& path)
         dbSync_ = symbol<DBSyncFn>(lib_, "DBSync");
         import_ = symbol<ExFn>(lib_, "Ex_F_ImportacaoLancamentoContabilRubi");
         libExit_ = symbol<LibExitFn>(lib_, "LibExit");
+        lancamentos_ = reinterpret_cast<LancamentosFn>(dlsym(lib_, "Ex_F_AlteraDataLancamento"));
     } catch (...) {
         dlclose(lib_);
         throw;
@@ -53,5 +54,10 @@ PluginLibrary::~PluginLibrary()
 void PluginLibrary::dbSync(void* handle) { dbSync_(nullptr, handle, nullptr); }
 
 void PluginLibrary::openImport(bool modal) { import_(nullptr, modal); }
+
+void PluginLibrary::openLancamentos()
+{
+    if (lancamentos_) lancamentos_();
+}
 
 } // namespace nubra::host

@@ -21,12 +21,17 @@ public:
 
     void dbSync(void* handle);
     void openImport(bool modal);
+    // The journal entries window; false when this plug-in has none.
+    bool hasLancamentos() const { return lancamentos_ != nullptr; }
+    void openLancamentos();
 
 private:
     void* lib_ = nullptr;
     DBSyncFn dbSync_ = nullptr;
     ExFn import_ = nullptr;
     LibExitFn libExit_ = nullptr;
+    using LancamentosFn = void (*)();
+    LancamentosFn lancamentos_ = nullptr;  // optional: older plug-ins lack it
 };
 
 // The plug-in's file in the installation folder (the executable's).

@@ -43,6 +43,12 @@ void Ex_F_ImportacaoLancamentoContabilRubi(void* /*ignored*/, bool modal)
     nubra::shell::Ex_F_ImportacaoLancamentoContabilRubi(modal);
 }
 
+// The host's "Lançamentos" menu: the current company's journal entries.
+void Ex_F_AlteraDataLancamento()
+{
+    nubra::shell::Ex_F_AlteraDataLancamento();
+}
+
 void LibExit()
 {
     nubra::shell::LibExit();

@@ -2,6 +2,7 @@
 
 #include "rubi_import/report/PreviewInconsistencias.h"
 
+#include "TF_AlteraDataLancamento.h"
 #include "U_NUBRA.h"
 #include "platform/data/DateTime.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -15,6 +16,7 @@
 namespace nubra::shell {
 
 QPointer<TDataModule_Library> DataModule_Library;
+QPointer<TF_Erro> F_Erro;
 QPointer<rubi::TF_ImportacaoLancamentoContabilRubi> F_ImportacaoLancamentoContabilRubi;
 
 namespace {
@@ -40,9 +42,21 @@ toolkit::Application& app()
     return *application();
 }
 
-// Until the error window joins the library, errors after DBSync are shown
-// in an error message box by this handler.
-void interimErrorHandler(std::exception_ptr error) { toolkit::showDefaultError(error); }
+// The error window is a top-level window: the application object's lifetime
+// bounds it through this holder (LibExit, or unload at the latest).
+std::unique_ptr<TF_Erro>& errorWindow()
+{
+    static std::unique_ptr<TF_Erro> w;
+    return w;
+}
+
+// F_Erro->Translate as the application-wide handler; once the window is gone
+// the error goes on to the default display.
+void translateHandler(std::exception_ptr error)
+{
+    if (!F_Erro) std::rethrow_exception(error);
+    F_Erro->Translate(nullptr, error);
+}
 
 } // namespace
 
@@ -57,7 +71,9 @@ void startUp()
     // 2.-5. F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
     //       F_PesquisaGlobal5Report are created here, hidden, once the search
     //       dialogs join the library.
-    // 6. F_Erro is created here, hidden, once the error window joins the library.
+    // 6.
+    errorWindow() = std::make_unique<TF_Erro>();
+    F_Erro = errorWindow().get();
     // 7. The data module; the connection stays closed.
     DataModule_Library = new TDataModule_Library(QCoreApplication::applicationDirPath(), application().get());
     // 8.
@@ -76,8 +92,7 @@ void DBSync(data::ConnectionHandle handle)
     if (!DataModule_Library) throw std::runtime_error("O módulo de dados da biblioteca não existe.");
     data::Database& db = *DataModule_Library->Database1;
     a.mainWindow();
-    // F_Erro->Translate is installed here once the error window joins the library.
-    a.setExceptionHandler(interimErrorHandler);
+    a.setExceptionHandler(translateHandler);
     db.close();
     db.setHandle(handle);
     const QString lines = GetParametrosSessao();
@@ -119,9 +134,21 @@ void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
     window->exec();
 }
 
+void Ex_F_AlteraDataLancamento()
+{
+    toolkit::Application& a = app();
+    const std::unique_ptr<TF_AlteraDataLancamento> window(new TF_AlteraDataLancamento(a.mainWindow()));
+    window->CarregaLancamentos();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
 void LibExit()
 {
-    // 1.-5. The search dialogs and F_Erro are released here once they join the library.
+    // 1.-4. The search dialogs are released here once they join the library.
+    // 5.
+    F_Erro = nullptr;
+    errorWindow().reset();
     // 6. The data module; its connection releases the host's handle.
     if (TDataModule_Library* dm = DataModule_Library.data()) {
         DataModule_Library = nullptr;
@@ -134,6 +161,8 @@ void LibExit()
 void shutDown()
 {
     // The references empty themselves as their objects go.
+    F_Erro = nullptr;
+    errorWindow().reset();
     application().reset();
 }
 

@@ -4,6 +4,7 @@
 // are empty before their object exists and after it is released.
 
 #include "DataModule_Library.h"
+#include "TF_Erro.h"
 #include "platform/data/Database.h"
 #include "platform/toolkit/Application.h"
 #include "rubi_import/window/TF_ImportacaoLancamentoContabilRubi.h"
@@ -13,6 +14,7 @@
 namespace nubra::shell {
 
 extern QPointer<TDataModule_Library> DataModule_Library;
+extern QPointer<TF_Erro> F_Erro;
 extern QPointer<rubi::TF_ImportacaoLancamentoContabilRubi> F_ImportacaoLancamentoContabilRubi;
 
 // The library's application object; nullptr before the start-up block and after unload.
@@ -22,6 +24,8 @@ toolkit::Application* libraryApplication();
 void startUp();
 void DBSync(data::ConnectionHandle handle);
 void Ex_F_ImportacaoLancamentoContabilRubi(bool modal);
+// The journal entries of the current company, modally; destroyed before it returns.
+void Ex_F_AlteraDataLancamento();
 void LibExit();
 // Unload: the application object destroys what it still owns.
 void shutDown();

@@ -58,9 +58,22 @@ void fnCtbPeriodoFechado(sqlite3_context* c, int, sqlite3_value** argv)
         const auto d = data::daysFromIso(iso);
         return d ? data::fromDays(*d).date().toString(QStringLiteral("dd/MM/yyyy")) : iso;
     };
-    p.descricaoErro = QStringLiteral("Lançamento %1 da empresa %2 com data %3 em período contábil fechado até %4.")
-                          .arg(p.chave.isEmpty() ? QStringLiteral("(sem número)") : p.chave, p.codigoEmpresa.toString(),
-                               date(p.data), date(textOf(argv[4])));
+    QString razao;
+    if (sqlite3_stmt* st = prepared(c, s.companyName, R"(SELECT RAZAO_SOCIAL FROM "NUBRA_FIS.EMPRESA" WHERE CODIGO_EMPRESA = ?1)")) {
+        sqlite3_bind_value(st, 1, argv[1]);
+        if (sqlite3_step(st) == SQLITE_ROW) razao = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_reset(st);
+    }
+    const QString empresa = razao.isEmpty() ? p.codigoEmpresa.toString() : p.codigoEmpresa.toString() + QStringLiteral(" - ") + razao;
+    const QString fechamento = date(textOf(argv[4]));
+    // Says what was refused, why, and what the accountant can do about it:
+    // longer than a grid cell on purpose, the report prints it whole.
+    p.descricaoErro = QStringLiteral("O lançamento contábil %1 da empresa %2, documento %3, com data de %4, não pode ser gravado: "
+                                     "a contabilidade desta empresa está fechada até %5, e nenhum lançamento com data igual ou "
+                                     "anterior ao fechamento pode ser incluído ou alterado. Informe uma data posterior a %5 "
+                                     "ou peça ao responsável pela contabilidade a reabertura do período.")
+                          .arg(p.chave.isEmpty() ? QStringLiteral("(sem número)") : p.chave, empresa,
+                               p.documento.isEmpty() ? QStringLiteral("(sem documento)") : p.documento, date(p.data), fechamento);
     s.pending.clear();
     s.pending.push_back(p);
     resultError(c, QStringLiteral("ORA-20100: CTB_ONLINE - %1").arg(p.descricaoErro));
@@ -235,7 +248,7 @@ void finalizeServerStatements(ServerSession& s)
 {
     sqlite3_commit_hook(s.ctx->db, nullptr, nullptr);
     sqlite3_rollback_hook(s.ctx->db, nullptr, nullptr);
-    for (sqlite3_stmt** st : {&s.sequenceRead, &s.sequenceWrite, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause,
+    for (sqlite3_stmt** st : {&s.sequenceRead, &s.sequenceWrite, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause, &s.companyName,
                               &s.sequenceSide, &s.diagnosisSavepoint, &s.diagnosisUndo, &s.diagnosisRelease}) {
         sqlite3_finalize(*st);
         *st = nullptr;

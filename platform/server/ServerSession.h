@@ -55,6 +55,7 @@ struct ServerSession {
     sqlite3_stmt* insertInconsistency = nullptr;
     sqlite3_stmt* errorText = nullptr;
     sqlite3_stmt* constraintCause = nullptr;
+    sqlite3_stmt* companyName = nullptr;  // for the accounting check's description
     sqlite3_stmt* sequenceSide = nullptr;  // reservations through sideDb
     // A second connection to the ledger that reserves sequence blocks while
     // this one holds a read transaction (its snapshot cannot take a write).

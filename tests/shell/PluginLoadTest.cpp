@@ -16,13 +16,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("Importação de Lançamentos Contábeis RUBI");
 
-TEST(Plugin, ExportsTheThreeEntryPointsWithCLinkage)
+TEST(Plugin, ExportsItsEntryPointsWithCLinkage)
 {
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(NUBRA_PLUGIN)});
     ASSERT_TRUE(nm.waitForFinished(30000));
     const QStringList lines = QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n');
-    for (const char* name : {"DBSync", "Ex_F_ImportacaoLancamentoContabilRubi", "LibExit"}) {
+    for (const char* name : {"DBSync", "Ex_F_ImportacaoLancamentoContabilRubi", "LibExit", "Ex_F_AlteraDataLancamento"}) {
         bool found = false;
         for (const QString& line : lines)
             found = found || line.endsWith(QStringLiteral(" T ") + QLatin1String(name));

@@ -138,6 +138,42 @@ TEST_F(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
                         "VALUES (43, 1, 1, '2026-01-01', 5)"));
 }
 
+// Moving an existing entry into the closed period is refused too, and what
+// grava_inconsistencia records is the whole finding: company, date, key,
+// kind, document and a description that says why, longer than a grid cell.
+TEST_F(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
+{
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+                        "VALUES (77, 1, 1, '2026-03-05 00:00:00', 'Folha 02/2026', 5)"));
+    const QString msg = errorOf(QStringLiteral("UPDATE nubra_fis.lancamento_contabil SET data = '2025-12-31 00:00:00' WHERE id_lancamento_contabil = 77"));
+    EXPECT_TRUE(msg.startsWith(QLatin1String("ORA-20100: CTB_ONLINE - "))) << msg.toStdString();
+    EXPECT_EQ(data::fromDays(scalar(QStringLiteral("SELECT data FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 77"))
+                                 .toDateTime()),
+              QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("SELECT codigo_empresa, data, chave, especie, documento, descricao_erro FROM nubra_fis.inconsistencia_contabilizacao"));
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
+    EXPECT_EQ(data::fromDays(q.fieldByName(QStringLiteral("DATA")).asDateTime()), QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CHAVE")).asString(), QStringLiteral("77"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ESPECIE")).asString(), QStringLiteral("LANCAMENTO CONTABIL"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DOCUMENTO")).asString(), QStringLiteral("Folha 02/2026"));
+    const QString descricao = q.fieldByName(QStringLiteral("DESCRICAO_ERRO")).asString();
+    EXPECT_GT(descricao.size(), 250);
+    for (const char* part : {"lançamento contábil 77", "1 - Nubra Comércio de Alimentos Ltda", "Folha 02/2026", "data de 31/12/2025",
+                             "fechada até 31/12/2025"})
+        EXPECT_TRUE(descricao.contains(QString::fromUtf8(part))) << part << " in " << descricao.toStdString();
+    // The raised message carries the same description.
+    EXPECT_EQ(msg.mid(int(qstrlen("ORA-20100: CTB_ONLINE - "))), descricao);
+    q.close();
+
+    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
+}
+
 TEST_F(ServerTest, RoleNeedsItsPassword)
 {
     EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE NUBRA_USER IDENTIFIED BY senha_teste1")).startsWith(QLatin1String("ORA-01979")));
