@@ -8,4 +8,5 @@ bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen NUBRA_SCREENSHOT_DIR="$PWD/docs"
 build/bin/import_window_tests \
   --gtest_filter='*PictureOf*:*AFinishedRunShowsItsClosingMessageOverTheWindow*'
-echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png"
+build/bin/ctb_window_tests --gtest_filter='*PictureOf*'
+echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png"

@@ -1,6 +1,7 @@
 #include "Grid.h"
 
 #include "GridFooter.h"
+#include "GridLook.h"
 #include "GridTableView.h"
 
 #include <QVBoxLayout>
@@ -9,6 +10,7 @@ namespace nubra::grid {
 
 Grid::Grid(QWidget* parent) : QFrame(parent), view_(new GridTableView(this)), footer_(new GridFooter(view_, this))
 {
+    setFont(GridLook::current().font);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
