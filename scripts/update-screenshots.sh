@@ -9,4 +9,5 @@ export QT_QPA_PLATFORM=offscreen NUBRA_SCREENSHOT_DIR="$PWD/docs"
 build/bin/import_window_tests \
   --gtest_filter='*PictureOf*:*AFinishedRunShowsItsClosingMessageOverTheWindow*'
 build/bin/shell_tests --gtest_filter='*PictureOfATranslatedServerMessage*:*ListsTheCurrentCompanysEntriesAndSavesAnOpenDate*'
-echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-lancamentos.png"
+build/bin/ctb_window_tests --gtest_filter='*PictureOf*'
+echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-lancamentos.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png"

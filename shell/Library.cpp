@@ -5,6 +5,7 @@
 #include "TF_AlteraDataLancamento.h"
 #include "U_NUBRA.h"
 #include "platform/data/DateTime.h"
+#include "platform/grid/Lifecycle.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/MessagePresenter.h"
 
@@ -67,7 +68,8 @@ void setImportPreviewer(rubi::TF_ImportacaoLancamentoContabilRubi::Previewer p) 
 void startUp()
 {
     application() = std::make_unique<toolkit::Application>();
-    // 1. Grid pack initialisation: runs here once the grid layer defers any.
+    // 1. The grid layer's deferred start-up.
+    grid::initialize();
     // 2.-5. F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
     //       F_PesquisaGlobal5Report are created here, hidden, once the search
     //       dialogs join the library.
@@ -154,7 +156,8 @@ void LibExit()
         DataModule_Library = nullptr;
         delete dm;
     }
-    // 7. Grid pack finalisation: runs here once the grid layer defers any.
+    // 7. The grid layer's finalisation, the last unit first.
+    grid::finalize();
     if (toolkit::Application* a = libraryApplication()) a->setExceptionHandler(nullptr);
 }
 

@@ -1,7 +1,9 @@
 #include "TF_Erro.h"
 
 #include "ErroArtwork.h"
+#include "Library.h"
 #include "SqlText.h"
+#include "reports/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/data/Query.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Desktop.h"
@@ -190,16 +192,42 @@ void TF_Erro::Translate(QObject* /*sender*/, std::exception_ptr error)
     exec();
 }
 
+// The accounting check's finding: the server records it, the accounting
+// inconsistency window lists it when there is anything to list, and the
+// server discards it again, also when the window could not be created or shown.
 void TF_Erro::desviaInconsistenciaContabil(const QString& /*message*/)
 {
     runBlock(sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
     try {
-        // Create F_ProcessarContabilizacaoInconsistencia, reopen Q_Inconsistencia, show it modally with rows, release it.
+        mostraInconsistenciasContabeis();
     } catch (...) {
         runBlock(sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
         throw;
     }
     runBlock(sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+}
+
+void TF_Erro::mostraInconsistenciasContabeis()
+{
+    using reports::F_ProcessarContabilizacaoInconsistencia;
+    using reports::TF_ProcessarContabilizacaoInconsistencia;
+    // Owned by the library's application object (its main window); released
+    // on every way out, destroyed once the events pending then are handled.
+    toolkit::Application* app = libraryApplication();
+    auto* window = new TF_ProcessarContabilizacaoInconsistencia(app ? app->mainWindow() : nullptr);
+    F_ProcessarContabilizacaoInconsistencia = window;
+    struct Release {
+        TF_ProcessarContabilizacaoInconsistencia* window;
+        ~Release()
+        {
+            if (F_ProcessarContabilizacaoInconsistencia == window) F_ProcessarContabilizacaoInconsistencia = nullptr;
+            window->hide();
+            window->deleteLater();
+        }
+    } release{window};
+    window->Q_Inconsistencia.close();
+    window->Q_Inconsistencia.open();
+    if (!window->Q_Inconsistencia.eof()) window->ShowModal();
 }
 
 void TF_Erro::SpeedButton1Click() { done(QDialog::Accepted); }

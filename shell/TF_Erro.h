@@ -51,6 +51,7 @@ private:
     // An error holding "CTB_ONLINE": the server records its inconsistencies,
     // they are listed, and the server discards them again.
     void desviaInconsistenciaContabil(const QString& message);
+    void mostraInconsistenciasContabeis();
     void placeAtScreenCentre();
 };
 

@@ -19,6 +19,7 @@ Query::~Query()
 {
     close();
     prepared_.release();
+    notify(StateChange::Destroyed);
 }
 
 void Query::setDatabaseName(const QString& alias)
@@ -141,6 +142,7 @@ void Query::open()
     current_ = rows_.empty() ? -1 : 0;
     bof_ = true;
     eof_ = rows_.empty();
+    notify(StateChange::Opened);
 }
 
 void Query::execSQL()
@@ -168,6 +170,7 @@ void Query::keepStatement()
 
 void Query::close()
 {
+    const bool wasActive = active_;
     keepStatement();
     active_ = false;
     exhausted_ = true;
@@ -176,6 +179,7 @@ void Query::close()
     dropped_ = 0;
     columns_.clear();
     rows_.clear();
+    if (wasActive) notify(StateChange::Closed);
 }
 
 bool Query::fetchOne()
@@ -290,6 +294,41 @@ int Query::recordCount()
     while (fetchOne()) {
     }
     return dropped_ + int(rows_.size());
+}
+
+int Query::fetchMore(int rows)
+{
+    if (!active_) return 0;
+    int got = 0;
+    while (got < rows && fetchOne()) ++got;
+    return got;
+}
+
+const Value& Query::valueAt(int row, int column) const
+{
+    static const Value null;
+    const int local = row - dropped_;
+    if (!active_ || local < 0 || local >= int(rows_.size()) || column < 0 || column >= int(columns_.size())) return null;
+    return rows_[size_t(local)][size_t(column)];
+}
+
+int Query::addStateListener(StateListener listener)
+{
+    const int id = nextListenerId_++;
+    listeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Query::removeStateListener(int id)
+{
+    std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+}
+
+void Query::notify(StateChange change)
+{
+    // A copy: a listener may remove itself while being told.
+    const auto listeners = listeners_;
+    for (const auto& l : listeners) l.second(change);
 }
 
 void Query::setFieldValue(const QString& name, const Value& v)

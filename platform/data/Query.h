@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -100,7 +101,25 @@ public:
 
     const Value& valueAt(int column) const;
 
+    // For views that read rows on demand (grids): what has come from the
+    // server so far, reading further without moving the current row, and a
+    // row's value by position. valueAt(row, column) is null for a row not read
+    // yet or released in unidirectional mode.
+    int fetchedCount() const { return dropped_ + int(rows_.size()); }
+    bool fetchedAll() const { return exhausted_; }
+    int fetchMore(int rows);
+    const Value& valueAt(int row, int column) const;
+
+    // Told after the query opens or closes, and when it is destroyed, so that
+    // a view over it never reads rows that are gone. Returns an id for removal.
+    enum class StateChange { Opened, Closed, Destroyed };
+    using StateListener = std::function<void(StateChange)>;
+    int addStateListener(StateListener listener);
+    void removeStateListener(int id);
+
 private:
+    void notify(StateChange change);
+
     Database& database() const;
     void prepareAndRun();
     bool fetchOne();
@@ -129,6 +148,8 @@ private:
     int rowsAffected_ = 0;
     std::vector<QString> columns_;
     std::vector<std::vector<Value>> rows_;
+    std::vector<std::pair<int, StateListener>> listeners_;
+    int nextListenerId_ = 1;
 };
 
 } // namespace nubra::data

@@ -45,7 +45,7 @@ struct Memo {
     HAlign align = HAlign::Left;
 };
 
-enum class SystemVariableKind { PrintDateTime, PageNumber, PageCount, PageNumberOfCount };
+enum class SystemVariableKind { PrintDateTime, PageNumber, PageCount, PageNumberOfCount, PrintDate };
 
 // A value the engine supplies: the time of printing or the page numbers.
 struct SystemVariable {

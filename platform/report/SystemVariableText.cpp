@@ -7,6 +7,8 @@ QString systemVariableText(SystemVariableKind kind, const QDateTime& printedAt, 
     switch (kind) {
     case SystemVariableKind::PrintDateTime:
         return printedAt.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    case SystemVariableKind::PrintDate:
+        return printedAt.toString(QStringLiteral("dd/MM/yyyy"));
     case SystemVariableKind::PageNumber:
         return QString::number(pageNumber);
     case SystemVariableKind::PageCount:

@@ -204,7 +204,16 @@ TEST_F(ErrorWindow, CtbOnlineIsDivertedCaseSensitively)
     failing = [] {
         libraryStatement(QStringLiteral("UPDATE nubra_fis.lancamento_contabil SET data = '2025-11-30 00:00:00' WHERE id_lancamento_contabil = 900"));
     };
-    EXPECT_FALSE(click([](shell::TF_Erro&) {}));
+    // The accounting inconsistency window lists the finding; the error window stays hidden.
+    QString listed;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            listed = modal->windowTitle();
+            modal->close();
+        });
+        button.click();
+    }
+    EXPECT_EQ(listed, QStringLiteral("Inconsistências Contábeis"));
     EXPECT_TRUE(F_Erro->sMensagemTecnica.isEmpty());
     EXPECT_TRUE(messages.shown.empty());
     data::Query q(QStringLiteral("Host"));

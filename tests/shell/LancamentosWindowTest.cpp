@@ -81,22 +81,22 @@ TEST_F(LancamentosWindow, ListsTheCurrentCompanysEntriesAndSavesAnOpenDate)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(LancamentosWindow, AClosedPeriodIsRefusedAndDivertedWithoutTheErrorWindow)
+TEST_F(LancamentosWindow, AClosedPeriodIsRefusedAndListedWithoutTheErrorWindow)
 {
-    bool errorWindowShown = false;
+    QString listed;
     withWindow([&](shell::TF_AlteraDataLancamento& w) {
         w.G_Lancamentos->selectRow(0);
         w.E_Data->setText(QStringLiteral("31/12/2025"));
-        ModalDriver errorWindow([&](QWidget* modal) {
-            errorWindowShown = true;
+        ModalDriver inconsistencyWindow([&](QWidget* modal) {
+            listed = modal->windowTitle();
             modal->close();
-        }, 500);
+        });
         w.B_Gravar->click();
         QCoreApplication::processEvents();
     });
-    EXPECT_FALSE(errorWindowShown);
+    EXPECT_EQ(listed, QStringLiteral("Inconsistências Contábeis"));
     EXPECT_EQ(dataDe(500), QStringLiteral("30/11/2026"));
-    EXPECT_EQ(inconsistencias(), 0);  // recorded, then discarded again
+    EXPECT_EQ(inconsistencias(), 0);  // recorded, listed, then discarded again
     EXPECT_TRUE(shell::F_Erro->sMensagemTecnica.isEmpty());
     EXPECT_TRUE(messages.shown.empty());
 }

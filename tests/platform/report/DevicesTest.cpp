@@ -2,6 +2,7 @@
 
 #include "platform/report/ArchiveDevice.h"
 #include "platform/report/PdfDevice.h"
+#include "platform/report/PrintDialog.h"
 #include "platform/report/PrinterDevice.h"
 #include "platform/report/ReportLayout.h"
 
@@ -92,4 +93,64 @@ TEST(PrinterDevice, PrintsTheChosenPageRange)
     EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de %1").arg(doc.pages.size())));
     EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de")));
     EXPECT_FALSE(text.contains(QStringLiteral("R0\n")));
+}
+
+// The print path every window uses: the dialog's choice decides the output.
+struct FileChoice {
+    const char* name;
+    FileKind kind;
+    const char* fileName;
+    const char* written;  // where the output lands
+    bool archive;
+};
+
+class PrintToFile : public ::testing::TestWithParam<FileChoice> {
+protected:
+    void TearDown() override { setPrintDialogStep({}); }
+};
+
+TEST_P(PrintToFile, TheChosenFileTypeIsWritten)
+{
+    const FileChoice& c = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    int asked = 0;
+    setPrintDialogStep([&](QPrinter& printer, FileKind& kind, int pageCount, QWidget*) {
+        ++asked;
+        EXPECT_EQ(kind, FileKind::Pdf);  // the default file type
+        EXPECT_EQ(pageCount, int(sample().pages.size()));
+        printer.setOutputFileName(dir.filePath(QString::fromUtf8(c.fileName)));
+        kind = c.kind;
+        return true;
+    });
+    const Document doc = sample();
+    EXPECT_TRUE(printWithDialog(doc, nullptr));
+    EXPECT_EQ(asked, 1);
+    const QString written = dir.filePath(QString::fromUtf8(c.written));
+    if (c.archive) {
+        EXPECT_EQ(readArchive(written), doc);
+    } else {
+        QFile f(written);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.read(5).startsWith("%PDF-"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, PrintToFile,
+                         ::testing::Values(FileChoice{"PdfByDefault", FileKind::Pdf, "r.pdf", "r.pdf", false},
+                                           FileChoice{"ArchiveGetsItsSuffix", FileKind::Archive, "r", "r.nbr", true},
+                                           FileChoice{"ArchiveKeepsItsSuffix", FileKind::Archive, "r.NBR", "r.NBR", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PrintDialogStep, CancellingPrintsNothing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    setPrintDialogStep([&](QPrinter& printer, FileKind&, int, QWidget*) {
+        printer.setOutputFileName(path);
+        return false;
+    });
+    EXPECT_FALSE(printWithDialog(sample(), nullptr));
+    setPrintDialogStep({});
+    EXPECT_FALSE(QFile::exists(path));
 }

@@ -1,0 +1,31 @@
+#pragma once
+// A column of a grid's table view: the field it shows (bound by name when the
+// query opens, so a column may name a field that only a later statement has),
+// its header, width, alignment, visibility and footer summary.
+
+#include <QString>
+#include <Qt>
+
+namespace nubra::grid {
+
+enum class SummaryKind { None, Count };
+
+struct FooterSummary {
+    SummaryKind kind = SummaryKind::None;
+    QString format;  // e.g. "Total:,0"
+};
+
+struct GridColumn {
+    static constexpr int kDefaultWidth = 64;
+
+    QString name;       // the column's own name, for finding it
+    QString fieldName;  // the query field it shows
+    QString caption;    // header text
+    int width = kDefaultWidth;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    Qt::Alignment headerAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    bool visible = true;
+    FooterSummary footer;
+};
+
+} // namespace nubra::grid

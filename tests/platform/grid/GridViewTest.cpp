@@ -1,0 +1,213 @@
+// The grid's table view over a real query: rows read on demand, columns bound
+// by field name, the footer count over every row, Enter moving the focus on.
+
+#include "support/TestLedger.h"
+#include "support/QtPrinters.h"
+
+#include "framework/TF_Single_Form5.h"
+#include "platform/data/Query.h"
+#include "platform/grid/Grid.h"
+#include "platform/grid/GridTableView.h"
+#include "platform/grid/Lifecycle.h"
+#include "platform/grid/QueryTableModel.h"
+#include "platform/toolkit/FormatSettings.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+using namespace nubra;
+
+namespace {
+
+class GridView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = toolkit::formatSettings();
+        toolkit::formatSettings().thousandSeparator = u'.';
+        toolkit::formatSettings().decimalSeparator = u',';
+    }
+    void TearDown() override { toolkit::formatSettings() = saved; }
+
+    // n rows in the inconsistency table, in one transaction.
+    void insertRows(int n)
+    {
+        db->startTransaction();
+        data::Query ins(QStringLiteral("G"));
+        ins.setSql(QStringLiteral("insert into nubra_fis.inconsistencia_contabilizacao "
+                                  "(codigo_empresa, chave, especie, documento, descricao_erro) "
+                                  "values (:e, :c, 'LCT', 'DOC', 'x')"));
+        for (int i = 0; i < n; ++i) {
+            ins.paramByName(QStringLiteral("e")).setAsFloat(i % 3 + 1);
+            ins.paramByName(QStringLiteral("c")).setAsString(QString::number(i));
+            ins.execSQL();
+        }
+        db->commit();
+    }
+
+    void openAll(data::Query& q)
+    {
+        q.setSql(QStringLiteral("select * from nubra_fis.inconsistencia_contabilizacao order by 1"));
+        q.open();
+    }
+
+    static grid::GridColumn column(const char* field, const char* caption, int width = grid::GridColumn::kDefaultWidth)
+    {
+        grid::GridColumn c;
+        c.name = QString::fromUtf8(field);
+        c.fieldName = QString::fromUtf8(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        return c;
+    }
+
+    toolkit::FormatSettings saved;
+    test::TestLedger ledger{false};
+    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("G"));
+};
+
+TEST_F(GridView, ReadsRowsAsTheViewScrollsNotTheWholeResult)
+{
+    insertRows(1234);
+    data::Query q(QStringLiteral("G"));
+    openAll(q);
+    grid::GridTableView view;
+    view.addColumn(column("CHAVE", "Chave"));
+    view.resize(300, 200);
+    view.setQuery(&q);
+    view.show();
+    QApplication::processEvents();
+    const int shown = view.model()->rowCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(q.fetchedCount(), 1234);
+    EXPECT_FALSE(q.fetchedAll());
+    // Scrolling to the end brings further rows, in batches.
+    view.scrollToBottom();
+    QApplication::processEvents();
+    EXPECT_GT(view.model()->rowCount(), shown);
+    EXPECT_LT(q.fetchedCount(), 1234);
+    // The rows shown are the query's rows, in its order.
+    const int last = view.model()->rowCount() - 1;
+    q.moveTo(last);
+    EXPECT_EQ(view.model()->index(last, 0).data().toString(), q.fieldByName(QStringLiteral("CHAVE")).asString());
+}
+
+TEST_F(GridView, ColumnsBoundByFieldNameWithHeadersWidthsAlignmentAndVisibility)
+{
+    insertRows(2);
+    data::Query q(QStringLiteral("G"));
+    openAll(q);
+    grid::GridTableView view;
+    auto empresa = column("codigo_empresa", "Empresa", 76);  // any case finds the field
+    empresa.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    view.addColumn(empresa);
+    view.addColumn(column("NAO_EXISTE", "Ausente", 50));
+    auto doc = column("DOCUMENTO", "Documento", 146);
+    doc.visible = false;
+    view.addColumn(doc);
+    view.addColumn(column("ESPECIE", "Espécie"));
+    view.setQuery(&q);
+
+    auto* m = view.model();
+    ASSERT_EQ(m->columnCount(), 4);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empresa"));
+    EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Espécie"));
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(view.columnWidth(0), 76);
+    EXPECT_EQ(view.columnWidth(1), 50);
+    EXPECT_EQ(view.columnWidth(3), grid::GridColumn::kDefaultWidth);
+    EXPECT_TRUE(view.isColumnHidden(2));
+    EXPECT_FALSE(view.isColumnHidden(0));
+    EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("1"));
+    EXPECT_EQ(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
+    EXPECT_TRUE(m->index(0, 1).data().isNull());  // an unknown field shows nothing
+    EXPECT_EQ(m->index(1, 3).data().toString(), QStringLiteral("LCT"));
+}
+
+TEST_F(GridView, FooterCountsEveryRowWithThousandsSeparators)
+{
+    insertRows(1234);
+    data::Query q(QStringLiteral("G"));
+    openAll(q);
+    grid::Grid g;
+    grid::GridTableView* view = g.view();
+    auto empresa = column("CODIGO_EMPRESA", "Empresa", 76);
+    empresa.footer = {grid::SummaryKind::Count, QStringLiteral("Total:,0")};
+    view->addColumn(empresa);
+    view->addColumn(column("CHAVE", "Chave"));
+    view->setFooterVisible(true);
+    view->setQuery(&q);
+    EXPECT_EQ(view->footerTexts(), (QStringList{QStringLiteral("Total:1.234"), QString()}));
+    // Closing and reopening the query follows the new result.
+    q.close();
+    EXPECT_EQ(view->model()->rowCount(), 0);
+    EXPECT_EQ(view->footerTexts().value(0), QStringLiteral("Total:0"));
+    insertRows(1);
+    q.open();
+    EXPECT_EQ(view->footerTexts().value(0), QStringLiteral("Total:1.235"));
+    EXPECT_EQ(view->model()->rowCount(), 1235);
+}
+
+TEST_F(GridView, AQueryThatGoesFirstLeavesTheViewEmptyNotDangling)
+{
+    insertRows(3);
+    grid::GridTableView view;
+    view.addColumn(column("CHAVE", "Chave"));
+    {
+        data::Query q(QStringLiteral("G"));
+        openAll(q);
+        view.setQuery(&q);
+        EXPECT_GT(view.model()->rowCount(), 0);
+    }
+    EXPECT_EQ(view.query(), nullptr);
+    EXPECT_EQ(view.model()->rowCount(), 0);
+}
+
+TEST_F(GridView, EnterInTheGridMovesTheFocusToTheNextControl)
+{
+    insertRows(3);
+    data::Query q(QStringLiteral("G"));
+    openAll(q);
+    framework::TF_Single_Form5 form;
+    auto* layout = new QVBoxLayout(form.clientArea());
+    auto* g = new grid::Grid(form.clientArea());
+    g->view()->addColumn(column("CHAVE", "Chave"));
+    g->view()->addColumn(column("ESPECIE", "Espécie"));
+    g->view()->setQuery(&q);
+    auto* edit = new QLineEdit(form.clientArea());
+    layout->addWidget(g);
+    layout->addWidget(edit);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    g->view()->setFocus();
+    g->view()->setCurrentIndex(g->view()->model()->index(0, 0));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), g->view());
+    QTest::keyClick(g->view(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(g->view()->currentIndex().column(), 0);  // not a column step
+}
+
+TEST(GridLifecycle, UnitsInitialiseInOrderAndFinaliseInReverse)
+{
+    std::vector<int> log;
+    grid::finalize();
+    grid::registerUnit([&] { log.push_back(1); }, [&] { log.push_back(-1); });
+    grid::registerUnit([&] { log.push_back(2); }, [&] { log.push_back(-2); });
+    EXPECT_TRUE(log.empty());  // deferred until the library's start-up
+    grid::initialize();
+    grid::initialize();  // once
+    EXPECT_TRUE(grid::initialized());
+    grid::finalize();
+    EXPECT_FALSE(grid::initialized());
+    EXPECT_EQ(log, (std::vector<int>{1, 2, -2, -1}));
+    grid::finalize();  // nothing twice
+    EXPECT_EQ(log.size(), 4u);
+}
+
+} // namespace
