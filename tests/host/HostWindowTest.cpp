@@ -4,6 +4,8 @@
 #include "ShellFixture.h"
 
 #include "host/HostWindow.h"
+#include "platform/data/DateTime.h"
+#include "shell/TF_AlteraDataLancamento.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -11,7 +13,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace nubra::test {
 namespace {
@@ -113,6 +117,45 @@ TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return menu()->isVisible(); }, 5000));
     QTest::keyClick(menu()->windowHandle(), Qt::Key_S);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 5000));
+}
+
+// From the host's menu to the server's accounting check: a date inside the
+// company's closed period is refused, the finding is listed in the accounting
+// inconsistency window, the error window stays hidden, the entry keeps its date.
+TEST_F(HostWindowKeys, AClosedPeriodRefusedFromTheMenuIsListed)
+{
+    hostSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+                           "VALUES (900, 1, 1, '2026-02-10 00:00:00', 'Folha 01/2026', 10)"));
+    main->setOpenLancamentos([] { shell::Ex_F_AlteraDataLancamento(); });
+    QString listed;
+    bool opened = false;
+    {
+        ModalDriver lancamentos([&](QWidget* modal) {
+            auto* w = dynamic_cast<shell::TF_AlteraDataLancamento*>(modal);
+            ASSERT_NE(w, nullptr);
+            opened = true;
+            w->G_Lancamentos->selectRow(0);
+            w->E_Data->setText(QStringLiteral("31/12/2025"));
+            ModalDriver inconsistencias([&](QWidget* listing) {
+                listed = listing->windowTitle();
+                listing->close();
+            });
+            w->B_Gravar->click();
+            w->close();
+        });
+        main->lancamentos->trigger();
+    }
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(listed, QStringLiteral("Inconsistências Contábeis"));
+    EXPECT_TRUE(shell::F_Erro->sMensagemTecnica.isEmpty()) << "the error window took the accounting check's error";
+    EXPECT_TRUE(messages.shown.empty());
+    data::Query q(QStringLiteral("Host"));
+    q.setSql(QStringLiteral("SELECT data D, (SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao) N "
+                            "FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 900"));
+    q.open();
+    EXPECT_DOUBLE_EQ(q.field(0).asDateTime(), data::toDays(QDateTime(QDate(2026, 2, 10), QTime(0, 0)))) << "the refused date was kept";
+    EXPECT_EQ(q.field(1).asInteger(), 0) << "the finding was not discarded";
+    EXPECT_TRUE(main->isVisible());
 }
 
 } // namespace
