@@ -5,6 +5,7 @@
 
 #include "platform/toolkit/FormatSettings.h"
 #include "shell/TF_AlteraDataLancamento.h"
+#include "support/TestFiles.h"
 
 #include <QLineEdit>
 #include <QTableWidget>
@@ -15,6 +16,7 @@ namespace {
 
 class LancamentosWindow : public ShellFixture {
 protected:
+    BrazilianFormat format;  // amounts shown as 1.234,50 whatever the machine's locale
     void SetUp() override
     {
         ShellFixture::SetUp();

@@ -47,11 +47,13 @@ public:
     BrazilianFormat()
     {
         qputenv("NUBRA_DECIMAL_SEPARATOR", ",");
+        qputenv("NUBRA_THOUSAND_SEPARATOR", ".");
         toolkit::reloadFormatSettings();
     }
     ~BrazilianFormat()
     {
         qunsetenv("NUBRA_DECIMAL_SEPARATOR");
+        qunsetenv("NUBRA_THOUSAND_SEPARATOR");
         toolkit::reloadFormatSettings();
     }
     BrazilianFormat(const BrazilianFormat&) = delete;
