@@ -22,23 +22,8 @@ double ParseValueText(const QString& text)
     return result;
 }
 
-QString FixedForm(double value, int decimals)
-{
-    if (value == 0) value = 0.0;  // a negative zero prints without its sign
-    QString s = QString::number(value, 'f', decimals);
-    if (decimals > 0) s.replace(u'.', toolkit::formatSettings().decimalSeparator);
-    return s;
-}
+QString FixedForm(double value, int decimals) { return toolkit::formatFixed(value, decimals, false); }
 
-QString NumberForm(double value, int decimals)
-{
-    QString s = FixedForm(value, decimals);
-    const QChar sep = toolkit::formatSettings().decimalSeparator;
-    const QChar thousands = toolkit::formatSettings().thousandSeparator;
-    const qsizetype begin = s.startsWith(u'-') ? 1 : 0;
-    qsizetype end = decimals > 0 ? s.indexOf(sep) : s.size();
-    for (qsizetype i = end - 3; i > begin; i -= 3) s.insert(i, thousands);
-    return s;
-}
+QString NumberForm(double value, int decimals) { return toolkit::formatFixed(value, decimals, true); }
 
 } // namespace nubra::reports

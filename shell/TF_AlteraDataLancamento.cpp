@@ -9,7 +9,6 @@
 #include "platform/toolkit/SilentAbort.h"
 
 #include <QHBoxLayout>
-#include <cmath>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,16 +21,6 @@ namespace nubra::shell {
 namespace {
 QString kAlias() { return QStringLiteral("Data_Base"); }
 enum Column { ColId, ColData, ColDocumento, ColHistorico, ColValor, ColCount };
-
-// An amount with two decimals and thousands grouping, in the regional separators.
-QString valorTexto(double v)
-{
-    const toolkit::FormatSettings& f = toolkit::formatSettings();
-    QString digits = QString::number(std::abs(v), 'f', 2);
-    QString whole = digits.left(digits.size() - 3);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, f.thousandSeparator);
-    return (v < 0 ? QStringLiteral("-") : QString()) + whole + f.decimalSeparator + digits.right(2);
-}
 } // namespace
 
 TF_AlteraDataLancamento::TF_AlteraDataLancamento(QWidget* owner) : TF_Single_Form5(owner)
@@ -96,7 +85,7 @@ void TF_AlteraDataLancamento::CarregaLancamentos()
         cell(ColData, toolkit::dateToStr(q.field(1).asDateTime()));
         cell(ColDocumento, q.field(2).asString());
         cell(ColHistorico, q.field(3).asString());
-        cell(ColValor, valorTexto(q.field(4).asFloat()), Qt::AlignRight);
+        cell(ColValor, toolkit::formatFixed(q.field(4).asFloat(), 2, true), Qt::AlignRight);
     }
     G_Lancamentos->resizeColumnToContents(ColId);
     G_Lancamentos->resizeColumnToContents(ColData);

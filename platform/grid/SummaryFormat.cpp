@@ -11,17 +11,6 @@ namespace {
 
 bool isPictureChar(QChar c) { return c == u'0' || c == u'#' || c == u',' || c == u'.'; }
 
-QString groupThousands(const QString& digits, QChar separator)
-{
-    QString out;
-    const int n = int(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += separator;
-        out += digits[i];
-    }
-    return out;
-}
-
 } // namespace
 
 QString formatSummary(const QString& format, double value)
@@ -34,16 +23,9 @@ QString formatSummary(const QString& format, double value)
     const bool thousands = hasDigits && picture.contains(u',');
     const int dot = picture.indexOf(u'.');
     const int decimals = hasDigits && dot >= 0 ? int(picture.mid(dot + 1).count(u'0')) : 0;
-    const auto& fs = toolkit::formatSettings();
-
-    const bool negative = value < 0;
-    const QString fixed = QString::number(std::fabs(value), 'f', decimals);
-    QString whole = fixed.section(u'.', 0, 0);
-    const QString fraction = decimals > 0 ? fixed.section(u'.', 1, 1) : QString();
-    if (thousands) whole = groupThousands(whole, fs.thousandSeparator);
-    QString text = whole;
-    if (decimals > 0) text += fs.decimalSeparator + fraction;
-    if (negative && fixed.contains(QRegularExpression(QStringLiteral("[1-9]")))) text.prepend(u'-');
+    QString text = toolkit::formatFixed(std::fabs(value), decimals, thousands);
+    // A value that rounds to zero shows no sign.
+    if (value < 0 && text.contains(QRegularExpression(QStringLiteral("[1-9]")))) text.prepend(u'-');
     return (hasDigits ? prefix : format) + text;
 }
 

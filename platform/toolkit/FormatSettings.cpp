@@ -185,4 +185,18 @@ QString dateToStr(double days)
     return d.toString(fmt);
 }
 
+QString formatFixed(double value, int decimals, bool groupThousands)
+{
+    if (value == 0) value = 0.0;  // a negative zero prints without its sign
+    QString s = QString::number(value, 'f', decimals);
+    const FormatSettings& f = formatSettings();
+    if (decimals > 0) s.replace(u'.', f.decimalSeparator);
+    if (groupThousands) {
+        const qsizetype begin = s.startsWith(u'-') ? 1 : 0;
+        const qsizetype end = decimals > 0 ? s.size() - decimals - 1 : s.size();
+        for (qsizetype i = end - 3; i > begin; i -= 3) s.insert(i, f.thousandSeparator);
+    }
+    return s;
+}
+
 } // namespace nubra::toolkit

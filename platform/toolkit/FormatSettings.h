@@ -35,5 +35,9 @@ std::optional<double> strToDate(const QString& text);
 QString floatToStr(double value);
 // A date in the short date format.
 QString dateToStr(double days);
+// Exactly `decimals` digits after the decimal separator, never an exponent,
+// the integer digits grouped by the thousands separator when asked:
+// "-1.234,50". Zero has no sign.
+QString formatFixed(double value, int decimals, bool groupThousands);
 
 } // namespace nubra::toolkit

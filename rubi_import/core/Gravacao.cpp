@@ -50,24 +50,18 @@ void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linh
 // "Erro Interno" row and the writing goes on, so the report lists every
 // failure. But after a full disk, an I/O error or lost memory the server may
 // have ended the transaction itself: every later statement would then commit
-// on its own. So the writing stops as soon as the transaction is gone, and
-// returns false; what it wrote went with the transaction.
+// on its own. So after each statement the writing checks that its transaction
+// still stands, and returns false once it is gone: what it wrote went with it.
 bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, data::Query& q, int linha)
 {
-    if (!db.inTransaction()) {
-        inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
-        return false;
-    }
     try {
         q.execSQL();
     } catch (const data::DataAccessError& e) {
         inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), e.message());
-        if (!db.inTransaction()) {
-            inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
-            return false;
-        }
     }
-    return true;
+    if (db.inTransaction()) return true;
+    inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
+    return false;
 }
 
 void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
