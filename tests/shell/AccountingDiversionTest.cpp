@@ -49,13 +49,6 @@ protected:
         q.paramByName(QStringLiteral("data")).setAsDateTime(data::toDays(QDateTime(QDate(2025, 6, 30), QTime(0, 0))));
         q.execSQL();
     }
-    qint64 hostCount(const QString& table)
-    {
-        data::Query q(QStringLiteral("Host"));
-        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);
-        q.open();
-        return q.field(0).asInteger();
-    }
     // A change to the ledger's schema behind the server's back, for faults.
     void rawSql(const char* sql)
     {

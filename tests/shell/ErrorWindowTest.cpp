@@ -216,10 +216,7 @@ TEST_F(ErrorWindow, CtbOnlineIsDivertedCaseSensitively)
     EXPECT_EQ(listed, QStringLiteral("Inconsistências Contábeis"));
     EXPECT_TRUE(F_Erro->sMensagemTecnica.isEmpty());
     EXPECT_TRUE(messages.shown.empty());
-    data::Query q(QStringLiteral("Host"));
-    q.setSql(QStringLiteral("SELECT COUNT(*) N FROM nubra_fis.inconsistencia_contabilizacao"));
-    q.open();
-    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 0);
+    EXPECT_EQ(hostCount(QStringLiteral("nubra_fis.inconsistencia_contabilizacao")), 0);
 
     failing = [] { throw std::runtime_error("Falha ctb_online no meio"); };
     QString memo;

@@ -52,13 +52,7 @@ protected:
         q.open();
         return toolkit::dateToStr(q.field(0).asDateTime());
     }
-    qint64 inconsistencias()
-    {
-        data::Query q(QStringLiteral("Host"));
-        q.setSql(QStringLiteral("SELECT COUNT(*) N FROM nubra_fis.inconsistencia_contabilizacao"));
-        q.open();
-        return q.field(0).asInteger();
-    }
+    qint64 inconsistencias() { return hostCount(QStringLiteral("nubra_fis.inconsistencia_contabilizacao")); }
 };
 
 TEST_F(LancamentosWindow, ListsTheCurrentCompanysEntriesAndSavesAnOpenDate)

@@ -33,6 +33,14 @@ protected:
         q.setSql(sql);
         q.execSQL();
     }
+    // The number of rows of a table (or "table WHERE ..."), read on the host's connection.
+    qint64 hostCount(const QString& table)
+    {
+        data::Query q(QStringLiteral("Host"));
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+        q.open();
+        return q.field(0).asInteger();
+    }
     // A row the host leaves in the session table (a null value when value is null).
     void leave(const QString& name, const QString& value, double order)
     {
