@@ -326,6 +326,7 @@ void Query::removeStateListener(int id)
 
 void Query::notify(StateChange change)
 {
+    if (listeners_.empty()) return;  // every lookup opens and closes: no copy then
     // A copy: a listener may remove itself while being told.
     const auto listeners = listeners_;
     for (const auto& l : listeners) l.second(change);
