@@ -60,6 +60,7 @@ public:
     void clearSql();
 
     Params& params() { return params_; }
+    const Params& params() const { return params_; }
     Param& paramByName(const QString& name) { return params_.byName(name); }
 
     // Runs a statement that returns rows; the first row becomes current.
