@@ -1,7 +1,9 @@
 #pragma once
 // A column of a grid's table view: the field it shows (bound by name when the
 // query opens, so a column may name a field that only a later statement has),
-// its header, width, alignment, visibility and footer summary.
+// its header, width, alignment, visibility and footer summary; a column may
+// show its field as a check box (ticked for 1, clear for 0), editable in the
+// query's cached rows.
 
 #include <QString>
 #include <Qt>
@@ -26,6 +28,9 @@ struct GridColumn {
     Qt::Alignment headerAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
     bool visible = true;
     FooterSummary footer;
+    bool checkBox = false;  // a centred check box instead of the text
+    bool editable = false;  // a check box the user ticks; writes 0/1 to the cached row
+    int minWidth = 0;       // sizing to content never goes narrower
 };
 
 } // namespace nubra::grid

@@ -1,5 +1,6 @@
 #include "GridTableView.h"
 
+#include "GridItemDelegate.h"
 #include "GridLook.h"
 #include "QueryTableModel.h"
 #include "SummaryFormat.h"
@@ -12,6 +13,7 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new Q
 {
     setProperty("gridPack", true);
     setModel(model_);
+    setItemDelegate(new GridItemDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -25,6 +27,9 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new Q
     connect(model_, &QueryTableModel::resultChanged, this, &GridTableView::refreshFooter);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (model_->rowCount() > 0 && model_->columnCount() > 0) setCurrentIndex(model_->index(0, 0));
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (sizing_ == ColumnSizing::FitToContent) fitColumnsToContent();
     });
 }
 
@@ -58,7 +63,49 @@ void GridTableView::updateColumns()
         setColumnWidth(i, columns_[size_t(i)]->width);
         setColumnHidden(i, !columns_[size_t(i)]->visible);
     }
+    applySizing();
     refreshFooter();
+}
+
+void GridTableView::setColumnSizing(ColumnSizing sizing)
+{
+    sizing_ = sizing;
+    applySizing();
+    // Stretched sections ignore widths: the columns' own come back after.
+    if (sizing_ == ColumnSizing::Fixed)
+        for (int i = 0; i < int(columns_.size()); ++i) setColumnWidth(i, columns_[size_t(i)]->width);
+}
+
+void GridTableView::applySizing()
+{
+    QHeaderView* header = horizontalHeader();
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        const bool stretch = sizing_ == ColumnSizing::Stretch && !columns_[size_t(i)]->checkBox;
+        header->setSectionResizeMode(i, stretch ? QHeaderView::Stretch : QHeaderView::Interactive);
+    }
+    if (sizing_ == ColumnSizing::FitToContent) fitColumnsToContent();
+}
+
+void GridTableView::fitColumnsToContent()
+{
+    // A result just opened holds a row or two: the first batch gives the
+    // widths something to go by, without reading the whole result.
+    if (model_->rowCount() < QueryTableModel::kFetchBatch && model_->canFetchMore(QModelIndex()))
+        model_->fetchMore(QModelIndex());
+    for (int i = 0; i < int(columns_.size()); ++i) {
+        const GridColumn& c = *columns_[size_t(i)];
+        if (!c.visible || c.checkBox) continue;
+        resizeColumnToContents(i);
+        if (columnWidth(i) < c.minWidth) setColumnWidth(i, c.minWidth);
+    }
+}
+
+void GridTableView::setSelectionColours(const QColor& background, const QColor& text)
+{
+    // A later rule of the same sheet wins over the look's.
+    setStyleSheet(GridLook::current().styleSheet
+                  + QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
+                        .arg(background.name(), text.name()));
 }
 
 void GridTableView::setFooterVisible(bool on)

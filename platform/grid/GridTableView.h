@@ -40,6 +40,18 @@ public:
     // Applies changed settings of the columns (widths, visibility, headers).
     void updateColumns();
 
+    // How the columns share the width: their own widths; stretched over the
+    // view (check-box columns keep theirs); or each sized to its content,
+    // measured on the rows read so far (the first batch at least), every
+    // time the result is replaced.
+    enum class ColumnSizing { Fixed, Stretch, FitToContent };
+    void setColumnSizing(ColumnSizing sizing);
+    ColumnSizing columnSizing() const { return sizing_; }
+    void fitColumnsToContent();
+
+    // The colours of the selected row, in place of the look's.
+    void setSelectionColours(const QColor& background, const QColor& text);
+
     // The footer row and its texts (one per column; empty without a summary).
     void setFooterVisible(bool on);
     bool footerVisible() const { return footerVisible_; }
@@ -50,11 +62,13 @@ Q_SIGNALS:
 
 private:
     void refreshFooter();
+    void applySizing();
 
     QueryTableModel* model_;
     std::vector<std::unique_ptr<GridColumn>> columns_;
     bool footerVisible_ = false;
     QStringList footerTexts_;
+    ColumnSizing sizing_ = ColumnSizing::Fixed;
 };
 
 } // namespace nubra::grid

@@ -1,6 +1,7 @@
 #include "QueryTableModel.h"
 
 #include "platform/data/Query.h"
+#include "platform/data/Value.h"
 
 namespace nubra::grid {
 
@@ -98,15 +99,67 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: {
         const int field = fieldIndex(index.column());
-        return field < 0 ? QVariant() : QVariant(query_->valueAt(index.row(), field).toText());
+        if (field < 0 || col->checkBox) return {};
+        return QVariant(query_->valueAt(index.row(), field).toText());
     }
-    case Qt::TextAlignmentRole: return QVariant::fromValue(col->alignment);
+    case Qt::CheckStateRole: {
+        const int field = fieldIndex(index.column());
+        if (!col->checkBox || field < 0) return {};
+        return query_->valueAt(index.row(), field).toText() == u"1" ? Qt::Checked : Qt::Unchecked;
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(col->checkBox ? Qt::Alignment(Qt::AlignCenter) : col->alignment);
     case Qt::BackgroundRole:
         if (background_)
             if (std::optional<QColor> c = background_(index.row(), index.column())) return *c;
         return {};
+    case Qt::ForegroundRole:
+        if (text_)
+            if (std::optional<QColor> c = text_(index.row(), index.column())) return *c;
+        return {};
     default: return {};
     }
+}
+
+Qt::ItemFlags QueryTableModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    const GridColumn* col = column(index.column());
+    if (col && col->checkBox && col->editable && fieldIndex(index.column()) >= 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || !query_ || !query_->active()) return false;
+    if (!(flags(index) & Qt::ItemIsUserCheckable)) return false;
+    const int field = fieldIndex(index.column());
+    const bool ticked = value.toInt() == Qt::Checked;
+    // The query edits its current row: move there and back, so whoever
+    // follows the current row does not see the tick move it.
+    const int current = query_->recNo();
+    bool written = true;
+    // Qt calls this from its event handling: nothing may escape. A refused
+    // edit leaves the box as it was.
+    try {
+        query_->moveTo(index.row());
+        query_->setFieldValue(query_->fieldName(field), data::Value::integer(ticked ? 1 : 0));
+    } catch (const std::exception&) {
+        written = false;
+    }
+    try {
+        if (current >= 0 && current != query_->recNo()) query_->moveTo(current);
+    } catch (const std::exception&) {
+    }
+    if (!written) return false;
+    Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::DisplayRole});
+    return true;
+}
+
+void QueryTableModel::valuesChanged()
+{
+    if (shown_ == 0 || columns_.empty()) return;
+    Q_EMIT dataChanged(index(0, 0), index(shown_ - 1, int(columns_.size()) - 1));
 }
 
 QVariant QueryTableModel::headerData(int section, Qt::Orientation orientation, int role) const

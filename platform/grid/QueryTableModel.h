@@ -38,6 +38,11 @@ public:
     // Colours of a cell chosen by the caller (row, section); none keeps the look.
     using CellColour = std::function<std::optional<QColor>(int row, int section)>;
     void setCellBackground(CellColour colour) { background_ = std::move(colour); }
+    void setCellText(CellColour colour) { text_ = std::move(colour); }
+
+    // Values of the rows shown were changed on the query's cached rows
+    // directly (not through setData): the view repaints them.
+    void valuesChanged();
 
     // Every row of the result; reads the rest of it from the server.
     int totalRowCount();
@@ -46,6 +51,10 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Ticking an editable check-box column writes 1 or 0 into the query's
+    // cached row (never to the server); false when the query refuses.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
@@ -63,6 +72,7 @@ private:
     std::vector<int> fields_;
     int shown_ = 0;
     CellColour background_;
+    CellColour text_;
 };
 
 } // namespace nubra::grid
