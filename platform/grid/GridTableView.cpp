@@ -100,6 +100,28 @@ void GridTableView::fitColumnsToContent()
     }
 }
 
+void GridTableView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    fetchWhileLastRowShows();
+}
+
+void GridTableView::verticalScrollbarValueChanged(int value)
+{
+    QTableView::verticalScrollbarValueChanged(value);
+    fetchWhileLastRowShows();
+}
+
+// Qt's own check looks at the last row's cell in column 0, which has no
+// rectangle while that column is hidden: the view would stop at the rows
+// an opening brings. The row's position is what counts.
+void GridTableView::fetchWhileLastRowShows()
+{
+    if (!model_->canFetchMore(QModelIndex())) return;
+    const int last = model_->rowCount() - 1;
+    if (last < 0 || rowViewportPosition(last) < viewport()->height()) model_->fetchMore(QModelIndex());
+}
+
 void GridTableView::setSelectionColours(const QColor& background, const QColor& text)
 {
     // A later rule of the same sheet wins over the look's.

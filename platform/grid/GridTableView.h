@@ -60,7 +60,12 @@ public:
 Q_SIGNALS:
     void footerChanged();
 
+protected:
+    void updateGeometries() override;
+    void verticalScrollbarValueChanged(int value) override;
+
 private:
+    void fetchWhileLastRowShows();
     void refreshFooter();
     void applySizing();
 

@@ -167,6 +167,18 @@ TEST_F(GridCheckColumn, TextColourHookAndSelectionColoursReachThePaintedCells)
     EXPECT_EQ(redPixels(view.visualRect(m->index(2, 0))), 0);
 }
 
+TEST_F(GridCheckColumn, RowsAreReadAsTheViewFillsAlsoWithItsFirstColumnHidden)
+{
+    open(kThreeRows);
+    auto hidden = tick(true);
+    hidden.visible = false;
+    view.addColumn(hidden);
+    view.addColumn(column("NOME"));
+    show();
+    EXPECT_EQ(view.model()->rowCount(), 3);
+    EXPECT_TRUE(q.fetchedAll());
+}
+
 TEST_F(GridCheckColumn, StretchFillsTheViewAndTheCheckColumnKeepsItsWidth)
 {
     open(kThreeRows);
