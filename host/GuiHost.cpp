@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "HostWindow.h"
 #include "PluginLibrary.h"
+#include "SearchMenu.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
@@ -196,6 +197,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
                     fail(QString::fromUtf8(e.what()), QApplication::activeWindow());
                 }
             });
+        addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });
         main.show();
         if (options.verificar) {
             open(false);

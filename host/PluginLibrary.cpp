@@ -35,6 +35,11 @@ PluginLibrary::PluginLibrary(const QString& path)
         import_ = symbol<ExFn>(lib_, "Ex_F_ImportacaoLancamentoContabilRubi");
         libExit_ = symbol<LibExitFn>(lib_, "LibExit");
         lancamentos_ = reinterpret_cast<LancamentosFn>(dlsym(lib_, "Ex_F_AlteraDataLancamento"));
+        searches_.pesquisaGlobal5 = reinterpret_cast<Ex_F_PesquisaGlobal5_t>(dlsym(lib_, "Ex_F_PesquisaGlobal5"));
+        searches_.pesquisaGlobal2 = reinterpret_cast<Ex_F_PesquisaGlobal2_t>(dlsym(lib_, "Ex_F_PesquisaGlobal2"));
+        searches_.pesquisaGlobal5Report =
+            reinterpret_cast<Ex_F_PesquisaGlobal5Report_t>(dlsym(lib_, "Ex_F_PesquisaGlobal5Report"));
+        searches_.pesquisaGlobal = reinterpret_cast<Ex_F_PesquisaGlobal_t>(dlsym(lib_, "Ex_F_PesquisaGlobal"));
     } catch (...) {
         dlclose(lib_);
         throw;

@@ -2,6 +2,8 @@
 // The accounting plug-in loaded with dlopen: its three entry points, LibExit
 // and dlclose when released.
 
+#include "SearchMenu.h"
+
 #include <QString>
 
 namespace nubra::host {
@@ -24,6 +26,8 @@ public:
     // The journal entries window; false when this plug-in has none.
     bool hasLancamentos() const { return lancamentos_ != nullptr; }
     void openLancamentos();
+    // The search dialogs' accessors this plug-in exports (older ones lack them).
+    const SearchEntryPoints& searches() const { return searches_; }
 
 private:
     void* lib_ = nullptr;
@@ -32,6 +36,7 @@ private:
     LibExitFn libExit_ = nullptr;
     using LancamentosFn = void (*)();
     LancamentosFn lancamentos_ = nullptr;  // optional: older plug-ins lack it
+    SearchEntryPoints searches_;
 };
 
 // The plug-in's file in the installation folder (the executable's).

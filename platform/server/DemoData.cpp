@@ -82,6 +82,25 @@ void insertDemoData(sqlite3* db)
     insert(db, filial, {12, 1, 102, 3, 0});  // branch 3 of company 1
     insert(db, filial, {13, 3, 1, 4, 1});    // company 1 as affiliate (coligada) 4 of company 3
 
+    // Company 2's branch network, some of it closed down, so the search
+    // dialogs have rows to narrow down and inactive rows to tell apart.
+    const char* empresaAtivo = R"(INSERT INTO "NUBRA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, ATIVO) VALUES (?1, ?2, ?3, ?4, ?5))";
+    const struct {
+        const char* cidade;
+        int ativo;
+    } branches[] = {{"Curitiba", 1}, {"Londrina", 1}, {"Maringá", 0}, {"Joinville", 1}, {"Blumenau", 0},
+                    {"Florianópolis", 1}, {"Porto Alegre", 1}, {"Caxias do Sul", 0}, {"Pelotas", 1}, {"Cascavel", 1}};
+    int branch = 2;
+    for (const auto& b : branches) {
+        const int code = 200 + branch;
+        insert(db, empresaAtivo,
+               {code, QStringLiteral("Razidora Serviços Contábeis S.A. - ") + QString::fromUtf8(b.cidade),
+                QStringLiteral("Razidora ") + QString::fromUtf8(b.cidade),
+                QStringLiteral("23.456.789/%1-%2").arg(branch, 4, 10, QLatin1Char('0')).arg(10 + branch), b.ativo});
+        insert(db, filial, {20 + branch, 2, code, branch, 0});
+        ++branch;
+    }
+
     for (int c : {1, 2, 3, 101, 102})
         insert(db, R"(INSERT INTO "NUBRA.EMPRESAS_PERMITIDAS" (CODIGO_EMPRESA) VALUES (?1))", {c});
 
@@ -91,6 +110,12 @@ void insertDemoData(sqlite3* db)
         "Provisão de 13º salário",     "INSS sobre a folha",      "FGTS sobre a folha",
         "IRRF retido na folha",        "Vale-transporte",         "Vale-refeição",
         "Rescisões contratuais",       "Pensão alimentícia",      "Pagamento de salários",
+        "Salário-família",             "Salário-maternidade",     "Horas extras",
+        "Adicional noturno",           "Adicional de insalubridade", "Adicional de periculosidade",
+        "Comissões sobre vendas",      "Gratificações",           "Participação nos lucros",
+        "Contribuição sindical",       "Plano de saúde",          "Seguro de vida em grupo",
+        "Empréstimo consignado",       "Faltas e atrasos",        "Descanso semanal remunerado",
+        "Aviso prévio indenizado",     "Multa rescisória do FGTS", "Férias indenizadas",
     };
     int id = 1;
     for (const char* h : historicos) {

@@ -351,6 +351,12 @@ public:
             // (the ledger's journal tables).
             exec("PRAGMA foreign_keys = ON");
             exec("PRAGMA case_sensitive_like = ON");
+            // A double-quoted name is always a name: SQLite would otherwise take
+            // one that names no column as a text literal and answer wrongly
+            // (a search on a missing column, an ordering by one) instead of
+            // failing as the server does.
+            sqlite3_db_config(ctx_.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            sqlite3_db_config(ctx_.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             exec("PRAGMA journal_mode = WAL");
             // Statement journals (a nested sequence draw inside an insert needs
             // one) stay in memory; a larger page cache spills a long

@@ -49,7 +49,7 @@ TEST(DatabaseConnection, AfterConnectRunsOnOwnConnectionOnly)
     lib.setAfterConnect([&](data::Database&) { ++calls; });
     lib.setHandle(host->connection().get());
     EXPECT_EQ(calls, 0);  // adopting runs nothing
-    EXPECT_EQ(count(QStringLiteral("LIB"), QStringLiteral("nubra_fis.empresa")), 5);
+    EXPECT_EQ(count(QStringLiteral("LIB"), QStringLiteral("nubra_fis.empresa")), 15);
     lib.setHandle(nullptr);
     lib.setParams(host->params());
     EXPECT_EQ(count(QStringLiteral("LIB"), QStringLiteral("dual")), 1);  // a statement opens its own connection

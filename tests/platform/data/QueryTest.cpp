@@ -38,7 +38,7 @@ TEST_F(QueryTest, RepeatedNamedParameterTakesOneValue)
     EXPECT_EQ(q.fieldByName(QStringLiteral("n")).asInteger(), 1);
     q.paramByName(QStringLiteral("E")).setAsFloat(0);
     q.open();
-    EXPECT_EQ(q.field(0).asInteger(), 3);
+    EXPECT_EQ(q.field(0).asInteger(), 13);
 }
 
 TEST_F(QueryTest, BoundEmptyTextIsNull)
@@ -93,16 +93,16 @@ TEST_F(QueryTest, NavigatesForwardAndBackward)
     q.prior();
     EXPECT_EQ(q.field(0).asInteger(), 102);
     q.last();
-    EXPECT_EQ(q.field(0).asInteger(), 112);
-    EXPECT_EQ(q.recNo(), 11);
+    EXPECT_EQ(q.field(0).asInteger(), 130);
+    EXPECT_EQ(q.recNo(), 29);
     q.next();
     EXPECT_TRUE(q.eof());
-    EXPECT_EQ(q.field(0).asInteger(), 112);  // stays on the last row
+    EXPECT_EQ(q.field(0).asInteger(), 130);  // stays on the last row
     q.first();
     EXPECT_EQ(q.field(0).asInteger(), 101);
     q.prior();
     EXPECT_TRUE(q.bof());
-    EXPECT_EQ(q.recordCount(), 12);
+    EXPECT_EQ(q.recordCount(), 30);
 }
 
 TEST_F(QueryTest, EmptyResultIsBofAndEof)

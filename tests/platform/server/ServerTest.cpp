@@ -301,7 +301,7 @@ TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
         Query q(QStringLiteral("OLD"));
         q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.empresa"));
         q.open();
-        EXPECT_EQ(q.field(0).asInteger(), 5);  // untouched
+        EXPECT_EQ(q.field(0).asInteger(), 15);  // untouched
     }
     server::CreateOptions replace;
     replace.replace = true;
