@@ -151,7 +151,8 @@ protected:
     {
         ReportDialogFixture::SetUp();
         sql(QStringLiteral("update nubra_fis.empresa set ativo = 0 where codigo_empresa in (2, 102)"));
-        fill(QStringLiteral("select codigo_empresa, nome_fantasia, ativo from nubra_fis.empresa order by codigo_empresa"),
+        fill(QStringLiteral("select codigo_empresa, nome_fantasia, ativo from nubra_fis.empresa where codigo_empresa < 200 "
+                            "order by codigo_empresa"),
              false, 1);
     }
     // The text colour of every row shown.
