@@ -228,10 +228,10 @@ void TF_PesquisaGlobal5Report::buildGrid()
         }
         if (i == 1) c.minWidth = 50;
         c.visible = i != kSlots - 1;
-        slots[size_t(i)] = &cxGrid1DBTableView1->addColumn(c);
+        columnSlots[size_t(i)] = &cxGrid1DBTableView1->addColumn(c);
     }
-    grdColunSelecionado = slots.front();
-    grdAtivo = slots.back();
+    grdColunSelecionado = columnSlots.front();
+    grdAtivo = columnSlots.back();
     cxGrid1DBTableView1->setQuery(&Query);
     cxGrid1DBTableView1->setSelectionColours(QColor(10, 36, 106), Qt::white);
     cxGrid1DBTableView1->gridModel()->setCellText(

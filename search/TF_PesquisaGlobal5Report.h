@@ -73,7 +73,7 @@ public:
 
     // Slot 0 grdColunSelecionado, slots 1 to 9 cxGrid1DBTableView1Column2 to
     // cxGrid1DBTableView1Column10, slot 10 grdAtivo.
-    std::array<grid::GridColumn*, kSlots> slots{};
+    std::array<grid::GridColumn*, kSlots> columnSlots{};
     grid::GridColumn* grdColunSelecionado = nullptr;
     grid::GridColumn* grdAtivo = nullptr;
 

@@ -101,7 +101,7 @@ void TF_PesquisaGlobal5Report::prepareGrid()
     // Slots 1 to n - 1 show the statement's columns; the active flag, last,
     // falls among the hidden ones.
     const int n = ComboBox1->count() + (multi ? 0 : 1);
-    for (int k = 1; k < kSlots - 1; ++k) slots[size_t(k)]->visible = k < n;
+    for (int k = 1; k < kSlots - 1; ++k) columnSlots[size_t(k)]->visible = k < n;
     if (multi) grdColunSelecionado->caption.clear();
     cxGrid1DBTableView1->updateColumns();
     cxGrid1DBTableView1->setColumnSizing(ComboBox1->count() <= 3 ? grid::GridTableView::ColumnSizing::Stretch
@@ -116,8 +116,8 @@ void TF_PesquisaGlobal5Report::prepareGrid()
 void TF_PesquisaGlobal5Report::bindSlot(int slot, const QString& fieldName)
 {
     if (slot < 0 || slot >= kSlots) throw std::out_of_range("a coluna da consulta não cabe na grade");
-    slots[size_t(slot)]->fieldName = fieldName;
-    slots[size_t(slot)]->caption = fieldName;
+    columnSlots[size_t(slot)]->fieldName = fieldName;
+    columnSlots[size_t(slot)]->caption = fieldName;
 }
 
 void TF_PesquisaGlobal5Report::MontarConsulta()
