@@ -25,6 +25,8 @@ struct TextCase {
     const char* expected;   // the new statement's one line
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class StatementOrderedByTest : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(StatementOrderedByTest, RebuildsTheStatement)

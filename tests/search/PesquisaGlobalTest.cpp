@@ -146,6 +146,8 @@ struct ModeCase {
     QStringList rows;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class PesquisaGlobalModes : public PesquisaGlobalTest, public ::testing::WithParamInterface<ModeCase> {};
 
 // Enter in the search box searches with the typed text as the parameter's
@@ -336,7 +338,10 @@ TEST_F(PesquisaGlobalTest, DoubleClickAcceptsTheClickedRow)
     prepare({kNomes, kFiltro}, true, 2);
     const data::Value v = open([&](TF_PesquisaGlobal& d) {
         grid::GridTableView* g = d.DBGrid1;
-        const QPoint at = g->visualRect(g->model()->index(3, 0)).center();
+        EXPECT_EQ(shown().size(), 5);  // every row read, as the view does while it lays out
+        const QRect cell = g->visualRect(g->model()->index(3, 0));
+        EXPECT_TRUE(cell.isValid());
+        const QPoint at = cell.center();
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, at);
     });
@@ -369,6 +374,8 @@ struct KeyCase {
     bool accepted;
     bool searched;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class PesquisaGlobalKeys : public PesquisaGlobalTest, public ::testing::WithParamInterface<KeyCase> {};
 
@@ -426,6 +433,8 @@ struct ShowFailure {
     const char* statement;
     const char* message;  // part of the text shown
 };
+
+void PrintTo(const ShowFailure& c, std::ostream* os) { *os << c.name; }
 
 class PesquisaGlobalShowFailures : public PesquisaGlobalTest, public ::testing::WithParamInterface<ShowFailure> {};
 
