@@ -119,14 +119,15 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal()
 
 void TF_PesquisaGlobal::buildToolBar()
 {
-    ToolBar1 = new QFrame(this);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(37);
-    ToolBar1->setAutoFillBackground(true);
-    QPalette p = ToolBar1->palette();
+    auto* strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("ToolBar1"));
+    strip->setFixedHeight(37);
+    strip->setFrameShape(QFrame::StyledPanel);
+    strip->setAutoFillBackground(true);
+    QPalette p = strip->palette();
     p.setColor(QPalette::Window, Qt::white);
-    ToolBar1->setPalette(p);
-    static_cast<QFrame*>(ToolBar1)->setFrameShape(QFrame::StyledPanel);
+    strip->setPalette(p);
+    ToolBar1 = strip;
 
     B_OK = speedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), GlyphOK(), QSize(76, 26));
     B_Cancela = speedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), GlyphCancela(), QSize(76, 26));
@@ -143,10 +144,11 @@ void TF_PesquisaGlobal::buildToolBar()
 
 void TF_PesquisaGlobal::buildSearchPanel()
 {
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedHeight(62);
-    static_cast<QFrame*>(Panel1)->setFrameShape(QFrame::StyledPanel);
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFixedHeight(62);
+    panel->setFrameShape(QFrame::StyledPanel);
+    Panel1 = panel;
 
     Label1 = new QLabel(QStringLiteral("Modo de Pesquisa:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
