@@ -33,6 +33,7 @@ void QueryTableModel::setQuery(data::Query* query)
                 rebind();
                 endResetModel();
             }
+            Q_EMIT queryStateChanged();
             Q_EMIT resultChanged();
         });
     }
