@@ -3,11 +3,24 @@
 #include "GridItemDelegate.h"
 #include "GridLook.h"
 #include "QueryTableModel.h"
+#include "RowIndicator.h"
 #include "SummaryFormat.h"
 
+#include "platform/data/Query.h"
+
 #include <QHeaderView>
+#include <QMenu>
+#include <algorithm>
 
 namespace nubra::grid {
+
+// Bold titles that light up under the mouse, as the classic grids' title
+// buttons do; added to the look's own style.
+static QString autoTitleStyle()
+{
+    return QStringLiteral("QHeaderView::section:horizontal { font-weight: bold; }"
+                          "QHeaderView::section:horizontal:hover { background: #FFF3C8; }");
+}
 
 GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new QueryTableModel(this))
 {
@@ -35,7 +48,11 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new Q
 
 GridTableView::~GridTableView() = default;
 
-void GridTableView::setQuery(data::Query* query) { model_->setQuery(query); }
+void GridTableView::setQuery(data::Query* query)
+{
+    model_->setQuery(query);
+    if (autoColumns_) rebuildAutoColumns();
+}
 
 data::Query* GridTableView::query() const { return model_->query(); }
 
@@ -124,10 +141,15 @@ void GridTableView::fetchWhileLastRowShows()
 
 void GridTableView::setSelectionColours(const QColor& background, const QColor& text)
 {
-    // A later rule of the same sheet wins over the look's.
-    setStyleSheet(GridLook::current().styleSheet
-                  + QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
-                        .arg(background.name(), text.name()));
+    selectionStyle_ = QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
+                          .arg(background.name(), text.name());
+    applyStyleSheet();
+}
+
+// The look's sheet, then the rules this view adds (later rules win).
+void GridTableView::applyStyleSheet()
+{
+    setStyleSheet(GridLook::current().styleSheet + (autoColumns_ ? autoTitleStyle() : QString()) + selectionStyle_);
 }
 
 void GridTableView::setFooterVisible(bool on)
@@ -154,6 +176,98 @@ void GridTableView::refreshFooter()
     if (texts == footerTexts_) return;
     footerTexts_ = texts;
     Q_EMIT footerChanged();
+}
+
+void GridTableView::setAutoColumns(bool on)
+{
+    if (on == autoColumns_) return;
+    autoColumns_ = on;
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(on);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setAttribute(Qt::WA_Hover, on);
+    header->setMouseTracking(on);
+    applyStyleSheet();
+    if (on) {
+        connect(model_, &QueryTableModel::queryStateChanged, this, &GridTableView::rebuildAutoColumns,
+                Qt::UniqueConnection);
+        connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
+            if (autoColumns_ && section >= 0 && section < columnCountInView())
+                Q_EMIT titleClicked(gridColumn(section).fieldName);
+        });
+        rebuildAutoColumns();
+    } else {
+        disconnect(model_, &QueryTableModel::queryStateChanged, this, &GridTableView::rebuildAutoColumns);
+        disconnect(header, &QHeaderView::sectionClicked, this, nullptr);
+    }
+}
+
+void GridTableView::rebuildAutoColumns()
+{
+    columns_.clear();
+    data::Query* q = query();
+    if (q && q->active()) {
+        for (int i = 0; i < q->fieldCount(); ++i) {
+            auto c = std::make_unique<GridColumn>();
+            c->name = c->fieldName = c->caption = q->fieldName(i);
+            c->headerAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            columns_.push_back(std::move(c));
+        }
+    }
+    updateColumns();  // binds the new columns (a model reset)
+    // A new result starts on its first row (the reset's own handlers may
+    // have let the current row go again after the view chose it).
+    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
+        setCurrentIndex(model_->index(0, 0));
+    for (int i = 0; i < columnCountInView(); ++i) {
+        columns_[size_t(i)]->width = autoWidth(i);
+        setColumnWidth(i, columns_[size_t(i)]->width);
+    }
+    Q_EMIT autoColumnsRebuilt();
+}
+
+// Wide enough for the bold title and the rows read so far (never more than
+// were read: opening a huge statement stays cheap), within sensible bounds.
+int GridTableView::autoWidth(int section) const
+{
+    constexpr int kMin = 40;
+    constexpr int kMax = 320;
+    constexpr int kPadding = 12;
+    QFont bold = horizontalHeader()->font();
+    bold.setBold(true);
+    int w = QFontMetrics(bold).horizontalAdvance(gridColumn(section).caption);
+    const QFontMetrics cell(font());
+    const int rows = std::min(model_->rowCount(), QueryTableModel::kFetchBatch);
+    for (int r = 0; r < rows; ++r)
+        w = std::max(w, cell.horizontalAdvance(model_->index(r, section).data().toString()));
+    return std::clamp(w + kPadding, kMin, kMax);
+}
+
+void GridTableView::setRowIndicator(bool on)
+{
+    if (on && !rowIndicator_) {
+        rowIndicator_ = new RowIndicator(this);
+        const int rowHeight = verticalHeader()->defaultSectionSize();
+        setVerticalHeader(rowIndicator_);
+        rowIndicator_->setDefaultSectionSize(rowHeight);
+        connect(selectionModel(), &QItemSelectionModel::currentRowChanged, rowIndicator_,
+                [this](const QModelIndex& current) { rowIndicator_->setCurrentRow(current.isValid() ? current.row() : -1); });
+        connect(model_, &QAbstractItemModel::modelReset, rowIndicator_, [this] {
+            rowIndicator_->setCurrentRow(currentIndex().isValid() ? currentIndex().row() : -1);
+        });
+    }
+    verticalHeader()->setVisible(on);
+}
+
+void GridTableView::setPopupMenu(QMenu* menu)
+{
+    popupMenu_ = menu;
+    setContextMenuPolicy(menu ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    disconnect(this, &QWidget::customContextMenuRequested, this, nullptr);
+    if (menu)
+        connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            if (popupMenu_) popupMenu_->popup(viewport()->mapToGlobal(at));
+        });
 }
 
 } // namespace nubra::grid

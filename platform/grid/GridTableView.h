@@ -7,6 +7,7 @@
 
 #include "GridColumn.h"
 
+#include <QPointer>
 #include <QTableView>
 #include <memory>
 #include <vector>
@@ -15,9 +16,12 @@ namespace nubra::data {
 class Query;
 }
 
+class QMenu;
+
 namespace nubra::grid {
 
 class QueryTableModel;
+class RowIndicator;
 
 class GridTableView : public QTableView {
     Q_OBJECT
@@ -57,8 +61,24 @@ public:
     bool footerVisible() const { return footerVisible_; }
     QStringList footerTexts() const { return footerTexts_; }
 
+    // Automatic columns: no columns of the view's own but one per column of
+    // the result, titled with its name, rebuilt each time the query opens
+    // (none while it is closed); autoColumnsRebuilt follows every rebuild, so
+    // the owner can hide some. Titles are bold, hot-tracked and clickable
+    // (titleClicked); columns stay resizable.
+    void setAutoColumns(bool on);
+    bool autoColumns() const { return autoColumns_; }
+    // The strip left of the rows with a triangle at the current row.
+    void setRowIndicator(bool on);
+    RowIndicator* rowIndicator() const { return rowIndicator_; }
+    // The view's context menu (not owned); nullptr for none.
+    void setPopupMenu(QMenu* menu);
+
 Q_SIGNALS:
     void footerChanged();
+    // A title was clicked (automatic columns): the column's field name.
+    void titleClicked(const QString& fieldName);
+    void autoColumnsRebuilt();
 
 protected:
     void updateGeometries() override;
@@ -66,14 +86,21 @@ protected:
 
 private:
     void fetchWhileLastRowShows();
+    void applyStyleSheet();
     void refreshFooter();
+    void rebuildAutoColumns();
+    int autoWidth(int section) const;
     void applySizing();
 
     QueryTableModel* model_;
     std::vector<std::unique_ptr<GridColumn>> columns_;
     bool footerVisible_ = false;
     QStringList footerTexts_;
+    bool autoColumns_ = false;
+    RowIndicator* rowIndicator_ = nullptr;
+    QPointer<QMenu> popupMenu_;
     ColumnSizing sizing_ = ColumnSizing::Fixed;
+    QString selectionStyle_;
 };
 
 } // namespace nubra::grid

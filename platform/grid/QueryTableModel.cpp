@@ -34,6 +34,7 @@ void QueryTableModel::setQuery(data::Query* query)
                 rebind();
                 endResetModel();
             }
+            Q_EMIT queryStateChanged();
             Q_EMIT resultChanged();
         });
     }

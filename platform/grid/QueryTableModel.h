@@ -61,6 +61,9 @@ public:
 Q_SIGNALS:
     // The result was replaced (opened, closed) or grew; summaries depend on it.
     void resultChanged();
+    // The query opened or closed (after the model took the new result in):
+    // a view whose columns follow the result's rebuilds them here.
+    void queryStateChanged();
 
 private:
     void rebind();

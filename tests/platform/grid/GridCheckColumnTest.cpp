@@ -179,6 +179,23 @@ TEST_F(GridCheckColumn, RowsAreReadAsTheViewFillsAlsoWithItsFirstColumnHidden)
     EXPECT_TRUE(q.fetchedAll());
 }
 
+TEST_F(GridCheckColumn, SelectionColoursStayWithAutomaticColumns)
+{
+    open(kThreeRows);
+    view.setSelectionColours(QColor(10, 36, 106), Qt::white);
+    view.setAutoColumns(true);
+    show();
+    view.setCurrentIndex(view.model()->index(1, 1));
+    QApplication::processEvents();
+    const QImage shot = view.viewport()->grab().toImage();
+    const QRect selected = view.visualRect(view.model()->index(1, 1));
+    const QColor navy = shot.pixelColor(selected.right() - 3, selected.center().y());
+    EXPECT_NEAR(navy.red(), 10, 2);
+    EXPECT_NEAR(navy.green(), 36, 2);
+    EXPECT_NEAR(navy.blue(), 106, 2);
+    EXPECT_TRUE(view.styleSheet().contains(QStringLiteral("font-weight: bold")));  // the titles' rule too
+}
+
 TEST_F(GridCheckColumn, StretchFillsTheViewAndTheCheckColumnKeepsItsWidth)
 {
     open(kThreeRows);
