@@ -31,7 +31,10 @@ namespace {
 // not a part of the system.
 int fill(const char* path, long rows)
 {
-    nubra::server::createLedger(QString::fromLocal8Bit(path), {.demo = true, .replace = true});
+    nubra::server::CreateOptions options;
+    options.demo = true;
+    options.replace = true;
+    nubra::server::createLedger(QString::fromLocal8Bit(path), options);
     sqlite3* db = nullptr;
     if (sqlite3_open(path, &db) != SQLITE_OK) return 1;
     const auto exec = [db](const char* sql) {
@@ -48,7 +51,7 @@ int fill(const char* path, long rows)
     sqlite3_prepare_v2(db, "INSERT INTO \"NUBRA_FIS.PESQUISA_BENCH\" VALUES (?1, ?2, ?3, ?4, ?5)", -1, &st, nullptr);
     static const char* const cidades[] = {"Curitiba", "Londrina", "Maringá", "Joinville", "Blumenau", "Pelotas"};
     for (long i = 1; i <= rows; ++i) {
-        char codigo[16], nome[48];
+        char codigo[32], nome[96];
         std::snprintf(codigo, sizeof codigo, "C%08ld", i);
         std::snprintf(nome, sizeof nome, "Cliente %ld da carteira %ld", (i * 7919) % rows, i % 97);
         sqlite3_bind_int64(st, 1, i);

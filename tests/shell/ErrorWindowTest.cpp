@@ -130,6 +130,9 @@ TEST_P(ErrorWindowKeys, OnlyEnterCloses)
     failing = [] { libraryStatement(QStringLiteral("select * from nubra_fis.nao_existe")); };
     bool visibleAfter = false;
     ASSERT_TRUE(click([&](shell::TF_Erro& w) {
+        // Keys go to the active window's focus: wait until the window is
+        // active, or the key lands elsewhere when the machine is busy.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         w.Memo1->setFocus();
         enter(w, GetParam().key);
         visibleAfter = w.isVisible();
