@@ -10,6 +10,7 @@
 #include "SqliteServer.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <sqlite3.h>
 
 namespace nubra::data::sqlite {
@@ -146,7 +147,8 @@ public:
         for (int i = 0; i < n; ++i) {
             names_ << QString::fromUtf8(sqlite3_column_name(stmt_.get(), i));
             const char* decl = sqlite3_column_decltype(stmt_.get(), i);
-            dates_.push_back(decl && QByteArray(decl).toUpper().startsWith("DATE"));
+            // Declared DATE, or computed as a date (the translator knows which).
+            dates_.push_back((decl && QByteArray(decl).toUpper().startsWith("DATE")) || t_.dateColumns.contains(names_.back()));
         }
     }
 
@@ -433,7 +435,9 @@ protected:
     {
         requireOpen();
         auto server = server_;
-        Translation t = translateOracle(sql, [server](const QString& name) { return server ? server->routine(name) : QString(); });
+        Translation t = translateOracle(
+            sql, [server](const QString& name) { return server ? server->routine(name) : QString(); },
+            [this](const QString& table) { return tableColumns(table); });
         switch (t.kind) {
         case Translation::Select:
         case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_, server_.get(), std::move(t));
@@ -455,6 +459,29 @@ protected:
     }
 
 private:
+    // Upper-case column names of a table -> declared as a date; read once per
+    // connection (the dialect refuses DDL, so the schema stays put).
+    QHash<QString, bool> tableColumns(const QString& table)
+    {
+        const auto it = columns_.constFind(table);
+        if (it != columns_.cend()) return *it;
+        QHash<QString, bool> cols;
+        QString quoted = table;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(ctx_.db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
+                const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))).toUpper();
+                cols.insert(name, type.startsWith("DATE"));
+            }
+        }
+        sqlite3_finalize(stmt);
+        columns_.insert(table, cols);
+        return cols;
+    }
+
     void requireOpen() const
     {
         if (!ctx_.db) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
@@ -470,6 +497,7 @@ private:
     ConnectionContext ctx_;
     std::shared_ptr<ServerExtension> server_;
     std::unique_ptr<PreparedSql> begin_, beginRead_, commit_, rollback_;
+    QHash<QString, QHash<QString, bool>> columns_;
 };
 
 class SqliteDriver final : public Driver {
