@@ -213,6 +213,32 @@ void roundOrCut(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut)
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrCut(ctx, argc, argv, false); }
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrCut(ctx, argc, argv, true); }
 
+// a / b: never a whole-number division; a zero divisor is an error.
+void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (anyNullish(2, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    double a = 0, b = 0;
+    if (!toNumber(argv[0], a) || !toNumber(argv[1], b)) {
+        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+        return;
+    }
+    if (b == 0) {
+        resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
+        return;
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const qint64 m = sqlite3_value_int64(argv[0]), n = sqlite3_value_int64(argv[1]);
+        if (n != -1 && m % n == 0) {
+            sqlite3_result_int64(ctx, m / n);
+            return;
+        }
+    }
+    sqlite3_result_double(ctx, a / b);
+}
+
 } // namespace
 
 void registerOracleNumberFunctions(ConnectionContext& c)
@@ -225,6 +251,7 @@ void registerOracleNumberFunctions(ConnectionContext& c)
     static const Fn fns[] = {
         {"TO_CHAR", 1, fnToChar}, {"TO_CHAR", 2, fnToChar}, {"TO_NUMBER", 1, fnToNumber}, {"MOD", 2, fnMod},
         {"ROUND", 1, fnRound},    {"ROUND", 2, fnRound},    {"TRUNC", 1, fnTrunc},         {"TRUNC", 2, fnTrunc},
+        {"NUBRA_DIV", 2, fnDiv},
     };
     for (const Fn& f : fns)
         sqlite3_create_function_v2(c.db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c.settings, f.fn, nullptr, nullptr, nullptr);

@@ -200,7 +200,7 @@ private:
         e += exprs(lv, b, e);
 
         Outputs out = selectList(lv, b, e, scope);
-        if (limit >= 0) applyLimit(lv, b, e, qint64(limit));
+        if (limit >= 0) applyLimit(lv, b, e, qint64(limit), out);
         scopes_.pop_back();
         return out;
     }
@@ -303,8 +303,10 @@ private:
         return delta;
     }
 
-    // The server numbers rows as they come, before any ORDER BY.
-    void applyLimit(std::vector<Node>& lv, size_t b, size_t e, qint64 limit)
+    // The server numbers rows as they come, before any ORDER BY. OFFSET 0
+    // keeps SQLite from merging the limited rows into the sorted query
+    // (which would limit after sorting).
+    void applyLimit(std::vector<Node>& lv, size_t b, size_t e, qint64 limit, const Outputs& outputs)
     {
         const size_t f = findWord(lv, b + 1, e, {"FROM"});
         if (findWord(lv, b + 1, e, {"GROUP", "HAVING", "DISTINCT", "UNIQUE"}) < e) refuseRownum();
@@ -312,27 +314,47 @@ private:
             if (lv[k + 1].kind == Node::Group &&
                 (kw(lv[k], "COUNT") || kw(lv[k], "SUM") || kw(lv[k], "MIN") || kw(lv[k], "MAX") || kw(lv[k], "AVG")))
                 refuseRownum();
-        const Node limitNode = Node::rawText(QStringLiteral("LIMIT %1").arg(limit));
+        const Node limitNode = Node::rawText(QStringLiteral("LIMIT %1 OFFSET 0").arg(limit));
         const size_t o = findWord(lv, b + 1, e, {"ORDER"});
         if (o >= e) {
             lv.insert(lv.begin() + qsizetype(e), limitNode);
             return;
         }
-        // Sorted afterwards by the inline view's column names or positions.
+        // Sorted afterwards by the result's column names or positions ...
+        bool byOutputs = true;
         for (const auto& [tb, te] : splitCommas(lv, o + 2, e)) {
             const Node& first = lv[tb];
-            const bool plain = (isNamePart(first) && !(tb + 1 < te && lv[tb + 1].isPunct("."))) ||
-                               (first.kind == Node::Tok && first.tok.kind == SqlToken::Number);
-            if (!plain) refuseRownum();
+            bool known = first.kind == Node::Tok && first.tok.kind == SqlToken::Number;
+            if (isNamePart(first) && !(tb + 1 < te && lv[tb + 1].isPunct(".")))
+                for (const OutputColumn& c : outputs) known = known || (c.starTable.isEmpty() && c.name == nameText(first));
+            byOutputs = byOutputs && known;
             for (size_t k = tb + 1; k < te; ++k)
                 if (!kw(lv[k], "ASC") && !kw(lv[k], "DESC") && !kw(lv[k], "NULLS") && !kw(lv[k], "FIRST") && !kw(lv[k], "LAST"))
-                    refuseRownum();
+                    byOutputs = false;
         }
-        std::vector<Node> inner(lv.begin() + qsizetype(b), lv.begin() + qsizetype(o));
-        inner.front().tok.spaceBefore = false;
+        if (byOutputs) {
+            std::vector<Node> inner(lv.begin() + qsizetype(b), lv.begin() + qsizetype(o));
+            inner.front().tok.spaceBefore = false;
+            inner.push_back(limitNode);
+            std::vector<Node> with{Node::rawText(QStringLiteral("SELECT * FROM"), lv[b].tok.spaceBefore), Node::group(std::move(inner), true)};
+            replaceRange(lv, b, o, std::move(with));
+            return;
+        }
+        // ... or, over one table, the table's first rows become an inline view
+        // under the table's name, so that the rest reads as written.
+        const size_t fe = findWord(lv, f, o, {"WHERE"});
+        const size_t items = fe - f - 1;
+        const bool oneTable = f < o && (items == 1 || (items == 2 && isNamePart(lv[f + 2]))) && lv[f + 1].kind == Node::Tok &&
+                              (isNamePart(lv[f + 1]) || lv[f + 1].raw);
+        if (!oneTable) refuseRownum();
+        const Node alias = items == 2 ? lv[f + 2] : Node::rawText(u'"' + nameText(lv[f + 1]) + u'"');
+        std::vector<Node> inner{Node::rawText(QStringLiteral("SELECT * FROM"), false)};
+        inner.insert(inner.end(), lv.begin() + qsizetype(f) + 1, lv.begin() + qsizetype(o));
+        inner[1].tok.spaceBefore = true;
         inner.push_back(limitNode);
-        std::vector<Node> with{Node::rawText(QStringLiteral("SELECT * FROM"), lv[b].tok.spaceBefore), Node::group(std::move(inner), true)};
-        replaceRange(lv, b, o, std::move(with));
+        Node aliasNode = alias;
+        aliasNode.tok.spaceBefore = true;
+        replaceRange(lv, f + 1, o, {Node::group(std::move(inner), true), aliasNode});
     }
 
     Outputs selectList(const std::vector<Node>& lv, size_t b, size_t e, const Scope& scope)
@@ -550,6 +572,32 @@ private:
         return p;
     }
 
+    // a / b as NUBRA_DIV(a, b) in the term [b, e); returns the size change.
+    static long divisions(std::vector<Node>& lv, size_t b, size_t e)
+    {
+        size_t k = b;
+        while (k < e && (lv[k].isPunct("-") || lv[k].isPunct("+"))) ++k;
+        size_t p = primaryEnd(lv, k, e);
+        long delta = 0;
+        while (p + 1 < e && (lv[p].isPunct("*") || lv[p].isPunct("/"))) {
+            const size_t q = primaryEnd(lv, p + 1, e);
+            if (q == p + 1) break;
+            if (lv[p].isPunct("*")) {
+                p = q;
+                continue;
+            }
+            std::vector<Node> left(lv.begin() + qsizetype(b), lv.begin() + qsizetype(p));
+            std::vector<Node> right(lv.begin() + qsizetype(p) + 1, lv.begin() + qsizetype(q));
+            const long d = replaceRange(lv, b, q, call(QStringLiteral("NUBRA_DIV"), lv[b].tok.spaceBefore, std::move(left), std::move(right)));
+            lv[b + 1].typed = true;
+            lv[b + 1].type = SqlType::Number;
+            delta += d;
+            e = size_t(long(e) + d);
+            p = b + 2;
+        }
+        return delta;
+    }
+
     // Parses the additive chain at i and rewrites its date arithmetic.
     Chain chain(std::vector<Node>& lv, size_t i, size_t& e)
     {
@@ -571,6 +619,17 @@ private:
             minus.push_back(lv[te].isPunct("-"));
             terms.push_back({te + 1, t2, p});
             te = t2;
+        }
+        // Division of numbers as the server divides: no whole-number
+        // division, and an error for a zero divisor.
+        for (size_t t = terms.size(); t-- > 0;) {
+            if (!terms[t].product) continue;
+            const long d = divisions(lv, terms[t].b, terms[t].e);
+            if (d == 0) continue;
+            terms[t].e = size_t(long(terms[t].e) + d);
+            for (size_t u = t + 1; u < terms.size(); ++u) terms[u].b = size_t(long(terms[u].b) + d), terms[u].e = size_t(long(terms[u].e) + d);
+            te = size_t(long(te) + d);
+            e = size_t(long(e) + d);
         }
         c.b = i;
         c.e = te;
@@ -696,7 +755,7 @@ private:
                 if (text == QLatin1String("NUBRA_DATE_ADD") || text == QLatin1String("NUBRA_DATE_SUB") ||
                     text == QLatin1String("NUBRA_TRUNC_DATE") || text == QLatin1String("NUBRA_AS_DATE"))
                     return SqlType::Date;
-                if (text == QLatin1String("NUBRA_DATE_DIFF")) return SqlType::Number;
+                if (text == QLatin1String("NUBRA_DATE_DIFF") || text == QLatin1String("NUBRA_DIV")) return SqlType::Number;
                 if (text == QLatin1String("NUBRA_CONCAT") || text == QLatin1String("NUBRA_TO_CHAR_DATE") || text == QLatin1String("NUBRA_TRIM"))
                     return SqlType::Text;
                 return SqlType::Unknown;
