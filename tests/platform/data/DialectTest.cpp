@@ -3,6 +3,7 @@
 
 #include "support/TestLedger.h"
 
+#include "platform/data/DateTime.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 
@@ -314,6 +315,103 @@ TEST_P(DialectTest, YieldsValueOrServerError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialectTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Statements with one bound parameter :p, as the system's windows bind them.
+struct BoundCase {
+    const char* name;
+    const char* sql;
+    data::Value p;
+    const char* expect;  // as in DialectCase
+};
+
+double day(int y, int m, int d)
+{
+    return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC));
+}
+
+const char* const kClosedOnOrAfter = "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= :p";
+
+const BoundCase kBoundCases[] = {
+    {"TextAsSessionDateBefore", kClosedOnOrAfter, data::Value::text(QStringLiteral("01/12/2025")), "=1"},
+    // As ISO text against "01/01/2026" this would count the row.
+    {"TextAsSessionDateAfter", kClosedOnOrAfter, data::Value::text(QStringLiteral("01/01/2026")), "=0"},
+    {"TextThatIsNoDate", kClosedOnOrAfter, data::Value::text(QStringLiteral("2025/12/01")), "!ORA-01861"},
+    {"EmptyTextMatchesNothing", kClosedOnOrAfter, data::Value::text(QString()), "=0"},
+    {"DateTimeBefore", kClosedOnOrAfter, data::Value::dateTime(day(2025, 12, 1)), "=1"},
+    {"DateTimeAfter", kClosedOnOrAfter, data::Value::dateTime(day(2026, 1, 1)), "=0"},
+    {"NumberIsNoDate", kClosedOnOrAfter, data::Value::real(46000), "!ORA-00932"},
+    {"DaysBack", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil", data::Value::integer(1), "@30/12/2025"},
+    {"DaysBetweenDates", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil",
+     data::Value::dateTime(day(2025, 12, 30)), "=1"},
+    {"DaysForward", "SELECT :p + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", data::Value::real(0.5),
+     "@31/12/2025 12:00:00"},
+    {"ToDateOfBoundText", "SELECT TO_DATE(:p,'DD/MM/YYYY') X FROM dual", data::Value::text(QStringLiteral("28/02/2026")), "@28/02/2026"},
+    {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
+    {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
+    {"SearchDialogsLike",
+     "SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ "
+     "WHERE Upper(\"DESCRICAO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\" DESC",
+     data::Value::text(QStringLiteral("%")), "=12"},
+};
+
+class DialectBoundTest : public ::testing::TestWithParam<BoundCase> {
+protected:
+    test::TestLedger ledger;
+    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("BOUND"));
+};
+
+TEST_P(DialectBoundTest, YieldsValueOrServerError)
+{
+    const BoundCase& c = GetParam();
+    const QString expect = QString::fromUtf8(c.expect);
+    data::Query q(QStringLiteral("BOUND"));
+    q.setSql(QString::fromUtf8(c.sql));
+    q.paramByName(QStringLiteral("p")).setValue(c.p);
+    if (expect.startsWith(u'!')) {
+        try {
+            q.open();
+            FAIL() << "no error for: " << c.sql;
+        } catch (const data::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(expect.mid(1))) << e.message().toStdString();
+        }
+        return;
+    }
+    q.open();
+    ASSERT_FALSE(q.eof());
+    const data::Value& v = q.field(0).value();
+    if (expect == QLatin1String("NULL")) {
+        EXPECT_TRUE(v.isNull()) << v.toText().toStdString();
+        return;
+    }
+    if (expect.startsWith(u'@')) {
+        EXPECT_EQ(v.type(), data::DataType::DateTime) << v.toText().toStdString();
+    }
+    EXPECT_EQ(v.toText().toStdString(), expect.mid(1).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialectBoundTest, ::testing::ValuesIn(kBoundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialectNames, SearchDialogsViewKeepsRowidAndNames)
+{
+    test::TestLedger ledger;
+    auto db = ledger.database(QStringLiteral("VIEWNAMES"));
+    data::Query q(QStringLiteral("VIEWNAMES"));
+    q.setSql(QStringLiteral("SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, 1 \"A\"\"B\" FROM nubra_fis.historico ) "
+                            "/* Clausula WHERE */ WHERE Upper(\"CODIGO_HISTORICO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\""));
+    q.paramByName(QStringLiteral("p")).setAsString(QStringLiteral("10%"));
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.fieldName(0).toUpper(), QStringLiteral("ROWID"));
+    EXPECT_EQ(q.fieldName(1), QStringLiteral("CODIGO_HISTORICO"));
+    EXPECT_EQ(q.fieldName(2), QStringLiteral("A\"B"));
+    int rows = 0;
+    for (; !q.eof(); q.next()) {
+        EXPECT_TRUE(q.fieldByName(QStringLiteral("CODIGO_HISTORICO")).asString().startsWith(QLatin1String("10")));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 9);  // 101 to 109
+}
 
 TEST(DialectNames, UnquotedNamesAreUpperCaseQuotedKeepTheirCase)
 {
