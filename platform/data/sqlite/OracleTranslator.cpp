@@ -163,6 +163,7 @@ public:
         if (hasArgs) {
             args = std::move(level[end].kids);
             rewrite(args);
+            typeStatement(args, {});  // date arithmetic in the arguments
         }
         QString out = QStringLiteral("SELECT ") + fn + u'(';
         emit(args, out);

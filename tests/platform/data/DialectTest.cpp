@@ -129,6 +129,11 @@ const DialectCase kCases[] = {
      "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO BETWEEN '01/01/2026' AND '31/01/2026'", "=0"},
     {"DateEqualsToDate",
      "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE TRUNC(DATA_FECHAMENTO) = TO_DATE('31/12/2025','DD/MM/YYYY')", "=1"},
+    {"DateInTexts", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO IN ('30/12/2025', '31/12/2025')", "=1"},
+    {"DateLikeSessionText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO LIKE '%/12/2025'", "=1"},
+    {"UpperOfDateLikeInSearchView",
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, DATA_FECHAMENTO FROM nubra_fis.fechamento_contabil) /* Clausula WHERE */ "
+     "WHERE Upper(\"DATA_FECHAMENTO\") LIKE '31/12%'", "=1"},
     {"DateComparedWithBadText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= 'ontem'", "!ORA-01858"},
     {"RoundOfDateIsRefused", "SELECT ROUND(SYSDATE) X FROM dual", "!ORA-00932"},
     // Numbers.
