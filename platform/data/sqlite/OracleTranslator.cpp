@@ -98,6 +98,8 @@ QString quoteString(const QString& s)
     return u'\'' + out + u'\'';
 }
 
+} // namespace
+
 void emit(const std::vector<Node>& level, QString& out)
 {
     for (const Node& n : level) {
@@ -124,6 +126,8 @@ void emit(const std::vector<Node>& level, QString& out)
         }
     }
 }
+
+namespace {
 
 class Rewriter {
 public:

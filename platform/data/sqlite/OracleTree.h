@@ -57,4 +57,7 @@ struct Node {
     throw DatabaseError(message, code);
 }
 
+// The SQL text of translated nodes, as SQLite receives it.
+void emit(const std::vector<Node>& level, QString& out);
+
 } // namespace nubra::data::sqlite

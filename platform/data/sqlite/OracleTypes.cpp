@@ -139,11 +139,16 @@ Outputs Typer::selectList(const std::vector<Node>& lv, size_t b, size_t e, const
             c.name = nameText(lv[ie - 1]);
             exprEnd = ie - 1;
             if (kw(lv[exprEnd - 1], "AS")) --exprEnd;
-        } else if (lv[ie - 1].kind == Node::Tok && (isNamePart(lv[ie - 1]) || lv[ie - 1].raw)) {
+        } else if ((len == 1 || (len == 3 && lv[ib + 1].isPunct("."))) && lv[ie - 1].kind == Node::Tok &&
+                   (isNamePart(lv[ie - 1]) || lv[ie - 1].raw)) {
             c.name = nameText(lv[ie - 1]);
             if (lv[ie - 1].raw && c.name.contains(QLatin1String("\".\""))) c.name = c.name.section(QLatin1String("\".\""), -1);
         }
         c.type = exprType(lv, ib, exprEnd);
+        if (c.name.isEmpty() && c.type == SqlType::Date) {
+            // SQLite names an expression without alias by its text.
+            emit(std::vector<Node>(lv.begin() + qsizetype(ib), lv.begin() + qsizetype(ie)), c.name);
+        }
         out.push_back(std::move(c));
     }
     return out;
