@@ -196,7 +196,12 @@ Typer::Chain Typer::chain(std::vector<Node>& lv, size_t i, size_t& e)
         anyDate = anyDate || types.back() == SqlType::Date;
     }
     c.type = SqlType::Number;
-    if (!anyDate) return c;
+    if (!anyDate) {
+        for (const Term& t : terms)
+            if (t.e == t.b + 1 && lv[t.b].raw && lv[t.b].tok.text.startsWith(u'?'))
+                arithmeticParams.push_back(lv[t.b].tok.text.mid(1).toInt());
+        return c;
+    }
     auto nodes = [&](const Term& t) { return std::vector<Node>(lv.begin() + qsizetype(t.b), lv.begin() + qsizetype(t.e)); };
     std::vector<Node> acc = nodes(terms[0]);
     SqlType at = types[0];

@@ -396,7 +396,9 @@ Translation translateStatement(std::vector<Node> level, const RoutineLookup& rou
         level.insert(level.begin() + 1, Node::rawText(QStringLiteral("FROM")));
     Rewriter rw(routines);
     rw.rewrite(level);
-    t.dateColumns = typeStatement(level, columns);
+    Typing typing = typeStatement(level, columns);
+    t.dateColumns = std::move(typing.dateColumns);
+    t.arithmeticParams = std::move(typing.arithmeticParams);
     emit(level, t.sql);
     t.paramNames = rw.params;
     return t;

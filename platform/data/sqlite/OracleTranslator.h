@@ -21,6 +21,7 @@ struct Translation {
     QString role;            // SetRole
     QString password;        // SetRole
     QStringList dateColumns; // Select: result columns computed as dates
+    std::vector<int> arithmeticParams;  // ?N that must not be bound as a date-time
 };
 
 // Maps an upper-case dotted routine name ("NUBRA.PKG_NUBRA.GET_EMPRESA") to

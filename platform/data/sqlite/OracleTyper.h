@@ -139,6 +139,8 @@ public:
 
     void dml(std::vector<Node>& lv);
 
+    std::vector<int> arithmeticParams;  // see Typing
+
 private:
     Outputs member(std::vector<Node>& lv, size_t b, size_t e, bool compound);
 
@@ -160,6 +162,8 @@ private:
 
     // Functions whose meaning depends on the type of their arguments.
     void functionCall(Node& callee, Node& args);
+
+    static bool dateFormatLiteral(const std::vector<Node>& args);
 
     // TRIM([BOTH | LEADING | TRAILING] [c] FROM x) as NUBRA_TRIM(x, c, mode).
     static void trimFrom(Node& callee, Node& args);

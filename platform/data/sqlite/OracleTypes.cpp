@@ -186,7 +186,8 @@ void Typer::functionCall(Node& callee, Node& args)
         return parts.empty() ? SqlType::Unknown : exprType(args.kids, parts[0].first, parts[0].second);
     };
     if (!callee.raw && (name == QLatin1String("TO_CHAR") || name == QLatin1String("TRUNC"))) {
-        if (firstArgType() == SqlType::Date)
+        const SqlType t = firstArgType();
+        if (t == SqlType::Date || (t == SqlType::Unknown && name == QLatin1String("TO_CHAR") && dateFormatLiteral(args.kids)))
             callee = Node::rawText(name == QLatin1String("TO_CHAR") ? QStringLiteral("NUBRA_TO_CHAR_DATE") : QStringLiteral("NUBRA_TRUNC_DATE"),
                                    callee.tok.spaceBefore);
         return;
@@ -206,6 +207,21 @@ void Typer::functionCall(Node& callee, Node& args)
     for (size_t p = all ? parts.size() : std::min<size_t>(1, parts.size()); p-- > 0;)
         if (exprType(args.kids, parts[p].first, parts[p].second) == SqlType::Date)
             wrap(args.kids, parts[p].first, parts[p].second, "NUBRA_TO_CHAR_DATE");
+}
+
+// TO_CHAR(x, 'literal') where the literal is no number format: a value of
+// unknown type (a parameter) is formatted as the date it must be.
+bool Typer::dateFormatLiteral(const std::vector<Node>& args)
+{
+    const auto parts = splitCommas(args, 0, args.size());
+    if (parts.size() != 2 || parts[1].second != parts[1].first + 1) return false;
+    const Node& f = args[parts[1].first];
+    if (f.kind != Node::Tok || f.raw || f.tok.kind != SqlToken::String) return false;
+    QString fmt = f.tok.text.toUpper();
+    if (fmt.startsWith(QLatin1String("FM"))) fmt = fmt.mid(2);
+    for (QChar c : fmt)
+        if (!QStringLiteral("90DG.,").contains(c)) return true;
+    return false;
 }
 
 // TRIM([BOTH | LEADING | TRAILING] [c] FROM x) as NUBRA_TRIM(x, c, mode).
@@ -238,18 +254,19 @@ void Typer::trimFrom(Node& callee, Node& args)
 
 namespace nubra::data::sqlite {
 
-QStringList typeStatement(std::vector<Node>& level, const ColumnLookup& columns)
+Typing typeStatement(std::vector<Node>& level, const ColumnLookup& columns)
 {
-    QStringList dates;
-    if (level.empty()) return dates;
+    Typing out;
+    if (level.empty()) return out;
     typing::Typer typer(columns);
     if (typing::kw(level[0], "SELECT") || typing::kw(level[0], "WITH")) {
         for (const typing::OutputColumn& c : typer.query(level, 0, level.size()))
-            if (c.type == SqlType::Date && !c.name.isEmpty()) dates << c.name;
+            if (c.type == SqlType::Date && !c.name.isEmpty()) out.dateColumns << c.name;
     } else {
         typer.dml(level);
     }
-    return dates;
+    out.arithmeticParams = std::move(typer.arithmeticParams);
+    return out;
 }
 
 } // namespace nubra::data::sqlite

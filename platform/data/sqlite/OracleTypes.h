@@ -18,8 +18,17 @@ namespace nubra::data::sqlite {
 // upper-case column name -> declared as a date. Empty for an unknown table.
 using ColumnLookup = std::function<QHash<QString, bool>(const QString& table)>;
 
-// Rewrites the statement's tree in place; returns the names of the result
-// columns that hold dates (beyond those declared DATE, which SQLite reports).
-QStringList typeStatement(std::vector<Node>& level, const ColumnLookup& columns);
+struct Typing {
+    // Result columns that hold dates (beyond those declared DATE, which
+    // SQLite reports), by the names SQLite gives them.
+    QStringList dateColumns;
+    // Parameters (?N, 1-based) added to or subtracted from values that are
+    // not dates: bound as a date-time, they would need a date's arithmetic
+    // the statement was not translated with.
+    std::vector<int> arithmeticParams;
+};
+
+// Rewrites the statement's tree in place.
+Typing typeStatement(std::vector<Node>& level, const ColumnLookup& columns);
 
 } // namespace nubra::data::sqlite

@@ -10,6 +10,7 @@
 #include "SqliteServer.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QHash>
 #include <sqlite3.h>
 
@@ -153,7 +154,16 @@ public:
     }
 
     const QStringList& paramNames() const override { return t_.paramNames; }
-    void bind(int index, const Value& value) override { bindValue(db_, stmt_.get(), index + 1, value); }
+    void bind(int index, const Value& value) override
+    {
+        if (value.type() == DataType::DateTime && !t_.arithmeticParams.empty() &&
+            std::find(t_.arithmeticParams.begin(), t_.arithmeticParams.end(), index + 1) != t_.arithmeticParams.end())
+            throw DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: the date-time bound to :%1 is added to or "
+                                               "subtracted from a number; write the date first (date + n) or use TO_DATE")
+                                    .arg(t_.paramNames.value(index)),
+                                932);
+        bindValue(db_, stmt_.get(), index + 1, value);
+    }
 
     void execute() override
     {

@@ -354,6 +354,11 @@ const BoundCase kBoundCases[] = {
     {"DaysForward", "SELECT :p + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", data::Value::real(0.5),
      "@31/12/2025 12:00:00"},
     {"ToDateOfBoundText", "SELECT TO_DATE(:p,'DD/MM/YYYY') X FROM dual", data::Value::text(QStringLiteral("28/02/2026")), "@28/02/2026"},
+    {"ToCharOfBoundDate", "SELECT TO_CHAR(:p, 'MM/YYYY') X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "=02/2026"},
+    {"ToCharOfBoundNumber", "SELECT TO_CHAR(:p, 'FM990D0') X FROM dual", data::Value::real(2.25), "=2.3"},
+    {"BoundNumberPlusNumber", "SELECT :p + 1 X FROM dual", data::Value::integer(41), "=42"},
+    // Typed as a number when translated: refused rather than added as text.
+    {"BoundDatePlusNumberIsRefused", "SELECT :p + 1 X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "!ORA-00932"},
     {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
     {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
     {"SearchDialogsLike",
