@@ -275,6 +275,15 @@ const DialectCase kCases[] = {
     {"SelectInBlockIsRefused", "BEGIN SELECT 1 FROM dual; END;", "!ORA-06550"},
     {"UnterminatedString", "SELECT 'abc X FROM dual", "!ORA-01756"},
     {"MissingParenthesis", "SELECT (1 X FROM dual", "!ORA-00907"},
+    // Malformed statements reach the server's error, whatever the typing pass sees.
+    {"SelectWithoutColumns", "SELECT FROM dual", "!ORA-00900"},
+    {"WhereWithoutCondition", "SELECT 1 X FROM dual WHERE", "!ORA-00900"},
+    {"CaseWithoutEnd", "SELECT CASE WHEN 1 = 1 THEN SYSDATE X FROM dual", "!ORA-00900"},
+    {"EmptyGroup", "SELECT () - SYSDATE X FROM dual", "!ORA-00900"},
+    {"DanglingOperators", "SELECT SYSDATE - X FROM dual WHERE 1 = ", "!ORA-00900"},
+    {"RownumAlone", "SELECT 1 X FROM dual WHERE ROWNUM", "!ORA-00933"},
+    {"TrimWithoutValue", "SELECT TRIM(LEADING 'x' FROM) X FROM dual", "!ORA-00936"},
+    {"OrderByNothingWithRownum", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 ORDER BY", "!ORA-00900"},
 };
 
 class DialectTest : public ::testing::TestWithParam<DialectCase> {
