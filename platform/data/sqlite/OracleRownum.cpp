@@ -74,52 +74,55 @@ long Typer::rownumConditions(std::vector<Node>& lv, size_t w, size_t e, bool com
 void Typer::applyLimit(std::vector<Node>& lv, size_t b, size_t e, qint64 limit, const Outputs& outputs)
 {
     const size_t f = findWord(lv, b + 1, e, {"FROM"});
-    if (findWord(lv, b + 1, e, {"GROUP", "HAVING", "DISTINCT", "UNIQUE"}) < e) refuseRownum();
+    // Grouping and aggregates come after the numbering too.
+    bool grouped = findWord(lv, b + 1, e, {"GROUP", "HAVING", "DISTINCT", "UNIQUE"}) < e;
     for (size_t k = b + 1; k + 1 < f; ++k)
         if (lv[k + 1].kind == Node::Group &&
             (kw(lv[k], "COUNT") || kw(lv[k], "SUM") || kw(lv[k], "MIN") || kw(lv[k], "MAX") || kw(lv[k], "AVG")))
-            refuseRownum();
+            grouped = true;
     const Node limitNode = Node::rawText(QStringLiteral("LIMIT %1 OFFSET 0").arg(limit));
     const size_t o = findWord(lv, b + 1, e, {"ORDER"});
-    if (o >= e) {
+    if (!grouped && o >= e) {
         lv.insert(lv.begin() + qsizetype(e), limitNode);
         return;
     }
-    // Sorted afterwards by the result's column names or positions ...
-    bool byOutputs = true;
-    for (const auto& [tb, te] : splitCommas(lv, o + 2, e)) {
-        const Node& first = lv[tb];
-        bool known = first.kind == Node::Tok && first.tok.kind == SqlToken::Number;
-        if (isNamePart(first) && !(tb + 1 < te && lv[tb + 1].isPunct(".")))
-            for (const OutputColumn& c : outputs) known = known || (c.starTable.isEmpty() && c.name == nameText(first));
-        byOutputs = byOutputs && known;
-        for (size_t k = tb + 1; k < te; ++k)
-            if (!kw(lv[k], "ASC") && !kw(lv[k], "DESC") && !kw(lv[k], "NULLS") && !kw(lv[k], "FIRST") && !kw(lv[k], "LAST"))
-                byOutputs = false;
-    }
-    if (byOutputs) {
-        std::vector<Node> inner(lv.begin() + qsizetype(b), lv.begin() + qsizetype(o));
-        inner.front().tok.spaceBefore = false;
-        inner.push_back(limitNode);
-        std::vector<Node> with{Node::rawText(QStringLiteral("SELECT * FROM"), lv[b].tok.spaceBefore), Node::group(std::move(inner), true)};
-        replaceRange(lv, b, o, std::move(with));
-        return;
+    if (!grouped) {
+        // Sorted afterwards by the result's column names or positions ...
+        bool byOutputs = true;
+        for (const auto& [tb, te] : splitCommas(lv, o + 2, e)) {
+            const Node& first = lv[tb];
+            bool known = first.kind == Node::Tok && first.tok.kind == SqlToken::Number;
+            if (isNamePart(first) && !(tb + 1 < te && lv[tb + 1].isPunct(".")))
+                for (const OutputColumn& c : outputs) known = known || (c.starTable.isEmpty() && c.name == nameText(first));
+            byOutputs = byOutputs && known;
+            for (size_t k = tb + 1; k < te; ++k)
+                if (!kw(lv[k], "ASC") && !kw(lv[k], "DESC") && !kw(lv[k], "NULLS") && !kw(lv[k], "FIRST") && !kw(lv[k], "LAST"))
+                    byOutputs = false;
+        }
+        if (byOutputs) {
+            std::vector<Node> inner(lv.begin() + qsizetype(b), lv.begin() + qsizetype(o));
+            inner.front().tok.spaceBefore = false;
+            inner.push_back(limitNode);
+            std::vector<Node> with{Node::rawText(QStringLiteral("SELECT * FROM"), lv[b].tok.spaceBefore), Node::group(std::move(inner), true)};
+            replaceRange(lv, b, o, std::move(with));
+            return;
+        }
     }
     // ... or, over one table, the table's first rows become an inline view
-    // under the table's name, so that the rest reads as written.
-    const size_t fe = findWord(lv, f, o, {"WHERE"});
-    const size_t items = fe - f - 1;
-    const bool oneTable = f < o && (items == 1 || (items == 2 && isNamePart(lv[f + 2]))) && lv[f + 1].kind == Node::Tok &&
+    // under the table's name or alias, so that the rest reads as written.
+    const size_t ce = findWord(lv, f, e, {"GROUP", "HAVING", "ORDER", "CONNECT", "START"});
+    const size_t fe = findWord(lv, f, ce, {"WHERE"});
+    const size_t items = fe > f ? fe - f - 1 : 0;
+    const bool oneTable = f < ce && (items == 1 || (items == 2 && isNamePart(lv[f + 2]))) && lv[f + 1].kind == Node::Tok &&
                           (isNamePart(lv[f + 1]) || lv[f + 1].raw);
     if (!oneTable) refuseRownum();
-    const Node alias = items == 2 ? lv[f + 2] : Node::rawText(u'"' + nameText(lv[f + 1]) + u'"');
+    Node alias = items == 2 ? lv[f + 2] : Node::rawText(u'"' + nameText(lv[f + 1]) + u'"');
+    alias.tok.spaceBefore = true;
     std::vector<Node> inner{Node::rawText(QStringLiteral("SELECT * FROM"), false)};
-    inner.insert(inner.end(), lv.begin() + qsizetype(f) + 1, lv.begin() + qsizetype(o));
+    inner.insert(inner.end(), lv.begin() + qsizetype(f) + 1, lv.begin() + qsizetype(ce));
     inner[1].tok.spaceBefore = true;
     inner.push_back(limitNode);
-    Node aliasNode = alias;
-    aliasNode.tok.spaceBefore = true;
-    replaceRange(lv, f + 1, o, {Node::group(std::move(inner), true), aliasNode});
+    replaceRange(lv, f + 1, ce, {Node::group(std::move(inner), true), alias});
 }
 
 } // namespace nubra::data::sqlite::typing
