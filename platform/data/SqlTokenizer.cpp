@@ -74,10 +74,23 @@ std::vector<SqlToken> tokenizeSql(const QString& sql)
             continue;
         }
         if (c == u'"') {
-            qsizetype e = sql.indexOf(u'"', i + 1);
-            if (e < 0) throw DatabaseError(QStringLiteral("ORA-01740: missing double quote in identifier"), 1740);
-            out.push_back({SqlToken::QuotedIdentifier, sql.mid(i + 1, e - i - 1), space});
-            i = e + 1;
+            // A doubled quote inside stands for one quote character.
+            QString text;
+            qsizetype j = i + 1;
+            for (;;) {
+                if (j >= n) throw DatabaseError(QStringLiteral("ORA-01740: missing double quote in identifier"), 1740);
+                if (sql[j] == u'"') {
+                    if (j + 1 < n && sql[j + 1] == u'"') {
+                        text += u'"';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                text += sql[j++];
+            }
+            out.push_back({SqlToken::QuotedIdentifier, text, space});
+            i = j + 1;
             space = false;
             continue;
         }

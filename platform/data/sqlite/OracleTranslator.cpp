@@ -2,54 +2,13 @@
 
 #include "../Errors.h"
 #include "../SqlTokenizer.h"
+#include "OracleTree.h"
 
 #include <QSet>
 
 namespace nubra::data::sqlite {
 
 namespace {
-
-// A token, or a parenthesised group holding the nodes between its parentheses.
-struct Node {
-    enum Kind { Tok, Group };
-    Kind kind = Tok;
-    SqlToken tok{SqlToken::Punct, QString(), false};
-    std::vector<Node> kids;
-    bool raw = false;  // tok.text is emitted verbatim (already translated)
-
-    static Node rawText(const QString& text, bool space = true)
-    {
-        Node n;
-        n.tok = {SqlToken::Identifier, text, space};
-        n.raw = true;
-        return n;
-    }
-    static Node punct(const QString& text, bool space = false)
-    {
-        Node n;
-        n.tok = {SqlToken::Punct, text, space};
-        return n;
-    }
-    static Node group(std::vector<Node> kids, bool space = false)
-    {
-        Node n;
-        n.kind = Group;
-        n.tok.spaceBefore = space;
-        n.kids = std::move(kids);
-        return n;
-    }
-    bool isPunct(const char* p) const { return kind == Tok && !raw && tok.kind == SqlToken::Punct && tok.text == QLatin1String(p); }
-    bool isWord(const char* w) const
-    {
-        return kind == Tok && !raw && tok.kind == SqlToken::Identifier && tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    }
-    bool isName() const { return kind == Tok && (raw || tok.kind == SqlToken::Identifier || tok.kind == SqlToken::QuotedIdentifier); }
-};
-
-[[noreturn]] void fail(const QString& message, int code)
-{
-    throw DatabaseError(message, code);
-}
 
 const QSet<QString>& keywords()
 {
@@ -71,7 +30,7 @@ const QSet<QString>& functions()
     static const QSet<QString> f = {
         "COUNT", "SUM", "MIN", "MAX", "AVG", "UPPER", "LOWER", "SUBSTR", "LPAD", "RPAD", "LENGTH",
         "TRIM", "LTRIM", "RTRIM", "REPLACE", "INSTR", "TO_CHAR", "TO_NUMBER", "DECODE", "NVL",
-        "COALESCE", "NULLIF", "ABS", "ROUND", "MOD", "CAST"};
+        "COALESCE", "NULLIF", "ABS", "ROUND", "MOD", "CAST", "NVL2", "INITCAP", "TO_DATE", "TRUNC"};
     return f;
 }
 
@@ -139,6 +98,8 @@ QString quoteString(const QString& s)
     return u'\'' + out + u'\'';
 }
 
+} // namespace
+
 void emit(const std::vector<Node>& level, QString& out)
 {
     for (const Node& n : level) {
@@ -154,12 +115,19 @@ void emit(const std::vector<Node>& level, QString& out)
             continue;
         }
         switch (n.tok.kind) {
-        case SqlToken::QuotedIdentifier: out += u'"' + n.tok.text + u'"'; break;
+        case SqlToken::QuotedIdentifier: {
+            QString name = n.tok.text;
+            name.replace(u'"', QStringLiteral("\"\""));
+            out += u'"' + name + u'"';
+            break;
+        }
         case SqlToken::String: out += quoteString(n.tok.text); break;
         default: out += n.tok.text; break;
         }
     }
 }
+
+namespace {
 
 class Rewriter {
 public:
@@ -199,6 +167,7 @@ public:
         if (hasArgs) {
             args = std::move(level[end].kids);
             rewrite(args);
+            typeStatement(args, {});  // date arithmetic in the arguments
         }
         QString out = QStringLiteral("SELECT ") + fn + u'(';
         emit(args, out);
@@ -411,7 +380,7 @@ QString firstWord(const std::vector<Node>& level)
     return level[0].tok.text.toUpper();
 }
 
-Translation translateStatement(std::vector<Node> level, const RoutineLookup& routines)
+Translation translateStatement(std::vector<Node> level, const RoutineLookup& routines, const ColumnLookup& columns)
 {
     Translation t;
     const QString word = firstWord(level);
@@ -427,12 +396,15 @@ Translation translateStatement(std::vector<Node> level, const RoutineLookup& rou
         level.insert(level.begin() + 1, Node::rawText(QStringLiteral("FROM")));
     Rewriter rw(routines);
     rw.rewrite(level);
+    Typing typing = typeStatement(level, columns);
+    t.dateColumns = std::move(typing.dateColumns);
+    t.arithmeticParams = std::move(typing.arithmeticParams);
     emit(level, t.sql);
     t.paramNames = rw.params;
     return t;
 }
 
-Translation translateBlock(std::vector<Node> level, const RoutineLookup& routines)
+Translation translateBlock(std::vector<Node> level, const RoutineLookup& routines, const ColumnLookup& columns)
 {
     // BEGIN stmt; stmt; ... END [;]
     size_t end = level.size();
@@ -450,7 +422,7 @@ Translation translateBlock(std::vector<Node> level, const RoutineLookup& routine
             return;
         }
         if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
-            block.statements.push_back(translateStatement(std::move(current), routines));
+            block.statements.push_back(translateStatement(std::move(current), routines, columns));
         } else if (w == QLatin1String("BEGIN") || w == QLatin1String("DECLARE") || w == QLatin1String("SELECT") ||
                    w == QLatin1String("IF") || w == QLatin1String("FOR") || w == QLatin1String("LOOP") ||
                    w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")) {
@@ -485,12 +457,12 @@ Translation translateBlock(std::vector<Node> level, const RoutineLookup& routine
 
 } // namespace
 
-Translation translateOracle(const QString& sql, const RoutineLookup& routines)
+Translation translateOracle(const QString& sql, const RoutineLookup& routines, const ColumnLookup& columns)
 {
     std::vector<Node> level = buildTree(tokenizeSql(sql));
     if (level.empty()) fail(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
     const QString word = firstWord(level);
-    if (word == QLatin1String("BEGIN")) return translateBlock(std::move(level), routines);
+    if (word == QLatin1String("BEGIN")) return translateBlock(std::move(level), routines, columns);
     if (word == QLatin1String("DECLARE")) fail(QStringLiteral("ORA-06550: PLS-00103: DECLARE blocks are not supported"), 6550);
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
         if (level.size() > 2 || (level.size() == 2 && !level[1].isWord("WORK")))
@@ -514,7 +486,7 @@ Translation translateOracle(const QString& sql, const RoutineLookup& routines)
     }
     for (const Node& n : level)
         if (n.isPunct(";")) fail(QStringLiteral("ORA-00911: invalid character ';'"), 911);
-    return translateStatement(std::move(level), routines);
+    return translateStatement(std::move(level), routines, columns);
 }
 
 } // namespace nubra::data::sqlite

@@ -3,6 +3,8 @@
 // token. Whatever lies outside the supported dialect is refused with the
 // server's error instead of being run as a silently different statement.
 
+#include "OracleTypes.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +20,8 @@ struct Translation {
     std::vector<Translation> statements;  // Block: its statements in order
     QString role;            // SetRole
     QString password;        // SetRole
+    QStringList dateColumns; // Select: result columns computed as dates
+    std::vector<int> arithmeticParams;  // ?N that must not be bound as a date-time
 };
 
 // Maps an upper-case dotted routine name ("NUBRA.PKG_NUBRA.GET_EMPRESA") to
@@ -25,6 +29,8 @@ struct Translation {
 using RoutineLookup = std::function<QString(const QString& dottedName)>;
 
 // Throws DatabaseError with the server's message for what it cannot accept.
-Translation translateOracle(const QString& sql, const RoutineLookup& routines);
+// columns tells the types of tables' columns (date arithmetic and formats
+// depend on them).
+Translation translateOracle(const QString& sql, const RoutineLookup& routines, const ColumnLookup& columns = {});
 
 } // namespace nubra::data::sqlite

@@ -10,6 +10,8 @@
 #include "SqliteServer.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <QHash>
 #include <sqlite3.h>
 
 namespace nubra::data::sqlite {
@@ -146,12 +148,22 @@ public:
         for (int i = 0; i < n; ++i) {
             names_ << QString::fromUtf8(sqlite3_column_name(stmt_.get(), i));
             const char* decl = sqlite3_column_decltype(stmt_.get(), i);
-            dates_.push_back(decl && QByteArray(decl).toUpper().startsWith("DATE"));
+            // Declared DATE, or computed as a date (the translator knows which).
+            dates_.push_back((decl && QByteArray(decl).toUpper().startsWith("DATE")) || t_.dateColumns.contains(names_.back()));
         }
     }
 
     const QStringList& paramNames() const override { return t_.paramNames; }
-    void bind(int index, const Value& value) override { bindValue(db_, stmt_.get(), index + 1, value); }
+    void bind(int index, const Value& value) override
+    {
+        if (value.type() == DataType::DateTime && !t_.arithmeticParams.empty() &&
+            std::find(t_.arithmeticParams.begin(), t_.arithmeticParams.end(), index + 1) != t_.arithmeticParams.end())
+            throw DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: the date-time bound to :%1 is added to or "
+                                               "subtracted from a number; write the date first (date + n) or use TO_DATE")
+                                    .arg(t_.paramNames.value(index)),
+                                932);
+        bindValue(db_, stmt_.get(), index + 1, value);
+    }
 
     void execute() override
     {
@@ -439,7 +451,9 @@ protected:
     {
         requireOpen();
         auto server = server_;
-        Translation t = translateOracle(sql, [server](const QString& name) { return server ? server->routine(name) : QString(); });
+        Translation t = translateOracle(
+            sql, [server](const QString& name) { return server ? server->routine(name) : QString(); },
+            [this](const QString& table) { return tableColumns(table); });
         switch (t.kind) {
         case Translation::Select:
         case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_, server_.get(), std::move(t));
@@ -461,6 +475,29 @@ protected:
     }
 
 private:
+    // Upper-case column names of a table -> declared as a date; read once per
+    // connection (the dialect refuses DDL, so the schema stays put).
+    QHash<QString, bool> tableColumns(const QString& table)
+    {
+        const auto it = columns_.constFind(table);
+        if (it != columns_.cend()) return *it;
+        QHash<QString, bool> cols;
+        QString quoted = table;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(ctx_.db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
+                const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))).toUpper();
+                cols.insert(name, type.startsWith("DATE"));
+            }
+        }
+        sqlite3_finalize(stmt);
+        columns_.insert(table, cols);
+        return cols;
+    }
+
     void requireOpen() const
     {
         if (!ctx_.db) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
@@ -476,6 +513,7 @@ private:
     ConnectionContext ctx_;
     std::shared_ptr<ServerExtension> server_;
     std::unique_ptr<PreparedSql> begin_, beginRead_, commit_, rollback_;
+    QHash<QString, QHash<QString, bool>> columns_;
 };
 
 class SqliteDriver final : public Driver {

@@ -15,6 +15,9 @@ namespace nubra::data::sqlite {
 struct SessionSettings {
     QChar decimal = u'.';   // NLS numeric characters used by TO_CHAR and ||
     QChar group = u',';
+    // NLS date format: TO_CHAR/TO_DATE without a format, and text compared
+    // with a date.
+    QString dateFormat = QStringLiteral("DD/MM/YYYY");
 };
 
 struct ConnectionContext {

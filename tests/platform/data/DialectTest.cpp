@@ -3,6 +3,7 @@
 
 #include "support/TestLedger.h"
 
+#include "platform/data/DateTime.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 
@@ -15,10 +16,15 @@ namespace {
 struct DialectCase {
     const char* name;
     const char* sql;
-    // "NULL", "=text" (the first column of the first row as text) or
-    // "!ORA-nnnnn" (the error the statement raises).
+    // "NULL", "=text" (the first column of the first row as text), "@text"
+    // (a date-time value, as text; "@" alone: any) or "!ORA-nnnnn" (the
+    // error the statement raises).
     const char* expect;
+    const char* setup = nullptr;  // run first on the connection
 };
+
+// The session's numeric characters become "," and ".".
+const char* const kBrazilian = "BEGIN NUBRA.SET_NLS_PARAMETERS; END;";
 
 const DialectCase kCases[] = {
     {"EmptyTextLiteralIsNull", "SELECT '' X FROM dual", "NULL"},
@@ -59,6 +65,200 @@ const DialectCase kCases[] = {
     {"ModAndRound", "SELECT MOD(7, 3) + ROUND(2.6) X FROM dual", "=4"},
     {"ToNumber", "SELECT TO_NUMBER(' 42 ') + 1 X FROM dual", "=43"},
     {"RowidIsAvailable", "SELECT COUNT(ROWID) X FROM nubra_fis.historico", "=30"},
+    {"RowidBesideAllColumns", "SELECT ROWID, t.* FROM nubra_fis.historico t", "=1"},
+    {"RowidThroughTheSearchDialogsView",
+     "SELECT * FROM ( SELECT ROWID, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ WHERE Upper(\"DESCRICAO\") LIKE '%' "
+     "/* Clausula ORDER BY */ ORDER BY \"ROWID\"", "=1"},
+    {"TrailingConditionAfterTheOrderMarker",
+     "SELECT CODIGO_EMPRESA FROM ( SELECT ROWID, CODIGO_EMPRESA, RAZAO_SOCIAL FROM nubra_fis.empresa ) /* Clausula WHERE */\n"
+     "WHERE Upper(\"RAZAO_SOCIAL\") LIKE 'RAZIDORA%' /* Clausula ORDER BY */\nAND CODIGO_EMPRESA = 2", "=2"},
+    {"InlineViewWithAlias", "SELECT T.*  FROM ( SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE CODIGO_EMPRESA = 2 ) T ", "=2"},
+    {"InlineViewWithoutAlias", "SELECT MAX(CODIGO_EMPRESA) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa)", "=211"},
+    {"QuotedNameWithDoubledQuote", "SELECT \"A\"\"B\" FROM (SELECT 7 \"A\"\"B\" FROM dual)", "=7"},
+    {"EmptyTextIsNullInNvl", "SELECT NVL('', 'x') X FROM dual", "=x"},
+    {"EmptyTextIsNullInWhere", "SELECT COUNT(*) X FROM dual WHERE '' IS NULL", "=1"},
+    // Dates: TO_DATE, TO_CHAR, TRUNC, arithmetic; "@" is a date-time value.
+    {"ToDateIsADate", "SELECT TO_DATE('05/02/2026','DD/MM/YYYY') X FROM dual", "@05/02/2026"},
+    {"ToDateWithTime", "SELECT TO_DATE('05/02/2026 13:45:10','DD/MM/YYYY HH24:MI:SS') X FROM dual", "@05/02/2026 13:45:10"},
+    {"ToDateFewerDigits", "SELECT TO_DATE('5/2/2026','DD/MM/YYYY') X FROM dual", "@05/02/2026"},
+    {"ToDateMonthYear", "SELECT TO_DATE('02/2026','MM/YYYY') X FROM dual", "@01/02/2026"},
+    {"ToDateMissingTimeIsMidnight", "SELECT TO_DATE('05/02/2026','DD/MM/YYYY HH24:MI:SS') X FROM dual", "@05/02/2026"},
+    {"ToDateSessionFormat", "SELECT TO_DATE('05/02/2026') X FROM dual", "@05/02/2026"},
+    {"ToDateOfNull", "SELECT TO_DATE(NULL,'DD/MM/YYYY') X FROM dual", "NULL"},
+    {"ToDateOfEmptyText", "SELECT TO_DATE('','DD/MM/YYYY') X FROM dual", "NULL"},
+    {"ToDateInvalidDay", "SELECT TO_DATE('31/02/2026','DD/MM/YYYY') X FROM dual", "!ORA-01839"},
+    {"ToDateInvalidMonth", "SELECT TO_DATE('01/13/2026','DD/MM/YYYY') X FROM dual", "!ORA-01843"},
+    {"ToDateTextLeftOver", "SELECT TO_DATE('01/02/2026 10:00','DD/MM/YYYY') X FROM dual", "!ORA-01830"},
+    {"ToDateNotANumber", "SELECT TO_DATE('ab/02/2026','DD/MM/YYYY') X FROM dual", "!ORA-01858"},
+    {"ToDateUnknownFormat", "SELECT TO_DATE('01/02/2026','DD/MON/YYYY') X FROM dual", "!ORA-01821"},
+    {"ToCharDateTime",
+     "SELECT TO_CHAR(TO_DATE('05/02/2026 08:04:09','DD/MM/YYYY HH24:MI:SS'),'DD/MM/YYYY HH24:MI:SS') X FROM dual", "=05/02/2026 08:04:09"},
+    {"ToCharDateColumn", "SELECT TO_CHAR(DATA_FECHAMENTO,'DD/MM/YYYY') X FROM nubra_fis.fechamento_contabil", "=31/12/2025"},
+    {"ToCharDateMonthYear", "SELECT TO_CHAR(DATA_FECHAMENTO,'MM/YYYY') X FROM nubra_fis.fechamento_contabil", "=12/2025"},
+    {"ToCharDateYear", "SELECT TO_CHAR(DATA_FECHAMENTO,'YYYY') X FROM nubra_fis.fechamento_contabil", "=2025"},
+    {"ToCharDateMonth", "SELECT TO_CHAR(F.DATA_FECHAMENTO,'MM') X FROM nubra_fis.fechamento_contabil F", "=12"},
+    {"ToCharDateSessionFormat", "SELECT TO_CHAR(DATA_FECHAMENTO) X FROM nubra_fis.fechamento_contabil", "=31/12/2025"},
+    {"ToCharDate12Hours", "SELECT TO_CHAR(TO_DATE('05/02/2026 13:04','DD/MM/YYYY HH24:MI'),'HH12:MI AM') X FROM dual", "=01:04 PM"},
+    {"ToCharOfNullDate", "SELECT TO_CHAR(TO_DATE(NULL),'DD/MM/YYYY') X FROM dual", "NULL"},
+    {"TruncDateToDay", "SELECT TRUNC(TO_DATE('05/02/2026 13:45','DD/MM/YYYY HH24:MI')) X FROM dual", "@05/02/2026"},
+    {"TruncDateToMonth", "SELECT TRUNC(TO_DATE('05/02/2026','DD/MM/YYYY'),'MM') X FROM dual", "@01/02/2026"},
+    {"TruncDateToYear", "SELECT TRUNC(DATA_FECHAMENTO,'YYYY') X FROM nubra_fis.fechamento_contabil", "@01/01/2025"},
+    {"TruncDateUnknownUnit", "SELECT TRUNC(SYSDATE,'XX') X FROM dual", "!ORA-01821"},
+    {"DatePlusDays", "SELECT DATA_FECHAMENTO + 1 X FROM nubra_fis.fechamento_contabil", "@01/01/2026"},
+    {"DatePlusFraction", "SELECT DATA_FECHAMENTO + 1/24 X FROM nubra_fis.fechamento_contabil", "@31/12/2025 01:00:00"},
+    {"DateMinusDays", "SELECT F.DATA_FECHAMENTO - 31 X FROM nubra_fis.fechamento_contabil F", "@30/11/2025"},
+    {"DaysPlusDate", "SELECT 2 + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", "@02/01/2026"},
+    {"DatePlusNull", "SELECT DATA_FECHAMENTO + NULL X FROM nubra_fis.fechamento_contabil", "NULL"},
+    {"DateMinusDate", "SELECT TO_DATE('10/02/2026','DD/MM/YYYY') - DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", "=41"},
+    {"DateMinusDateWithFraction",
+     "SELECT TO_DATE('01/01/2026 12:00','DD/MM/YYYY HH24:MI') - DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", "=1.5"},
+    {"SysdateMinusTenIsADate", "SELECT SYSDATE - 10 X FROM dual", "@"},
+    {"SysdateMinusTenIsTenDaysBack", "SELECT TRUNC(SYSDATE) - TRUNC(SYSDATE - 10) X FROM dual", "=10"},
+    {"DatePlusDateIsRefused", "SELECT DATA_FECHAMENTO + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", "!ORA-00975"},
+    {"ComputedDateThroughInlineView", "SELECT * FROM (SELECT TO_DATE('05/02/2026','DD/MM/YYYY') D FROM dual)", "@05/02/2026"},
+    {"DateArithmeticOnInlineViewColumn", "SELECT D + 1 X FROM (SELECT TO_DATE('05/02/2026','DD/MM/YYYY') D FROM dual) V", "@06/02/2026"},
+    {"DateWithoutAliasIsADate", "SELECT TO_DATE('05/02/2026', 'DD/MM/YYYY') FROM dual", "@05/02/2026"},
+    {"DateArithmeticWithoutAliasIsADate", "SELECT DATA_FECHAMENTO  +  1 FROM nubra_fis.fechamento_contabil", "@01/01/2026"},
+    {"DateWithoutAliasThroughView", "SELECT * FROM (SELECT TRUNC(DATA_FECHAMENTO, 'MM') FROM nubra_fis.fechamento_contabil)", "@01/12/2025"},
+    {"MaxOfDateIsADate", "SELECT MAX(DATA_FECHAMENTO) X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
+    {"NvlOfDateIsADate", "SELECT NVL(DATA_FECHAMENTO, SYSDATE) X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
+    {"ConcatOfDateUsesSessionFormat", "SELECT 'Fechado em ' || DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", "=Fechado em 31/12/2025"},
+    {"DateAtOrAfterText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= '01/12/2025'", "=1"},
+    {"DateBeforeText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO < '01/12/2025'", "=0"},
+    {"TextAfterDate", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE '01/01/2026' > DATA_FECHAMENTO", "=1"},
+    {"DateBetweenTexts",
+     "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO BETWEEN '01/12/2025' AND '31/12/2025'", "=1"},
+    {"DateNotBetweenTexts",
+     "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO BETWEEN '01/01/2026' AND '31/01/2026'", "=0"},
+    {"DateEqualsToDate",
+     "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE TRUNC(DATA_FECHAMENTO) = TO_DATE('31/12/2025','DD/MM/YYYY')", "=1"},
+    {"DateInTexts", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO IN ('30/12/2025', '31/12/2025')", "=1"},
+    {"DateLikeSessionText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO LIKE '%/12/2025'", "=1"},
+    {"UpperOfDateLikeInSearchView",
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, DATA_FECHAMENTO FROM nubra_fis.fechamento_contabil) /* Clausula WHERE */ "
+     "WHERE Upper(\"DATA_FECHAMENTO\") LIKE '31/12%'", "=1"},
+    {"DateComparedWithBadText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= 'ontem'", "!ORA-01858"},
+    {"RoundOfDateIsRefused", "SELECT ROUND(SYSDATE) X FROM dual", "!ORA-00932"},
+    // Numbers.
+    {"RoundHalfAwayFromZero", "SELECT ROUND(2.5) X FROM dual", "=3"},
+    {"RoundNegativeHalf", "SELECT ROUND(-2.5) X FROM dual", "=-3"},
+    {"RoundDecimalDigits", "SELECT ROUND(2.675, 2) X FROM dual", "=2.68"},
+    {"RoundNegativeDigits", "SELECT ROUND(1250.5, -2) X FROM dual", "=1300"},
+    {"RoundOfNull", "SELECT ROUND(NULL, 2) X FROM dual", "NULL"},
+    {"TruncNumberDigits", "SELECT TRUNC(1.13, 2) X FROM dual", "=1.13"},
+    {"TruncNumberTowardsZero", "SELECT TRUNC(-2.7) X FROM dual", "=-2"},
+    {"TruncNumberNegativeDigits", "SELECT TRUNC(1299, -2) X FROM dual", "=1200"},
+    {"TruncOfNull", "SELECT TRUNC(NULL) X FROM dual", "NULL"},
+    {"ModKeepsTheSignOfTheDividend", "SELECT MOD(-7, 3) X FROM dual", "=-1"},
+    {"ModByZero", "SELECT MOD(7, 0) X FROM dual", "=7"},
+    {"ModOfNull", "SELECT MOD(NULL, 2) X FROM dual", "NULL"},
+    {"Abs", "SELECT ABS(-2.5) X FROM dual", "=2.5"},
+    {"DivisionIsNeverWhole", "SELECT 7 / 2 X FROM dual", "=3.5"},
+    {"DivisionLeftToRight", "SELECT 2 * 3 / 4 * 2 X FROM dual", "=3"},
+    {"DivisionOfExpressions", "SELECT (1 + 2) / (4 - 1) - 1 X FROM dual", "=0"},
+    {"DivisionByZero", "SELECT 1 / 0 X FROM dual", "!ORA-01476"},
+    {"DivisionOfNull", "SELECT NULL / 2 X FROM dual", "NULL"},
+    {"ToCharFillModeDropsTrailingNines", "SELECT TO_CHAR(1.5,'FM990D99') X FROM dual", "=1.5"},
+    {"ToCharFillModeKeepsIntegerZeros", "SELECT TO_CHAR(100,'FM999') X FROM dual", "=100"},
+    {"ToCharFillModeLeadingZero", "SELECT TO_CHAR(0.5,'FM990D00') X FROM dual", "=0.50"},
+    {"ToCharNegativeWithGroups", "SELECT TO_CHAR(-1234.5,'9G990D00') X FROM dual", "=-1,234.50"},
+    {"ToCharBadNumberFormat", "SELECT TO_CHAR(5,'9X9') X FROM dual", "!ORA-01481"},
+    {"ToCharSessionDecimals", "SELECT TO_CHAR(1234.5,'FM9G990D00') X FROM dual", "=1.234,50", kBrazilian},
+    {"ToCharSessionSignPosition", "SELECT TO_CHAR(1234.5,'9G990D00') X FROM dual", "= 1.234,50", kBrazilian},
+    {"ToCharSessionDefault", "SELECT TO_CHAR(2.5) X FROM dual", "=2,5", kBrazilian},
+    // Text.
+    {"InstrFirst", "SELECT INSTR('abcabc','b') X FROM dual", "=2"},
+    {"InstrFromPosition", "SELECT INSTR('abcabc','b',3) X FROM dual", "=5"},
+    {"InstrOccurrence", "SELECT INSTR('abcabc','b',1,2) X FROM dual", "=5"},
+    {"InstrOverlapping", "SELECT INSTR('aaaa','aa',1,2) X FROM dual", "=2"},
+    {"InstrBackwards", "SELECT INSTR('abcabc','b',-1) X FROM dual", "=5"},
+    {"InstrBackwardsOccurrence", "SELECT INSTR('abcabc','b',-1,2) X FROM dual", "=2"},
+    {"InstrBackwardsFromMiddle", "SELECT INSTR('abcabc','c',-2) X FROM dual", "=3"},
+    {"InstrNotFound", "SELECT INSTR('abcabc','b',1,3) X FROM dual", "=0"},
+    {"InstrOfEmptyText", "SELECT INSTR('abc','') X FROM dual", "NULL"},
+    {"InstrZeroOccurrence", "SELECT INSTR('abc','b',1,0) X FROM dual", "!ORA-01428"},
+    {"Nvl2OfNull", "SELECT NVL2(NULL,'a','b') X FROM dual", "=b"},
+    {"Nvl2OfEmptyText", "SELECT NVL2('','a','b') X FROM dual", "=b"},
+    {"Nvl2OfValue", "SELECT NVL2('x','a','b') X FROM dual", "=a"},
+    {"CoalesceSkipsEmptyText", "SELECT COALESCE(NULL, '', 'c') X FROM dual", "=c"},
+    {"CoalesceOfNulls", "SELECT COALESCE(NULL, NULL) X FROM dual", "NULL"},
+    {"CaseSearched", "SELECT CASE WHEN 1 = 2 THEN 'a' WHEN 2 = 2 THEN 'b' END X FROM dual", "=b"},
+    {"CaseSimple", "SELECT CASE 2 WHEN 1 THEN 'um' WHEN 2 THEN 'dois' ELSE 'outro' END X FROM dual", "=dois"},
+    {"CaseWithoutElse", "SELECT CASE 3 WHEN 1 THEN 'um' END X FROM dual", "NULL"},
+    {"CaseEmptyTextIsNull", "SELECT CASE WHEN '' IS NULL THEN 'nulo' ELSE 'outro' END X FROM dual", "=nulo"},
+    {"CaseOfDatesIsADate", "SELECT CASE WHEN 1 = 1 THEN DATA_FECHAMENTO END X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
+    {"DecodeOfDatesIsADate", "SELECT DECODE(1, 1, DATA_FECHAMENTO) X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
+    {"LengthCountsCharacters", "SELECT LENGTH('ação') X FROM dual", "=4"},
+    {"LengthOfEmptyText", "SELECT LENGTH('') X FROM dual", "NULL"},
+    {"LengthOfNumber", "SELECT LENGTH(0.5) X FROM dual", "=2"},
+    {"TrimBothEnds", "SELECT TRIM('  a b  ') X FROM dual", "=a b"},
+    {"TrimOfBlanksIsNull", "SELECT COUNT(*) X FROM dual WHERE TRIM('   ') IS NULL", "=1"},
+    {"LtrimSet", "SELECT LTRIM('xyxaxy','xy') X FROM dual", "=axy"},
+    {"RtrimSet", "SELECT RTRIM('xyxaxy','xy') X FROM dual", "=xyxa"},
+    {"LtrimBlanks", "SELECT LTRIM('  a ') X FROM dual", "=a "},
+    {"TrimLeadingFrom", "SELECT TRIM(LEADING '0' FROM '00120') X FROM dual", "=120"},
+    {"TrimTrailingFrom", "SELECT TRIM(TRAILING '0' FROM '00120') X FROM dual", "=0012"},
+    {"TrimBothFrom", "SELECT TRIM(BOTH 'x' FROM 'xaxx') X FROM dual", "=a"},
+    {"TrimCharacterFrom", "SELECT TRIM('x' FROM 'xax') X FROM dual", "=a"},
+    {"TrimSetOfTwoIsRefused", "SELECT TRIM('xy' FROM 'xax') X FROM dual", "!ORA-30001"},
+    {"ReplaceRemoves", "SELECT REPLACE('a-b-c','-') X FROM dual", "=abc"},
+    {"ReplaceReplaces", "SELECT REPLACE('a-b','-','+') X FROM dual", "=a+b"},
+    {"ReplaceOfNull", "SELECT REPLACE(NULL,'a','b') X FROM dual", "NULL"},
+    {"RpadFills", "SELECT RPAD('ab', 4, '*') X FROM dual", "=ab**"},
+    {"LpadCuts", "SELECT LPAD('abc', 2) X FROM dual", "=ab"},
+    {"InitcapWords", "SELECT INITCAP('joão DA silva-souza') X FROM dual", "=João Da Silva-Souza"},
+    {"InitcapAccents", "SELECT INITCAP('ÁGUA ÉTICA') X FROM dual", "=Água Ética"},
+    // Aggregates, joins and subqueries.
+    {"SumSkipsNulls", "SELECT SUM(V) X FROM (SELECT 1 V FROM dual UNION ALL SELECT 2 FROM dual UNION ALL SELECT NULL FROM dual)", "=3"},
+    {"AvgSkipsNulls", "SELECT AVG(V) X FROM (SELECT 1 V FROM dual UNION ALL SELECT 2 FROM dual UNION ALL SELECT NULL FROM dual)", "=1.5"},
+    {"CountOfColumnSkipsNulls", "SELECT COUNT(V) X FROM (SELECT 1 V FROM dual UNION ALL SELECT NULL FROM dual)", "=1"},
+    {"SumOfNoRows", "SELECT SUM(CODIGO_EMPRESA) X FROM nubra_fis.empresa WHERE 1 = 2", "NULL"},
+    {"MinOfText", "SELECT MIN(NOME_FANTASIA) X FROM nubra_fis.empresa", "=Nubra Alimentos"},
+    {"GroupByHaving",
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil GROUP BY CODIGO_EMPRESA HAVING COUNT(*) > 1)", "=3"},
+    {"LeftJoinKeepsUnmatched",
+     "SELECT COUNT(*) X FROM nubra_fis.empresa E LEFT JOIN nubra_fis.fechamento_contabil F ON F.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
+     "WHERE F.DATA_FECHAMENTO IS NULL", "=4"},
+    {"InSubquery",
+     "SELECT COUNT(*) X FROM nubra_fis.empresa WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM nubra_fis.fechamento_contabil)", "=1"},
+    {"ExistsCorrelated",
+     "SELECT COUNT(*) X FROM nubra_fis.empresa E WHERE EXISTS (SELECT 1 FROM nubra_fis.fechamento_contabil F "
+     "WHERE F.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND F.DATA_FECHAMENTO < E.CODIGO_EMPRESA + TO_DATE('01/01/2026'))", "=1"},
+    {"ScalarSubquery", "SELECT (SELECT MAX(CODIGO_EMPRESA) FROM nubra_fis.empresa) X FROM dual", "=102"},
+    {"ScalarSubqueryOfDate", "SELECT (SELECT MAX(DATA_FECHAMENTO) FROM nubra_fis.fechamento_contabil) + 1 X FROM dual", "@01/01/2026"},
+    // ROWNUM numbers the rows as they come, before ORDER BY.
+    {"RownumAtMost", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM <= 2)", "=2"},
+    {"RownumBelow", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM < 3)", "=2"},
+    {"RownumEqualsOne", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM = 1)", "=1"},
+    {"RownumEqualsTwoIsNoRow", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM = 2)", "=0"},
+    {"RownumAfterCondition",
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE CODIGO_EMPRESA > 2 AND ROWNUM <= 10)", "=3"},
+    {"RownumBeforeCondition",
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM <= 2 AND CODIGO_EMPRESA > 2)", "=2"},
+    {"RownumReversed", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE 2 >= ROWNUM)", "=2"},
+    {"RownumBeforeOrderBy", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= 1 ORDER BY CODIGO_EMPRESA DESC", "=1"},
+    {"RownumBeforeOrderByAlias", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= 2 ORDER BY X DESC", "=2"},
+    {"RownumBeforeOrderByQualified",
+     "SELECT E.RAZAO_SOCIAL FROM nubra_fis.empresa E WHERE E.CODIGO_EMPRESA > 2 AND ROWNUM <= 1 ORDER BY E.CODIGO_EMPRESA DESC",
+     "=Agropecuária Vale Verde Ltda"},
+    {"RownumInsideSearchView",
+     "SELECT * FROM ( SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM <= 2 ) /* Clausula WHERE */ WHERE "
+     "Upper(\"CODIGO_EMPRESA\") LIKE '%' /* Clausula ORDER BY */ ORDER BY \"CODIGO_EMPRESA\" DESC", "=2"},
+    {"RownumBeforeOrderByTwoRows", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM < 3 ORDER BY 1 DESC", "=2"},
+    {"RownumAboveIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM > 1", "!ORA-00933"},
+    {"RownumWithOrIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= 2 OR CODIGO_EMPRESA = 3", "!ORA-00933"},
+    {"RownumInSelectListIsRefused", "SELECT ROWNUM X FROM nubra_fis.empresa", "!ORA-00933"},
+    {"RownumBeforeCount", "SELECT COUNT(*) X FROM nubra_fis.empresa WHERE ROWNUM <= 2", "=2"},
+    {"RownumBeforeSum", "SELECT SUM(E.CODIGO_EMPRESA) X FROM nubra_fis.empresa E WHERE E.CODIGO_EMPRESA > 1 AND ROWNUM < 3", "=5"},
+    {"RownumBeforeGroupBy",
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil WHERE ROWNUM <= 1 GROUP BY CODIGO_EMPRESA)", "=1"},
+    {"RownumBeforeDistinct", "SELECT COUNT(*) X FROM (SELECT DISTINCT CODIGO_EMPRESA FROM nubra_fis.conta_contabil WHERE ROWNUM <= 3)", "=1"},
+    {"RownumWithAggregateOverJoinIsRefused", "SELECT COUNT(*) X FROM nubra_fis.empresa E, dual D WHERE ROWNUM <= 2", "!ORA-00933"},
+    {"RownumWithParameterIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= :n", "!ORA-00933"},
+    {"RownumInUnionIsRefused", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 UNION ALL SELECT 2 FROM dual", "!ORA-00933"},
+    {"RownumOrderedOverJoinIsRefused",
+     "SELECT E.CODIGO_EMPRESA X FROM nubra_fis.empresa E, dual D WHERE ROWNUM <= 2 ORDER BY E.CODIGO_EMPRESA", "!ORA-00933"},
+    {"RownumInDeleteIsRefused", "DELETE FROM nubra_fis.empresa WHERE ROWNUM <= 1", "!ORA-00933"},
     // Outside the dialect: the server's error, never a different statement.
     {"LimitIsRefused", "SELECT 1 X FROM dual LIMIT 1", "!ORA-00933"},
     {"PositionalParameterIsRefused", "SELECT ? X FROM dual", "!ORA-00911"},
@@ -83,6 +283,15 @@ const DialectCase kCases[] = {
     {"SelectInBlockIsRefused", "BEGIN SELECT 1 FROM dual; END;", "!ORA-06550"},
     {"UnterminatedString", "SELECT 'abc X FROM dual", "!ORA-01756"},
     {"MissingParenthesis", "SELECT (1 X FROM dual", "!ORA-00907"},
+    // Malformed statements reach the server's error, whatever the typing pass sees.
+    {"SelectWithoutColumns", "SELECT FROM dual", "!ORA-00900"},
+    {"WhereWithoutCondition", "SELECT 1 X FROM dual WHERE", "!ORA-00900"},
+    {"CaseWithoutEnd", "SELECT CASE WHEN 1 = 1 THEN SYSDATE X FROM dual", "!ORA-00900"},
+    {"EmptyGroup", "SELECT () - SYSDATE X FROM dual", "!ORA-00900"},
+    {"DanglingOperators", "SELECT SYSDATE - X FROM dual WHERE 1 = ", "!ORA-00900"},
+    {"RownumAlone", "SELECT 1 X FROM dual WHERE ROWNUM", "!ORA-00933"},
+    {"TrimWithoutValue", "SELECT TRIM(LEADING 'x' FROM) X FROM dual", "!ORA-00936"},
+    {"OrderByNothingWithRownum", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 ORDER BY", "!ORA-00900"},
 };
 
 class DialectTest : public ::testing::TestWithParam<DialectCase> {
@@ -95,6 +304,11 @@ TEST_P(DialectTest, YieldsValueOrServerError)
 {
     const DialectCase& c = GetParam();
     const QString expect = QString::fromUtf8(c.expect);
+    if (c.setup) {
+        data::Query setup(QStringLiteral("DIALECT"));
+        setup.setSql(QString::fromUtf8(c.setup));
+        setup.execSQL();
+    }
     data::Query q(QStringLiteral("DIALECT"));
     q.setSql(QString::fromUtf8(c.sql));
     if (expect.startsWith(u'!')) {
@@ -111,8 +325,14 @@ TEST_P(DialectTest, YieldsValueOrServerError)
     q.open();
     ASSERT_FALSE(q.eof());
     const data::Value& v = q.field(0).value();
-    if (expect == QLatin1String("NULL")) EXPECT_TRUE(v.isNull()) << v.toText().toStdString();
-    else {
+    if (expect == QLatin1String("NULL")) {
+        EXPECT_TRUE(v.isNull()) << v.toText().toStdString();
+    } else if (expect.startsWith(u'@')) {
+        EXPECT_EQ(v.type(), data::DataType::DateTime) << v.toText().toStdString();
+        if (expect.size() > 1) {
+            EXPECT_EQ(v.toText().toStdString(), expect.mid(1).toStdString());
+        }
+    } else {
         EXPECT_FALSE(v.isNull());
         EXPECT_EQ(v.toText().toStdString(), expect.mid(1).toStdString());
     }
@@ -120,6 +340,108 @@ TEST_P(DialectTest, YieldsValueOrServerError)
 
 INSTANTIATE_TEST_SUITE_P(Cases, DialectTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Statements with one bound parameter :p, as the system's windows bind them.
+struct BoundCase {
+    const char* name;
+    const char* sql;
+    data::Value p;
+    const char* expect;  // as in DialectCase
+};
+
+double day(int y, int m, int d)
+{
+    return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC));
+}
+
+const char* const kClosedOnOrAfter = "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= :p";
+
+const BoundCase kBoundCases[] = {
+    {"TextAsSessionDateBefore", kClosedOnOrAfter, data::Value::text(QStringLiteral("01/12/2025")), "=1"},
+    // As ISO text against "01/01/2026" this would count the row.
+    {"TextAsSessionDateAfter", kClosedOnOrAfter, data::Value::text(QStringLiteral("01/01/2026")), "=0"},
+    {"TextThatIsNoDate", kClosedOnOrAfter, data::Value::text(QStringLiteral("2025/12/01")), "!ORA-01861"},
+    {"EmptyTextMatchesNothing", kClosedOnOrAfter, data::Value::text(QString()), "=0"},
+    {"DateTimeBefore", kClosedOnOrAfter, data::Value::dateTime(day(2025, 12, 1)), "=1"},
+    {"DateTimeAfter", kClosedOnOrAfter, data::Value::dateTime(day(2026, 1, 1)), "=0"},
+    {"NumberIsNoDate", kClosedOnOrAfter, data::Value::real(46000), "!ORA-00932"},
+    {"DaysBack", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil", data::Value::integer(1), "@30/12/2025"},
+    {"DaysBetweenDates", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil",
+     data::Value::dateTime(day(2025, 12, 30)), "=1"},
+    {"DaysForward", "SELECT :p + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", data::Value::real(0.5),
+     "@31/12/2025 12:00:00"},
+    {"ToDateOfBoundText", "SELECT TO_DATE(:p,'DD/MM/YYYY') X FROM dual", data::Value::text(QStringLiteral("28/02/2026")), "@28/02/2026"},
+    {"ToCharOfBoundDate", "SELECT TO_CHAR(:p, 'MM/YYYY') X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "=02/2026"},
+    {"ToCharOfBoundNumber", "SELECT TO_CHAR(:p, 'FM990D0') X FROM dual", data::Value::real(2.25), "=2.3"},
+    {"BoundNumberPlusNumber", "SELECT :p + 1 X FROM dual", data::Value::integer(41), "=42"},
+    // Typed as a number when translated: refused rather than added as text.
+    {"BoundDatePlusNumberIsRefused", "SELECT :p + 1 X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "!ORA-00932"},
+    {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
+    {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
+    {"SearchDialogsLike",
+     "SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ "
+     "WHERE Upper(\"DESCRICAO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\" DESC",
+     data::Value::text(QStringLiteral("%")), "=12"},
+};
+
+class DialectBoundTest : public ::testing::TestWithParam<BoundCase> {
+protected:
+    test::TestLedger ledger;
+    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("BOUND"));
+};
+
+TEST_P(DialectBoundTest, YieldsValueOrServerError)
+{
+    const BoundCase& c = GetParam();
+    const QString expect = QString::fromUtf8(c.expect);
+    data::Query q(QStringLiteral("BOUND"));
+    q.setSql(QString::fromUtf8(c.sql));
+    q.paramByName(QStringLiteral("p")).setValue(c.p);
+    if (expect.startsWith(u'!')) {
+        try {
+            q.open();
+            FAIL() << "no error for: " << c.sql;
+        } catch (const data::DatabaseError& e) {
+            EXPECT_TRUE(e.message().startsWith(expect.mid(1))) << e.message().toStdString();
+        }
+        return;
+    }
+    q.open();
+    ASSERT_FALSE(q.eof());
+    const data::Value& v = q.field(0).value();
+    if (expect == QLatin1String("NULL")) {
+        EXPECT_TRUE(v.isNull()) << v.toText().toStdString();
+        return;
+    }
+    if (expect.startsWith(u'@')) {
+        EXPECT_EQ(v.type(), data::DataType::DateTime) << v.toText().toStdString();
+    }
+    EXPECT_EQ(v.toText().toStdString(), expect.mid(1).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DialectBoundTest, ::testing::ValuesIn(kBoundCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DialectNames, SearchDialogsViewKeepsRowidAndNames)
+{
+    test::TestLedger ledger;
+    auto db = ledger.database(QStringLiteral("VIEWNAMES"));
+    data::Query q(QStringLiteral("VIEWNAMES"));
+    q.setSql(QStringLiteral("SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, 1 \"A\"\"B\" FROM nubra_fis.historico ) "
+                            "/* Clausula WHERE */ WHERE Upper(\"CODIGO_HISTORICO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\""));
+    q.paramByName(QStringLiteral("p")).setAsString(QStringLiteral("10%"));
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 3);
+    EXPECT_EQ(q.fieldName(0).toUpper(), QStringLiteral("ROWID"));
+    EXPECT_EQ(q.fieldName(1), QStringLiteral("CODIGO_HISTORICO"));
+    EXPECT_EQ(q.fieldName(2), QStringLiteral("A\"B"));
+    int rows = 0;
+    for (; !q.eof(); q.next()) {
+        EXPECT_TRUE(q.fieldByName(QStringLiteral("CODIGO_HISTORICO")).asString().startsWith(QLatin1String("10")));
+        ++rows;
+    }
+    EXPECT_EQ(rows, 9);  // 101 to 109
+}
 
 TEST(DialectNames, UnquotedNamesAreUpperCaseQuotedKeepTheirCase)
 {
