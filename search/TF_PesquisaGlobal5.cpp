@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -46,16 +45,14 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent
     Panel_ToolBar->setFixedHeight(37);
     Panel_ToolBar->setStyleSheet(
         QStringLiteral("QFrame#Panel_ToolBar { background: white; border: none; border-bottom: 1px solid #A0A0A0; }"));
+    // Captions only: at 65 pixels a glyph beside "&Localizar" would cut it.
     B_OK = speedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), 65, Panel_ToolBar);
-    B_OK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     B_Cancela = speedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), 65, Panel_ToolBar);
-    B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
     auto* divider = new QFrame(Panel_ToolBar);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
     divider->setFixedHeight(26);
     B_Localiza = speedButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), 65, Panel_ToolBar);
-    B_Localiza->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
     auto* bar = new QHBoxLayout(Panel_ToolBar);
