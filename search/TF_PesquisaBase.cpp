@@ -1,0 +1,249 @@
+#include "TF_PesquisaBase.h"
+
+#include "platform/grid/GridTableView.h"
+#include "platform/toolkit/Guard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QToolButton>
+
+namespace nubra::search {
+
+WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
+
+QFont windowFont(bool bold)
+{
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSize(8);
+    f.setBold(bold);
+    return f;
+}
+
+QFont radioFont()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(9);
+    f.setBold(true);
+    return f;
+}
+
+namespace {
+
+bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// Keys the windows' menus answer; the keypad's Enter counts as Enter.
+bool isMenuKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier
+           && (isEnter(key) || key == Qt::Key_F3 || key == Qt::Key_Escape);
+}
+
+} // namespace
+
+TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators)
+    : QDialog(parent), Query(QStringLiteral("Data_Base"))
+{
+    setWindowTitle(QStringLiteral("Pesquisa "));
+    setFont(windowFont());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems(operators);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula->setChecked(true);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) r->setFont(radioFont());
+
+    DBGrid1 = new grid::GridTableView(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setAutoColumns(true);
+    DBGrid1->setRowIndicator(true);
+    DBGrid1->setQuery(&Query);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->addAction(QString());
+    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
+    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    N1 = PopupMenu1->addSeparator();
+    N1->setObjectName(QStringLiteral("N1"));
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName(QStringLiteral("OK1"));
+    OK1->setShortcut(QKeySequence(Qt::Key_Return));
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName(QStringLiteral("Cancela1"));
+    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    // The menu is the whole window's and the grid's.
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    DBGrid1->setPopupMenu(PopupMenu1);
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar1 = PopupMenu2->addAction(QString());
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+}
+
+TF_PesquisaBase::~TF_PesquisaBase() = default;
+
+QToolButton* TF_PesquisaBase::speedButton(const QString& name, const QString& caption, int width, QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(caption);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIconSize(QSize(14, 14));
+    b->setFixedSize(width, 26);
+    b->setFont(windowFont(true));
+    QPalette p = b->palette();
+    p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    b->setPalette(p);
+    return b;
+}
+
+void TF_PesquisaBase::routeKeys()
+{
+    installEventFilter(this);
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+void TF_PesquisaBase::montarInstrucao(const QString& sql, const QString& orderLine)
+{
+    Query.close();
+    QStringList lines{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), QString::fromUtf16(kWhereMarker),
+                      QString::fromUtf16(kOrderMarker)};
+    if (!orderLine.isEmpty()) lines << orderLine;
+    Query.setSql(lines);
+}
+
+void TF_PesquisaBase::preencherCampos(int defaultField, bool removeRowid)
+{
+    ComboBox1->clear();
+    int rowid = -1;
+    for (int i = 0; i < Query.fieldCount(); ++i) {
+        ComboBox1->addItem(Query.fieldName(i));
+        if (Query.fieldName(i).toUpper() == QStringLiteral("ROWID")) rowid = i;
+    }
+    const int chosen = defaultField >= 1 && defaultField <= ComboBox1->count() ? defaultField - 1 : -1;
+    ComboBox1->setCurrentIndex(chosen);
+    if (removeRowid && rowid >= 0) {
+        ComboBox1->removeItem(rowid);
+        // Removing the selected entry would move the selection to a neighbour.
+        if (chosen == rowid) ComboBox1->setCurrentIndex(-1);
+    }
+}
+
+void TF_PesquisaBase::selecionarOperador(int defaultOperator)
+{
+    ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1 : -1);
+}
+
+CaseMode TF_PesquisaBase::modoCaixa() const
+{
+    if (RadioMaiuscula->isChecked()) return CaseMode::Maiusculas;
+    if (RadioMinuscula->isChecked()) return CaseMode::Minusculas;
+    return CaseMode::Identico;
+}
+
+void TF_PesquisaBase::executarPesquisa()
+{
+    WaitCursor wait;
+    applyCondition(Query, ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), modoCaixa());
+    Query.open();
+}
+
+void TF_PesquisaBase::ordenarPor(const QString& name)
+{
+    WaitCursor wait;
+    applyOrdering(Query, name);
+    Query.open();
+}
+
+data::Value TF_PesquisaBase::valorResultado(int resultField)
+{
+    // A search that failed left the query closed: there is no row to take.
+    if (!Query.active()) return {};
+    Query.field(resultField - 1);  // a position outside the columns is the caller's error
+    const QModelIndex current = DBGrid1->currentIndex();
+    if (!current.isValid()) return {};
+    Query.moveTo(current.row());
+    return Query.field(resultField - 1).value();
+}
+
+bool TF_PesquisaBase::menuKey(QWidget* focused, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!isMenuKey(key, modifiers)) return false;
+    if (isEnter(key)) {
+        const bool searchArea = searchKeyArea_ && (focused == searchKeyArea_ || searchKeyArea_->isAncestorOf(focused));
+        (searchArea ? Localizar1 : OK1)->trigger();
+        return true;
+    }
+    QAction* action = key == Qt::Key_F3 ? Pesquisar1 : Cancela1;
+    if (!action->isEnabled()) return false;  // a disabled entry lets the key pass
+    action->trigger();
+    return true;
+}
+
+// The menus' shortcuts, as the window's own keys: the search area's Enter
+// (PopupMenu2) before the window's Enter (PopupMenu1). Qt's shortcut map
+// would call two actions on one key ambiguous and run neither, so the keys
+// are routed here, before the focused control sees them.
+bool TF_PesquisaBase::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonDblClick)
+        || !watched->isWidgetType())
+        return QDialog::eventFilter(watched, event);
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != this) return false;  // a combo box's list, a menu: their own keys
+    if (type == QEvent::MouseButtonDblClick) {
+        if (w == DBGrid1->viewport()) gridDoubleClick();
+        return false;
+    }
+    QWidget* focused = focusWidget() ? focusWidget() : this;
+    if (w != focused) return false;  // only the first delivery
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // Claimed as ordinary keys, so that they come here as key presses.
+        if (isMenuKey(key->key(), key->modifiers())) event->accept();
+        return false;
+    }
+    bool consumed = false;
+    toolkit::guarded([&] {
+        consumed = menuKey(focused, key->key(), key->modifiers());
+        if (consumed) return;
+        if (w == DBGrid1) gridKeyDown(key->key(), key->modifiers());
+        if (w == Word_Search) searchBoxKeyDown(key->key(), key->modifiers());
+    });
+    return consumed;
+}
+
+} // namespace nubra::search
