@@ -18,6 +18,10 @@ namespace nubra::shell {
 
 QPointer<TDataModule_Library> DataModule_Library;
 QPointer<TF_Erro> F_Erro;
+QPointer<search::TF_PesquisaGlobal> F_PesquisaGlobal;
+QPointer<search::TF_PesquisaGlobal2> F_PesquisaGlobal2;
+QPointer<search::TF_PesquisaGlobal5> F_PesquisaGlobal5;
+QPointer<search::TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 QPointer<rubi::TF_ImportacaoLancamentoContabilRubi> F_ImportacaoLancamentoContabilRubi;
 
 namespace {
@@ -51,6 +55,37 @@ std::unique_ptr<TF_Erro>& errorWindow()
     return w;
 }
 
+// The search dialogs are top-level windows too, each held here from the
+// start-up to LibExit (or unload at the latest).
+template <class Dialog>
+std::unique_ptr<Dialog>& dialogHolder()
+{
+    static std::unique_ptr<Dialog> d;
+    return d;
+}
+
+template <class Dialog>
+void createDialog(QPointer<Dialog>& reference)
+{
+    dialogHolder<Dialog>() = std::make_unique<Dialog>();
+    reference = dialogHolder<Dialog>().get();
+}
+
+template <class Dialog>
+void releaseDialog(QPointer<Dialog>& reference)
+{
+    reference = nullptr;
+    dialogHolder<Dialog>().reset();
+}
+
+void releaseSearchDialogs()
+{
+    releaseDialog(F_PesquisaGlobal);
+    releaseDialog(F_PesquisaGlobal2);
+    releaseDialog(F_PesquisaGlobal5);
+    releaseDialog(F_PesquisaGlobal5Report);
+}
+
 // F_Erro->Translate as the application-wide handler; once the window is gone
 // the error goes on to the default display.
 void translateHandler(std::exception_ptr error)
@@ -70,9 +105,12 @@ void startUp()
     application() = std::make_unique<toolkit::Application>();
     // 1. The grid layer's deferred start-up.
     grid::initialize();
-    // 2.-5. F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and
-    //       F_PesquisaGlobal5Report are created here, hidden, once the search
-    //       dialogs join the library.
+    // 2.-5. The search dialogs, hidden (the report dialog's create handler
+    //       resets its parameters).
+    createDialog(F_PesquisaGlobal);
+    createDialog(F_PesquisaGlobal2);
+    createDialog(F_PesquisaGlobal5);
+    createDialog(F_PesquisaGlobal5Report);
     // 6.
     errorWindow() = std::make_unique<TF_Erro>();
     F_Erro = errorWindow().get();
@@ -147,7 +185,8 @@ void Ex_F_AlteraDataLancamento()
 
 void LibExit()
 {
-    // 1.-4. The search dialogs are released here once they join the library.
+    // 1.-4.
+    releaseSearchDialogs();
     // 5.
     F_Erro = nullptr;
     errorWindow().reset();
@@ -164,9 +203,23 @@ void LibExit()
 void shutDown()
 {
     // The references empty themselves as their objects go.
+    releaseSearchDialogs();
     F_Erro = nullptr;
     errorWindow().reset();
     application().reset();
 }
 
 } // namespace nubra::shell
+
+// The search dialogs' accessors for the module's other windows (the plug-in's
+// public headers declare them); nullptr while a dialog does not exist.
+extern "C" {
+
+nubra::search::PesquisaGlobal* Ex_F_PesquisaGlobal() { return nubra::shell::F_PesquisaGlobal.data(); }
+nubra::search::PesquisaGlobal2* Ex_F_PesquisaGlobal2() { return nubra::shell::F_PesquisaGlobal2.data(); }
+nubra::search::PesquisaGlobal5* Ex_F_PesquisaGlobal5() { return nubra::shell::F_PesquisaGlobal5.data(); }
+nubra::search::PesquisaGlobal5Report* Ex_F_PesquisaGlobal5Report()
+{
+    return nubra::shell::F_PesquisaGlobal5Report.data();
+}
+}

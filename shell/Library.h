@@ -8,6 +8,10 @@
 #include "platform/data/Database.h"
 #include "platform/toolkit/Application.h"
 #include "rubi_import/window/TF_ImportacaoLancamentoContabilRubi.h"
+#include "search/TF_PesquisaGlobal.h"
+#include "search/TF_PesquisaGlobal2.h"
+#include "search/TF_PesquisaGlobal5.h"
+#include "search/TF_PesquisaGlobal5Report.h"
 
 #include <QPointer>
 
@@ -15,6 +19,10 @@ namespace nubra::shell {
 
 extern QPointer<TDataModule_Library> DataModule_Library;
 extern QPointer<TF_Erro> F_Erro;
+extern QPointer<search::TF_PesquisaGlobal> F_PesquisaGlobal;
+extern QPointer<search::TF_PesquisaGlobal2> F_PesquisaGlobal2;
+extern QPointer<search::TF_PesquisaGlobal5> F_PesquisaGlobal5;
+extern QPointer<search::TF_PesquisaGlobal5Report> F_PesquisaGlobal5Report;
 extern QPointer<rubi::TF_ImportacaoLancamentoContabilRubi> F_ImportacaoLancamentoContabilRubi;
 
 // The library's application object; nullptr before the start-up block and after unload.

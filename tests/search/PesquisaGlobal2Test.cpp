@@ -124,11 +124,11 @@ TEST_F(PesquisaGlobal2Test, RowidIsListedAndShownLikeAnyOtherColumn)
             hidden = dlg.DBGrid1->isColumnHidden(columnOf(dlg.DBGrid1, QStringLiteral("ROWID")));
             QTest::mouseClick(dlg.B_OK, Qt::LeftButton);
         },
-        "select rowid as \"ROWID\", codigo_historico from nubra_fis.historico order by codigo_historico desc", 1, 1, 1);
+        "select rowid, codigo_historico from nubra_fis.historico order by codigo_historico desc", 1, 1, 1);
     EXPECT_EQ(fields, (QStringList{"ROWID", "CODIGO_HISTORICO"}));
     EXPECT_EQ(selected, QStringLiteral("ROWID"));
     EXPECT_FALSE(hidden);
-    EXPECT_EQ(v.toInteger(), 12);
+    EXPECT_EQ(v.toInteger(), 30);  // the row id of history 130, the first row
 }
 
 TEST_F(PesquisaGlobal2Test, NoInitialOrderingAndTitleClicksOrder)

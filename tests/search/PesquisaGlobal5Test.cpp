@@ -149,7 +149,6 @@ struct RowidCase {
 
 class RowidFirst : public PesquisaGlobal5Test, public ::testing::WithParamInterface<RowidCase> {};
 
-// (The dialect names ROWID after an INTEGER PRIMARY KEY; the alias keeps the name the server gives it.)
 TEST_P(RowidFirst, TheFieldListLeavesRowidOutTheGridHidesItAndResultFieldOneReturnsIt)
 {
     QStringList fields;
@@ -162,12 +161,12 @@ TEST_P(RowidFirst, TheFieldListLeavesRowidOutTheGridHidesItAndResultFieldOneRetu
             rowidHidden = dlg.DBGrid1->isColumnHidden(columnOf(dlg.DBGrid1, QStringLiteral("ROWID")));
             QTest::mouseClick(dlg.B_OK, Qt::LeftButton);
         },
-        "select rowid as \"ROWID\", codigo_historico, descricao from nubra_fis.historico order by codigo_historico desc",
+        "select rowid, codigo_historico, descricao from nubra_fis.historico order by codigo_historico desc",
         1, GetParam().defaultField, kContendo);
     EXPECT_EQ(fields, (QStringList{"CODIGO_HISTORICO", "DESCRICAO"}));
     EXPECT_EQ(selected, QString::fromUtf8(GetParam().selected));
     EXPECT_TRUE(rowidHidden);
-    EXPECT_EQ(v.toInteger(), 12);  // the row id of history 112, the first row
+    EXPECT_EQ(v.toInteger(), 30);  // the row id of history 130, the first row
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultFields, RowidFirst,
@@ -196,9 +195,9 @@ TEST_F(PesquisaGlobal5Test, OrderFieldOrdersUntilATitleClickWhoseOrderingALaterS
         "select codigo_historico, descricao from nubra_fis.historico", 1, 2, kContendo, pgWordSearch,
         QStringLiteral("  DESCRICAO "));
     EXPECT_EQ(sixthLine, QStringLiteral("ORDER BY \"DESCRICAO\""));
-    EXPECT_EQ(first, (QStringList{"Adiantamento salarial", "FGTS sobre a folha"}));
+    EXPECT_EQ(first, (QStringList{"Adiantamento salarial", "Adicional de insalubridade"}));
     EXPECT_EQ(afterClick, (QStringList{"101", "102"}));
-    EXPECT_EQ(afterSearch, (QStringList{"105", "106"}));  // INSS and FGTS "sobre a folha", by code
+    EXPECT_EQ(afterSearch, (QStringList{"105", "106", "119"}));  // INSS, FGTS and commissions "sobre ...", by code
     ASSERT_EQ(lastLines.size(), 4);
     EXPECT_EQ(lastLines.value(0), QStringLiteral("/* Clausula WHERE */"));
     EXPECT_TRUE(lastLines.value(1).startsWith(QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :")));
@@ -208,18 +207,19 @@ TEST_F(PesquisaGlobal5Test, OrderFieldOrdersUntilATitleClickWhoseOrderingALaterS
 
 TEST_F(PesquisaGlobal5Test, AnOrderFieldWithADoubleQuoteStaysOneQuotedName)
 {
-    QString sixthLine;
-    QString firstCode;
-    open(
-        [&] {
-            sixthLine = dlg.Query.sql().value(5);
-            firstCode = rows("CODIGO_HISTORICO").value(0);
-            QTest::mouseClick(dlg.B_Cancela, Qt::LeftButton);
-        },
-        test::kHistoricos, 2, 3, kContendo, pgWordSearch, QStringLiteral("CODIGO_HISTORICO\" desc, \"DESCRICAO"));
-    EXPECT_EQ(sixthLine, QStringLiteral("ORDER BY \"CODIGO_HISTORICO\"\" desc, \"\"DESCRICAO\""));
-    // Not read as a descending ordering by the code.
-    EXPECT_NE(firstCode, QStringLiteral("112"));
+    // Doubled inside the quotes, the text is one name that no column has:
+    // the server refuses it as such, and Open hands the error to the caller
+    // without showing the dialog, instead of ordering by the code descending.
+    bool shown = false;
+    try {
+        open([&] { shown = true; QTest::mouseClick(dlg.B_Cancela, Qt::LeftButton); }, test::kHistoricos, 2, 3, kContendo,
+             pgWordSearch, QStringLiteral("CODIGO_HISTORICO\" desc, \"DESCRICAO"));
+        ADD_FAILURE() << "Open ran an ordering by a name that no column has";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("ORA-00904"))) << e.what();
+    }
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(dlg.Query.sql().value(5), QStringLiteral("ORDER BY \"CODIGO_HISTORICO\"\" desc, \"\"DESCRICAO\""));
 }
 
 TEST_F(PesquisaGlobal5Test, ASingleQuoteInTheTextIsComparedLiterally)

@@ -21,6 +21,7 @@ TEST(Lifecycle, ReferencesAreEmptyBeforeLoadAndAfterRelease)
     RecordedMessages messages;
     EXPECT_EQ(shell::libraryApplication(), nullptr);
     EXPECT_TRUE(shell::DataModule_Library.isNull());
+    EXPECT_EQ(Ex_F_PesquisaGlobal5(), nullptr);
     toolkit::formatSettings().shortDateFormat = QStringLiteral("yyyy-mm-dd");
 
     shell::startUp();
@@ -34,6 +35,19 @@ TEST(Lifecycle, ReferencesAreEmptyBeforeLoadAndAfterRelease)
     EXPECT_FALSE(shell::libraryApplication()->hasMainWindow());
     EXPECT_TRUE(visibleWindows().empty());
     EXPECT_TRUE(F_ImportacaoLancamentoContabilRubi.isNull());
+    // The search dialogs exist, hidden, and the accessors hand them out.
+    const std::vector<QWidget*> dialogs = {shell::F_PesquisaGlobal, shell::F_PesquisaGlobal2, shell::F_PesquisaGlobal5,
+                                           shell::F_PesquisaGlobal5Report};
+    for (QWidget* d : dialogs) {
+        ASSERT_NE(d, nullptr);
+        EXPECT_FALSE(d->isVisible());
+    }
+    EXPECT_EQ(Ex_F_PesquisaGlobal(), shell::F_PesquisaGlobal.data());
+    EXPECT_EQ(Ex_F_PesquisaGlobal2(), shell::F_PesquisaGlobal2.data());
+    EXPECT_EQ(Ex_F_PesquisaGlobal5(), shell::F_PesquisaGlobal5.data());
+    EXPECT_EQ(Ex_F_PesquisaGlobal5Report(), shell::F_PesquisaGlobal5Report.data());
+    // Created with its parameters reset.
+    EXPECT_EQ(shell::F_PesquisaGlobal5Report->parametrosPesquisa().DefaultField, 2);
 
     TestLedger ledger;
     auto host = ledger.database(QStringLiteral("Host"));
@@ -42,8 +56,14 @@ TEST(Lifecycle, ReferencesAreEmptyBeforeLoadAndAfterRelease)
     EXPECT_TRUE(shell::libraryApplication()->hasExceptionHandler());
     EXPECT_TRUE(shell::libraryApplication()->hasMainWindow());
 
+    const QPointer<QWidget> report = shell::F_PesquisaGlobal5Report.data();
     shell::LibExit();
     EXPECT_TRUE(shell::DataModule_Library.isNull());
+    EXPECT_TRUE(report.isNull()) << "LibExit left a search dialog alive";
+    EXPECT_TRUE(shell::F_PesquisaGlobal.isNull() && shell::F_PesquisaGlobal2.isNull() && shell::F_PesquisaGlobal5.isNull()
+                && shell::F_PesquisaGlobal5Report.isNull());
+    EXPECT_EQ(Ex_F_PesquisaGlobal(), nullptr);
+    EXPECT_EQ(Ex_F_PesquisaGlobal5Report(), nullptr);
     EXPECT_EQ(data::Session::defaultSession().findDatabase(QStringLiteral("Data_Base")), nullptr);
     // The host's connection is still open and usable.
     data::Query q(QStringLiteral("Host"));

@@ -6,8 +6,11 @@
 
 #include "platform/data/Query.h"
 
+#include <nubra/search/PesquisaGlobal5.h>
+
 #include <QPointer>
 #include <QProcess>
+#include <QAbstractButton>
 #include <QToolButton>
 #include <dlfcn.h>
 
@@ -21,13 +24,15 @@ TEST(Plugin, ExportsItsEntryPointsWithCLinkage)
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(NUBRA_PLUGIN)});
     ASSERT_TRUE(nm.waitForFinished(30000));
-    const QStringList lines = QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n');
-    for (const char* name : {"DBSync", "Ex_F_ImportacaoLancamentoContabilRubi", "LibExit", "Ex_F_AlteraDataLancamento"}) {
-        bool found = false;
-        for (const QString& line : lines)
-            found = found || line.endsWith(QStringLiteral(" T ") + QLatin1String(name));
-        EXPECT_TRUE(found) << name;
-    }
+    // Exactly the entry points and the search dialogs' accessors: nothing
+    // else of the plug-in's code is visible to other libraries.
+    QStringList code;
+    for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n'))
+        if (line.section(u' ', 1, 1) == QLatin1String("T")) code << line.section(u' ', 2);
+    code.sort();
+    EXPECT_EQ(code, (QStringList{"DBSync", "Ex_F_AlteraDataLancamento", "Ex_F_ImportacaoLancamentoContabilRubi",
+                                 "Ex_F_PesquisaGlobal", "Ex_F_PesquisaGlobal2", "Ex_F_PesquisaGlobal5",
+                                 "Ex_F_PesquisaGlobal5Report", "LibExit"}));
 }
 
 QWidget* importWindow()
@@ -74,6 +79,17 @@ TEST(Plugin, LoadSyncOpenExitUnload)
     EXPECT_TRUE(shown);
     EXPECT_EQ(importWindow(), nullptr) << "the modal window outlived the call";
 
+    // A search dialog through its accessor, its value back across the boundary.
+    auto pesquisa5 = reinterpret_cast<Ex_F_PesquisaGlobal5_t>(dlsym(lib, "Ex_F_PesquisaGlobal5"));
+    ASSERT_NE(pesquisa5, nullptr);
+    ASSERT_NE(pesquisa5(), nullptr);
+    {
+        ModalDriver driver([](QWidget* w) { w->findChild<QAbstractButton*>(QStringLiteral("B_OK"))->click(); });
+        const data::Value v = pesquisa5()->Open(QStringLiteral("SELECT 'Nubra' NOME, 7 N FROM dual"), 1, 1, 3,
+                                                search::pgSingle, QString());
+        EXPECT_EQ(v.toText(), QStringLiteral("Nubra"));
+    }
+
     openImport(nullptr, false);
     QPointer<QWidget> modeless = importWindow();
     ASSERT_TRUE(modeless);
@@ -86,6 +102,7 @@ TEST(Plugin, LoadSyncOpenExitUnload)
     q.setSql(QStringLiteral("select 1 X from dual"));
     EXPECT_NO_THROW(q.open());
     EXPECT_TRUE(modeless);  // hidden, alive until unload
+    EXPECT_EQ(pesquisa5(), nullptr);
 
     EXPECT_EQ(dlclose(lib), 0);
     EXPECT_TRUE(modeless.isNull());

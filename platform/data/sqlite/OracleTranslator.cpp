@@ -238,6 +238,15 @@ private:
             level.insert(level.begin() + qsizetype(i), with.begin(), with.end());
         };
 
+        // A select item ROWID (or t.ROWID) keeps the name ROWID: SQLite would
+        // name it after a table's INTEGER PRIMARY KEY, and the search dialogs
+        // find the column by that name.
+        if (!call && parts.last() == QLatin1String("ROWID") && level[j].tok.kind == SqlToken::Identifier &&
+            endsSelectItem(level, i, j)) {
+            level.insert(level.begin() + qsizetype(j) + 1,
+                         {Node::rawText(QStringLiteral("AS"), true), Node::rawText(QStringLiteral("\"ROWID\""), true)});
+        }
+
         if (parts.size() >= 2 && parts.last() == QLatin1String("NEXTVAL") && level[idx.back()].tok.kind == SqlToken::Identifier) {
             parts.removeLast();
             replace({Node::rawText(QStringLiteral("NUBRA_NEXTVAL(%1)").arg(quoteString(parts.join(u'.'))), space)});
@@ -285,6 +294,20 @@ private:
         } else if (call) {
             fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(upper), 904);
         }
+    }
+
+    // Whether level[i..j] is a whole item of a select list without alias.
+    static bool endsSelectItem(const std::vector<Node>& level, size_t i, size_t j)
+    {
+        const bool itemEnds = j + 1 == level.size() || level[j + 1].isPunct(",") || level[j + 1].isWord("FROM");
+        if (!itemEnds || i == 0 || !(level[i - 1].isPunct(",") || level[i - 1].isWord("SELECT") || level[i - 1].isWord("DISTINCT")))
+            return false;
+        for (size_t k = i; k-- > 0;) {
+            if (level[k].isWord("SELECT")) return true;
+            for (const char* w : {"FROM", "WHERE", "BY", "HAVING", "ON", "SET", "VALUES", "INTO", "USING"})
+                if (level[k].isWord(w)) return false;
+        }
+        return false;
     }
 
     static bool isCallee(const Node& n)

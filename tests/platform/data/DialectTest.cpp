@@ -66,6 +66,9 @@ const DialectCase kCases[] = {
     {"ToNumber", "SELECT TO_NUMBER(' 42 ') + 1 X FROM dual", "=43"},
     {"RowidIsAvailable", "SELECT COUNT(ROWID) X FROM nubra_fis.historico", "=30"},
     {"RowidBesideAllColumns", "SELECT ROWID, t.* FROM nubra_fis.historico t", "=1"},
+    {"RowidKeepsItsNameOverAnIntegerKey", "SELECT MAX(\"ROWID\") X FROM (SELECT ROWID, DESCRICAO FROM nubra_fis.historico)", "=30"},
+    {"QualifiedRowidKeepsItsName", "SELECT MAX(ROWID) X FROM (SELECT h.ROWID, h.DESCRICAO FROM nubra_fis.historico h)", "=30"},
+    {"RowidWithItsOwnAlias", "SELECT MAX(R) X FROM (SELECT ROWID R FROM nubra_fis.empresa)", "=211"},
     {"RowidThroughTheSearchDialogsView",
      "SELECT * FROM ( SELECT ROWID, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ WHERE Upper(\"DESCRICAO\") LIKE '%' "
      "/* Clausula ORDER BY */ ORDER BY \"ROWID\"", "=1"},
@@ -218,13 +221,13 @@ const DialectCase kCases[] = {
      "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil GROUP BY CODIGO_EMPRESA HAVING COUNT(*) > 1)", "=3"},
     {"LeftJoinKeepsUnmatched",
      "SELECT COUNT(*) X FROM nubra_fis.empresa E LEFT JOIN nubra_fis.fechamento_contabil F ON F.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
-     "WHERE F.DATA_FECHAMENTO IS NULL", "=4"},
+     "WHERE F.DATA_FECHAMENTO IS NULL", "=14"},
     {"InSubquery",
      "SELECT COUNT(*) X FROM nubra_fis.empresa WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM nubra_fis.fechamento_contabil)", "=1"},
     {"ExistsCorrelated",
      "SELECT COUNT(*) X FROM nubra_fis.empresa E WHERE EXISTS (SELECT 1 FROM nubra_fis.fechamento_contabil F "
      "WHERE F.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND F.DATA_FECHAMENTO < E.CODIGO_EMPRESA + TO_DATE('01/01/2026'))", "=1"},
-    {"ScalarSubquery", "SELECT (SELECT MAX(CODIGO_EMPRESA) FROM nubra_fis.empresa) X FROM dual", "=102"},
+    {"ScalarSubquery", "SELECT (SELECT MAX(CODIGO_EMPRESA) FROM nubra_fis.empresa) X FROM dual", "=211"},
     {"ScalarSubqueryOfDate", "SELECT (SELECT MAX(DATA_FECHAMENTO) FROM nubra_fis.fechamento_contabil) + 1 X FROM dual", "@01/01/2026"},
     // ROWNUM numbers the rows as they come, before ORDER BY.
     {"RownumAtMost", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM <= 2)", "=2"},
@@ -232,7 +235,7 @@ const DialectCase kCases[] = {
     {"RownumEqualsOne", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM = 1)", "=1"},
     {"RownumEqualsTwoIsNoRow", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM = 2)", "=0"},
     {"RownumAfterCondition",
-     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE CODIGO_EMPRESA > 2 AND ROWNUM <= 10)", "=3"},
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE CODIGO_EMPRESA > 2 AND ROWNUM <= 10)", "=10"},
     {"RownumBeforeCondition",
      "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM <= 2 AND CODIGO_EMPRESA > 2)", "=2"},
     {"RownumReversed", "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE 2 >= ROWNUM)", "=2"},
@@ -381,7 +384,7 @@ const BoundCase kBoundCases[] = {
     {"SearchDialogsLike",
      "SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ "
      "WHERE Upper(\"DESCRICAO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\" DESC",
-     data::Value::text(QStringLiteral("%")), "=12"},
+     data::Value::text(QStringLiteral("%")), "=30"},
 };
 
 class DialectBoundTest : public ::testing::TestWithParam<BoundCase> {
