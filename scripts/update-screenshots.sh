@@ -10,4 +10,5 @@ build/bin/import_window_tests \
   --gtest_filter='*PictureOf*:*AFinishedRunShowsItsClosingMessageOverTheWindow*'
 build/bin/shell_tests --gtest_filter='*PictureOfATranslatedServerMessage*:*ListsTheCurrentCompanysEntriesAndSavesAnOpenDate*'
 build/bin/ctb_window_tests --gtest_filter='*PictureOf*'
-echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-lancamentos.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png"
+build/bin/host_window_tests --gtest_filter='*PicturesOfTheDialogsFromTheMenu*'
+echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-lancamentos.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png, pesquisa-global5.png, pesquisa-global5-report.png, pesquisa-global2.png, pesquisa-global.png"

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTest>
 
 namespace nubra::test {
@@ -105,6 +106,49 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Histórico escolhido: 103 - Provisão de férias"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The pictures of docs/: each dialog as the menu opens it on the demo ledger,
+// after a search a user would make (scripts/update-screenshots.sh).
+struct PictureCase {
+    const char* file;
+    int entry;
+    std::function<void(QWidget*)> prepare;
+};
+
+TEST_F(SearchMenu, PicturesOfTheDialogsFromTheMenu)
+{
+    const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOT_DIR");
+    if (dir.isEmpty()) GTEST_SKIP() << "NUBRA_SCREENSHOT_DIR not set";
+    const auto click = [](QWidget* d, const char* name) {
+        d->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
+    };
+    const std::vector<PictureCase> pictures = {
+        {"pesquisa-global5.png", 0, [](QWidget* d) { typeAndPress(d, QStringLiteral("ltda"), nullptr); }},
+        {"pesquisa-global2.png", 1, [](QWidget* d) { typeAndPress(d, QStringLiteral("a recolher"), "B_Pesquisa"); }},
+        {"pesquisa-global5-report.png", 2,
+         [&](QWidget* d) {
+             click(d, "chkInativos");  // closed branches too, in red
+             auto* view = d->findChild<QTableView*>(QStringLiteral("cxGrid1DBTableView1"));
+             for (int row : {1, 3}) {
+                 const QRect r = view->visualRect(view->model()->index(row, 0));
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
+             }
+             view->setCurrentIndex(view->model()->index(4, 1));
+         }},
+        {"pesquisa-global.png", 3, [](QWidget* d) { typeAndPress(d, QStringLiteral("salári"), "B_Pesquisa"); }},
+    };
+    for (const PictureCase& p : pictures) {
+        ModalDriver driver([&](QWidget* d) {
+            p.prepare(d);
+            for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+            EXPECT_TRUE(d->grab().save(dir + u'/' + QString::fromLatin1(p.file))) << p.file;
+            if (d->isVisible()) click(d, "B_Cancela");
+        });
+        menu->actions().value(p.entry)->trigger();
+        EXPECT_TRUE(driver.acted()) << p.file;
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
 
 TEST(SearchMenuValues, DatesAndNumbersReadAsTheUserWritesThem)
 {
