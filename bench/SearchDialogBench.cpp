@@ -85,8 +85,15 @@ double timeFirstScreen(const std::function<void()>& open, const std::function<vo
     QTimer::singleShot(0, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
         if (!dialog) throw std::runtime_error("no modal dialog");
-        gridOf(dialog)->viewport()->grab();
+        // What the show handler queued (the report dialog's first search) runs first.
+        QCoreApplication::processEvents();
+        QAbstractItemView* grid = gridOf(dialog);
+        grid->viewport()->grab();
         ms = double(clock.nsecsElapsed()) / 1e6;
+        if (grid->model()->rowCount() < 20) {
+            std::fprintf(stderr, "the first screen shows %d rows\n", grid->model()->rowCount());
+            ms = -1;
+        }
         whileShown(dialog);
     });
     clock.start();
@@ -106,8 +113,16 @@ double timeSearch(QWidget* dialog, const QString& text)
     QElapsedTimer clock;
     clock.start();
     QMetaObject::invokeMethod(button, "click");
-    gridOf(dialog)->viewport()->grab();
-    return double(clock.nsecsElapsed()) / 1e6;
+    QAbstractItemView* grid = gridOf(dialog);
+    grid->viewport()->grab();
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    // The ten codes C00500000 to C00500009 (the report dialog keeps the active ones).
+    const int rows = grid->model()->rowCount();
+    if (rows < 9 || rows > 10) {
+        std::fprintf(stderr, "the search shows %d rows\n", rows);
+        return -1;
+    }
+    return ms;
 }
 
 void closeDialog(QWidget* dialog)

@@ -22,7 +22,8 @@ measure() {
     local mode=$1 what=$2 limit=$3
     : > "$WORK/ms"; : > "$WORK/kb"
     for _ in $(seq "$RUNS"); do
-        /usr/bin/time -f "%M" -o "$WORK/t" "$BUILD/bin/bench_search_dialogs" "$mode" "$WORK/razao.db" >> "$WORK/ms"
+        /usr/bin/time -f "%M" -o "$WORK/t" "$BUILD/bin/bench_search_dialogs" "$mode" "$WORK/razao.db" >> "$WORK/ms" \
+            2>"$WORK/err" || { cat "$WORK/err" >&2; exit 1; }
         tail -n 1 "$WORK/t" >> "$WORK/kb"
     done
     local ms kb
