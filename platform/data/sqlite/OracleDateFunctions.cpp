@@ -402,13 +402,7 @@ void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
 
 void registerOracleDateFunctions(ConnectionContext& c)
 {
-    struct Fn {
-        const char* name;
-        int args;
-        void (*fn)(sqlite3_context*, int, sqlite3_value**);
-        bool deterministic;
-    };
-    static const Fn fns[] = {
+    static const SqlFunction fns[] = {
         {"TO_DATE", 1, fnToDate, true},
         {"TO_DATE", 2, fnToDate, true},
         {"NUBRA_AS_DATE", 1, fnAsDate, true},
@@ -421,10 +415,7 @@ void registerOracleDateFunctions(ConnectionContext& c)
         {"NUBRA_DATE_DIFF", 2, fnDateDiff, true},
         {"NUBRA_SYSDATE", 0, fnSysdate, false},
     };
-    for (const Fn& f : fns) {
-        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c.settings, f.fn, nullptr, nullptr, nullptr);
-    }
+    registerFunctions(c, fns);
 }
 
 } // namespace nubra::data::sqlite

@@ -6,6 +6,7 @@
 #include "SqliteValues.h"
 
 #include <cmath>
+#include <span>
 #include <sqlite3.h>
 
 namespace nubra::data::sqlite {
@@ -67,6 +68,18 @@ inline bool toNumber(sqlite3_value* v, double& out)
     out = textOf(v).trimmed().toDouble(&ok);
     return ok;
 }
+
+// A dialect function as SQLite registers it (the session settings as its data).
+struct SqlFunction {
+    const char* name;
+    int args;  // -1: any number
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic = true;
+};
+
+// Registers each function on the connection; one that SQLite refuses fails
+// the connection, so a statement never meets SQLite's namesake instead.
+void registerFunctions(ConnectionContext& ctx, std::span<const SqlFunction> functions);
 
 void registerOracleNumberFunctions(ConnectionContext& ctx);
 void registerOracleDateFunctions(ConnectionContext& ctx);

@@ -4,6 +4,8 @@
 
 #include "OracleFunctionSupport.h"
 
+#include "../Errors.h"
+
 
 namespace nubra::data::sqlite {
 
@@ -264,15 +266,20 @@ void fnNoSequence(sqlite3_context* ctx, int, sqlite3_value**)
 
 } // namespace
 
+void registerFunctions(ConnectionContext& c, std::span<const SqlFunction> functions)
+{
+    for (const SqlFunction& f : functions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
+        const int rc = sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c.settings, f.fn, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw DatabaseError(QStringLiteral("Não foi possível registrar a função %1 do dialeto SQL: %2")
+                                    .arg(QString::fromLatin1(f.name), QString::fromUtf8(sqlite3_errstr(rc))));
+    }
+}
+
 void registerOracleFunctions(ConnectionContext& c)
 {
-    struct Fn {
-        const char* name;
-        int args;
-        void (*fn)(sqlite3_context*, int, sqlite3_value**);
-        bool deterministic;
-    };
-    static const Fn fns[] = {
+    static const SqlFunction fns[] = {
         {"NUBRA_CONCAT", -1, fnConcat, true}, {"DECODE", -1, fnDecode, true},   {"NVL", 2, fnNvl, true},
         {"NVL2", 3, fnNvl2, true},            {"COALESCE", -1, fnCoalesce, true}, {"LPAD", 2, fnLpad, true},
         {"LPAD", 3, fnLpad, true},            {"RPAD", 2, fnRpad, true},        {"RPAD", 3, fnRpad, true},
@@ -283,10 +290,7 @@ void registerOracleFunctions(ConnectionContext& c)
         {"LTRIM", 1, fnLtrim, true},          {"LTRIM", 2, fnLtrim, true},      {"RTRIM", 1, fnRtrim, true},
         {"RTRIM", 2, fnRtrim, true},          {"NUBRA_TRIM", 3, fnTrimFrom, true}, {"NUBRA_NEXTVAL", 1, fnNoSequence, false},
     };
-    for (const Fn& f : fns) {
-        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c.settings, f.fn, nullptr, nullptr, nullptr);
-    }
+    registerFunctions(c, fns);
     registerOracleNumberFunctions(c);
     registerOracleDateFunctions(c);
 }

@@ -243,18 +243,12 @@ void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void registerOracleNumberFunctions(ConnectionContext& c)
 {
-    struct Fn {
-        const char* name;
-        int args;
-        void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    };
-    static const Fn fns[] = {
+    static const SqlFunction fns[] = {
         {"TO_CHAR", 1, fnToChar}, {"TO_CHAR", 2, fnToChar}, {"TO_NUMBER", 1, fnToNumber}, {"MOD", 2, fnMod},
         {"ROUND", 1, fnRound},    {"ROUND", 2, fnRound},    {"TRUNC", 1, fnTrunc},         {"TRUNC", 2, fnTrunc},
         {"NUBRA_DIV", 2, fnDiv},
     };
-    for (const Fn& f : fns)
-        sqlite3_create_function_v2(c.db, f.name, f.args, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c.settings, f.fn, nullptr, nullptr, nullptr);
+    registerFunctions(c, fns);
 }
 
 } // namespace nubra::data::sqlite
