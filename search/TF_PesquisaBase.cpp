@@ -93,7 +93,9 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators)
     N1->setObjectName(QStringLiteral("N1"));
     OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
     OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcut(QKeySequence(Qt::Key_Return));
+    // Shown in the menu as "Enter", the key's name on the keyboard (Qt calls
+    // the main one "Return"); both Enter keys are routed in eventFilter.
+    OK1->setShortcut(QKeySequence(Qt::Key_Enter));
     Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -107,7 +109,7 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators)
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar1 = PopupMenu2->addAction(QString());
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Enter));
 }
 
 TF_PesquisaBase::~TF_PesquisaBase() = default;

@@ -73,7 +73,9 @@ QAction* menuItem(QMenu* menu, const QString& name, const QString& caption, QLis
     return a;
 }
 
-QList<QKeySequence> enterKeys() { return {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)}; }
+// Both Enter keys; the menu shows the first, by the name on the keyboard
+// ("Enter", where Qt would say "Return").
+QList<QKeySequence> enterKeys() { return {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}; }
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 

@@ -123,6 +123,22 @@ void GridTableView::updateGeometries()
     fetchWhileLastRowShows();
 }
 
+QModelIndex GridTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && isColumnHidden(current.column())) {
+        const QHeaderView* header = horizontalHeader();
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int logical = header->logicalIndex(visual);
+            if (header->isSectionHidden(logical)) continue;
+            // Same row: the row's selection and the row indicator stay as they are.
+            selectionModel()->setCurrentIndex(model()->index(current.row(), logical), QItemSelectionModel::NoUpdate);
+            break;
+        }
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
 void GridTableView::verticalScrollbarValueChanged(int value)
 {
     QTableView::verticalScrollbarValueChanged(value);

@@ -82,6 +82,10 @@ Q_SIGNALS:
 
 protected:
     void updateGeometries() override;
+    // Qt's cursor keys do not move from a cell whose column is hidden (a
+    // result's first column hidden by its owner, such as ROWID): they start
+    // from the first visible column of the current row instead.
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void verticalScrollbarValueChanged(int value) override;
 
 private:

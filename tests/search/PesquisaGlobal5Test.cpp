@@ -176,6 +176,26 @@ INSTANTIATE_TEST_SUITE_P(DefaultFields, RowidFirst,
                                            RowidCase{"OutsideSelectsNothing", 4, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PesquisaGlobal5Test, WithRowidHiddenFirstTheArrowKeysChooseTheRowThatEnterReturns)
+{
+    // The grid makes the first row current in the ROWID column before that
+    // column is hidden; the keys must still move the row, here and after a
+    // title click (which rebuilds the columns).
+    int rowAfterDown = -1;
+    const data::Value v = open(
+        [&] {
+            dlg.DBGrid1->setFocus();
+            QTest::keyClick(dlg.DBGrid1, Qt::Key_Down);
+            rowAfterDown = dlg.DBGrid1->currentIndex().row();
+            test::SearchDialogFixture::clickTitle(dlg.DBGrid1, QStringLiteral("DESCRICAO"));
+            QTest::keyClick(dlg.DBGrid1, Qt::Key_Down);
+            enter(dlg.DBGrid1);
+        },
+        "select rowid, codigo_historico, descricao from nubra_fis.historico order by codigo_historico", 3, 2, kContendo);
+    EXPECT_EQ(rowAfterDown, 1);
+    EXPECT_EQ(v.toText(), QStringLiteral("Adicional de insalubridade"));  // the second by description
+}
+
 TEST_F(PesquisaGlobal5Test, OrderFieldOrdersUntilATitleClickWhoseOrderingALaterSearchKeeps)
 {
     QString sixthLine;

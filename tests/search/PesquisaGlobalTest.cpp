@@ -133,7 +133,8 @@ TEST_F(PesquisaGlobalTest, BuildsAsDesigned)
     EXPECT_EQ(dlg->Pesquisar1->text(), QStringLiteral("&Pesquisar"));
     EXPECT_EQ(dlg->Pesquisar1->shortcut(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(dlg->Pesquisar2->text(), QStringLiteral("&Localizar"));
-    EXPECT_EQ(dlg->OK1->shortcut(), QKeySequence(Qt::Key_Return));
+    EXPECT_TRUE(dlg->OK1->shortcuts().contains(QKeySequence(Qt::Key_Return)));
+    EXPECT_TRUE(dlg->OK1->shortcuts().contains(QKeySequence(Qt::Key_Enter)));
     EXPECT_EQ(dlg->Cancela1->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_TRUE(dlg->N1->isSeparator());
 }

@@ -162,4 +162,39 @@ TEST_F(AutoColumns, TheContextMenuPopsUpOverTheRows)
     menu.close();
 }
 
+struct HiddenFirstKeys {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int row;  // where the current row goes from the first
+};
+
+class AutoColumnsHiddenFirst : public AutoColumns, public ::testing::WithParamInterface<HiddenFirstKeys> {};
+
+// The owner hides the first column (ROWID) after the view made the first row
+// current in it: the keys still move the current row.
+TEST_P(AutoColumnsHiddenFirst, TheCursorKeysMoveTheCurrentRow)
+{
+    view.setAutoColumns(true);
+    view.setQuery(&q);
+    QObject::connect(&view, &grid::GridTableView::autoColumnsRebuilt, [&] {
+        if (view.columnCountInView() > 0) view.setColumnHidden(0, true);
+    });
+    setStatement("select 7 as \"ROWID\", 'a' as nome from dual union all select 8, 'b' from dual "
+                 "union all select 9, 'c' from dual");
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_EQ(view.model()->rowCount(), 3);
+    ASSERT_EQ(view.currentIndex().row(), 0);
+    QTest::keyClick(&view, GetParam().key, GetParam().modifiers);
+    EXPECT_EQ(view.currentIndex().row(), GetParam().row);
+    EXPECT_FALSE(view.isColumnHidden(view.currentIndex().column()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, AutoColumnsHiddenFirst,
+                         ::testing::Values(HiddenFirstKeys{"Down", Qt::Key_Down, Qt::NoModifier, 1},
+                                           HiddenFirstKeys{"PageDown", Qt::Key_PageDown, Qt::NoModifier, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
