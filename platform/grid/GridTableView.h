@@ -86,6 +86,7 @@ protected:
 
 private:
     void fetchWhileLastRowShows();
+    void keepCurrentInShownColumn();
     void applyStyleSheet();
     void refreshFooter();
     void rebuildAutoColumns();
