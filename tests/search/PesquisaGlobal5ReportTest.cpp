@@ -382,6 +382,8 @@ TEST_P(Sizing, ThreeColumnsOrFewerStretchFourOrMoreFitTheirContent)
             EXPECT_EQ(v->model()->headerData(0, Qt::Horizontal).toString(), QString());
         }
         EXPECT_EQ(v->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CODIGO_EMPRESA"));
+        // The choosers keep their row beside the case modes, active-flag boxes or not.
+        EXPECT_EQ(d.Panel5->geometry().top(), 0);
         if (c.stretch) {
             EXPECT_EQ(total, v->viewport()->width());
             EXPECT_EQ(v->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);
