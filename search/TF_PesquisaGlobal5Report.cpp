@@ -154,6 +154,7 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     Panel5 = panel(Panel4, "Panel5");
     Panel5->setFixedHeight(30);
     pnlAtivo = panel(Panel4, "pnlAtivo");
+    pnlAtivo->setFixedHeight(27);
     Panel3 = panel(Panel1, "Panel3");
     Panel3->setFixedWidth(94);
 
@@ -196,7 +197,8 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     left->setContentsMargins(0, 0, 0, 0);
     left->setSpacing(0);
     left->addWidget(Panel5);
-    left->addWidget(pnlAtivo, 1);
+    left->addWidget(pnlAtivo);
+    left->addStretch(1);  // the choosers stay at the top while the active-flag boxes are hidden
     auto* across = new QHBoxLayout(Panel1);
     across->setContentsMargins(0, 0, 0, 0);
     across->setSpacing(0);

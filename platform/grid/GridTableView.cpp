@@ -40,6 +40,7 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new Q
     connect(model_, &QueryTableModel::resultChanged, this, &GridTableView::refreshFooter);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (model_->rowCount() > 0 && model_->columnCount() > 0) setCurrentIndex(model_->index(0, 0));
+        keepCurrentInShownColumn();
     });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (sizing_ == ColumnSizing::FitToContent) fitColumnsToContent();
@@ -80,6 +81,7 @@ void GridTableView::updateColumns()
         setColumnWidth(i, columns_[size_t(i)]->width);
         setColumnHidden(i, !columns_[size_t(i)]->visible);
     }
+    keepCurrentInShownColumn();
     applySizing();
     refreshFooter();
 }
@@ -240,6 +242,22 @@ void GridTableView::rebuildAutoColumns()
         setColumnWidth(i, columns_[size_t(i)]->width);
     }
     Q_EMIT autoColumnsRebuilt();
+    keepCurrentInShownColumn();  // the owner may have hidden the first column
+}
+
+// A current cell in a hidden column leaves the arrow keys nowhere to go (the
+// view finds no visual position to step from): the current row keeps its
+// place, in the first column shown.
+void GridTableView::keepCurrentInShownColumn()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !isColumnHidden(current.column())) return;
+    for (int i = 0; i < model_->columnCount(); ++i) {
+        if (!isColumnHidden(i)) {
+            setCurrentIndex(model_->index(current.row(), i));
+            return;
+        }
+    }
 }
 
 // Wide enough for the bold title and the rows read so far (never more than

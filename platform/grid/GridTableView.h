@@ -90,6 +90,7 @@ protected:
 
 private:
     void fetchWhileLastRowShows();
+    void keepCurrentInShownColumn();
     void applyStyleSheet();
     void refreshFooter();
     void rebuildAutoColumns();

@@ -302,6 +302,55 @@ INSTANTIATE_TEST_SUITE_P(
                       DoubleClickCase{"SingleSelect", false, 1, {"Razidora"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// ------------------------------------------------------ choosing by the keys
+
+// Keys typed where the focus is, from the dialog as it shows (focus in the
+// search box): the search box's Enter searches and hands the focus to the
+// grid, also when several rows are left, so the next Enter accepts; the arrow
+// keys move the current row, also while the check-box column is hidden.
+struct KeysCase {
+    const char* name;
+    bool multi;
+    const char* typed;  // into the search box first; nullptr: the grid is given the focus instead
+    std::vector<Qt::Key> keys;
+    QStringList expected;
+};
+
+class ChoosingByKeys : public ReportDialogFixture, public ::testing::WithParamInterface<KeysCase> {};
+
+TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
+{
+    const auto& c = GetParam();
+    fill(c.multi ? QString::fromUtf8(kTresEmpresas)
+                 : QStringLiteral("select codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa < 100 "
+                                  "order by codigo_empresa"),
+         c.multi, 2, 2);
+    const auto result = openAndDo([&](Dialog& d) {
+        ASSERT_EQ(QApplication::focusWidget(), d.Word_Search);
+        if (c.typed) QTest::keyClicks(d.Word_Search, QString::fromUtf8(c.typed));
+        else d.cxGrid1DBTableView1->setFocus();
+        for (Qt::Key k : c.keys) {
+            if (!d.isVisible()) break;
+            QTest::keyClick(QApplication::focusWidget(), k);
+        }
+    });
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(*result, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChoosingByKeys,
+    ::testing::Values(
+        KeysCase{"EnterInTheBoxLeavingSeveralRowsThenEnterAccepts", false, "r", {Qt::Key_Return, Qt::Key_Return},
+                 {"Nubra Alimentos"}},
+        KeysCase{"SingleSelectArrowDownThenEnter", false, nullptr, {Qt::Key_Down, Qt::Key_Return}, {"Razidora"}},
+        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+                 {"Vale Verde"}},
+        KeysCase{"MultiSelectSearchSpaceDownSpaceEnter", true, "r",
+                 {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return},
+                 {"Nubra Alimentos", "Razidora"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // -------------------------------------------------------------- column sizing
 
 struct SizingCase {
@@ -333,6 +382,8 @@ TEST_P(Sizing, ThreeColumnsOrFewerStretchFourOrMoreFitTheirContent)
             EXPECT_EQ(v->model()->headerData(0, Qt::Horizontal).toString(), QString());
         }
         EXPECT_EQ(v->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CODIGO_EMPRESA"));
+        // The choosers keep their row beside the case modes, active-flag boxes or not.
+        EXPECT_EQ(d.Panel5->geometry().top(), 0);
         if (c.stretch) {
             EXPECT_EQ(total, v->viewport()->width());
             EXPECT_EQ(v->horizontalHeader()->sectionResizeMode(1), QHeaderView::Stretch);

@@ -179,6 +179,45 @@ TEST_F(GridCheckColumn, RowsAreReadAsTheViewFillsAlsoWithItsFirstColumnHidden)
     EXPECT_TRUE(q.fetchedAll());
 }
 
+// The arrow keys step from the current cell: with the first column hidden
+// (designed so, or hidden by the owner after each automatic rebuild) they
+// must still move the current row.
+enum class FirstHidden { Designed, Automatic };
+
+class ArrowKeysWithFirstColumnHidden : public GridCheckColumn, public ::testing::WithParamInterface<FirstHidden> {};
+
+TEST_P(ArrowKeysWithFirstColumnHidden, DownMovesTheCurrentRow)
+{
+    open(kThreeRows);
+    if (GetParam() == FirstHidden::Designed) {
+        auto hidden = tick(true);
+        hidden.visible = false;
+        view.addColumn(hidden);
+        view.addColumn(column("NOME"));
+    } else {
+        QObject::connect(&view, &grid::GridTableView::autoColumnsRebuilt, &view, [this] {
+            if (view.columnCountInView() == 0) return;  // no result yet
+            view.gridColumn(0).visible = false;
+            view.updateColumns();
+        });
+        view.setAutoColumns(true);
+    }
+    show();
+    view.setFocus();
+    ASSERT_EQ(view.currentIndex().row(), 0);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+    EXPECT_FALSE(view.isColumnHidden(view.currentIndex().column()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ArrowKeysWithFirstColumnHidden,
+                         ::testing::Values(FirstHidden::Designed, FirstHidden::Automatic),
+                         [](const auto& info) {
+                             return std::string(info.param == FirstHidden::Designed ? "Designed" : "Automatic");
+                         });
+
 TEST_F(GridCheckColumn, SelectionColoursStayWithAutomaticColumns)
 {
     open(kThreeRows);
