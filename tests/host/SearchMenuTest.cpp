@@ -69,7 +69,10 @@ TEST_P(SearchMenu, TheChoiceReachesTheStatusBar)
     const QAction* entry = menu->actions().value(GetParam().entry);
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
-    ModalDriver driver(GetParam().act);
+    ModalDriver driver([](QWidget* d) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));  // keys go to the active window
+        GetParam().act(d);
+    });
     const_cast<QAction*>(entry)->trigger();
     EXPECT_TRUE(driver.acted());
     EXPECT_EQ(main->statusBar()->currentMessage(), QString::fromUtf8(GetParam().status));
@@ -139,6 +142,7 @@ TEST_F(SearchMenu, PicturesOfTheDialogsFromTheMenu)
     };
     for (const PictureCase& p : pictures) {
         ModalDriver driver([&](QWidget* d) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(d));
             p.prepare(d);
             for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             EXPECT_TRUE(d->grab().save(dir + u'/' + QString::fromLatin1(p.file))) << p.file;

@@ -21,7 +21,9 @@ protected:
     data::Value open(const std::function<void()>& action, const char* sql, int resultField, int defaultField,
                      int defaultOperator, pgStyle style = pgWordSearch)
     {
-        test::ModalDriver driver([&](QWidget*) {
+        test::ModalDriver driver([&](QWidget* w) {
+            // Keys and the focus go to the active window: wait until it is.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
             action();
             if (dlg.isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";

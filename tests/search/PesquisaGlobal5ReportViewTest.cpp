@@ -1,6 +1,6 @@
 // What the user sees of the report filter dialog: a long result shown from
 // its first screen without being read whole (only the selection buttons and
-// the accept walk it), and the window with its colours, as in docs/.
+// the accept walk it), and the window with its colours.
 
 #include "PesquisaGlobal5ReportFixture.h"
 
@@ -48,9 +48,9 @@ TEST_F(ReportDialogFixture, ALongResultShowsItsFirstScreenAndOnlyTheButtonsAndTh
     EXPECT_EQ(result->back(), QStringLiteral("9999"));
 }
 
-// The picture of docs/: companies with two inactive ones in red, two rows
-// ticked, the current row in navy. NUBRA_SCREENSHOT_DIR keeps it.
-TEST_F(ReportDialogFixture, PictureOfTheDialogWithTicksAndInactiveRows)
+// The window as drawn: companies with two inactive ones in red, two rows
+// ticked, the current row in navy.
+TEST_F(ReportDialogFixture, TicksInactiveRowsAndTheCurrentRowAsDrawn)
 {
     sql(QStringLiteral("update nubra_fis.empresa set ativo = 0 where codigo_empresa in (2, 102)"));
     fill(QStringLiteral("select 0 sel, codigo_empresa, razao_social, cnpj, ativo from nubra_fis.empresa "
@@ -73,10 +73,6 @@ TEST_F(ReportDialogFixture, PictureOfTheDialogWithTicksAndInactiveRows)
         EXPECT_NEAR(navy.red(), 10, 2);
         EXPECT_NEAR(navy.green(), 36, 2);
         EXPECT_NEAR(navy.blue(), 106, 2);
-        const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
-        if (!dir.isEmpty()) {
-            EXPECT_TRUE(picture.save(QString::fromLocal8Bit(dir) + QStringLiteral("/pesquisa-global5-report.png")));
-        }
         QTest::mouseClick(d.B_OK, Qt::LeftButton);
     });
     ASSERT_TRUE(result.has_value());

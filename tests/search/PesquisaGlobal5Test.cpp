@@ -25,7 +25,9 @@ protected:
     data::Value open(const std::function<void()>& action, const QString& sql, int resultField, int defaultField,
                      int defaultOperator, pgStyle style = pgWordSearch, const QString& orderField = QString())
     {
-        test::ModalDriver driver([&](QWidget*) {
+        test::ModalDriver driver([&](QWidget* w) {
+            // Keys and the focus go to the active window: wait until it is.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
             action();
             if (dlg.isVisible()) {
                 ADD_FAILURE() << "the dialog was left open";

@@ -474,23 +474,4 @@ TEST_F(PesquisaGlobalTest, ResultFieldOutsideTheRowReachesTheCaller)
     EXPECT_THROW(dlg->GetResults(1), std::out_of_range);
 }
 
-// A picture of the dialog over the demo ledger's companies.
-TEST_F(PesquisaGlobalTest, Screenshot)
-{
-    const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
-    if (dir.isEmpty()) GTEST_SKIP() << "NUBRA_SCREENSHOT_DIR not set";
-    prepare({QStringLiteral("SELECT CODIGO_EMPRESA, NOME_FANTASIA, RAZAO_SOCIAL FROM nubra_fis.empresa"),
-             QStringLiteral("WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch")});
-    open([&](TF_PesquisaGlobal& d) {
-        type(QStringLiteral("ltda"));
-        key(d.Word_Search, Qt::Key_Return);
-        clickTitle(1);
-        d.Word_Search->setFocus();
-        // The view reads further rows as it lays itself out.
-        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        EXPECT_EQ(d.DBGrid1->model()->rowCount(), 4);
-        EXPECT_TRUE(d.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/pesquisa-global.png")));
-    });
-}
-
 } // namespace

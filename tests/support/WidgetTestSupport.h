@@ -88,13 +88,6 @@ public:
         QObject::connect(&timer_, &QTimer::timeout, [this, timeoutMs] {
             QWidget* modal = QApplication::activeModalWidget();
             if (modal && modal->isVisible() && modal != ignored_) {
-                // Keys and focus go to the active window: wait until the
-                // window manager has activated it (a busy machine takes a
-                // while), then act anyway after two seconds.
-                if (!modal->isActiveWindow()) {
-                    if (!seen_.isValid()) seen_.start();
-                    if (seen_.elapsed() < 2000) return;
-                }
                 timer_.stop();
                 acted_ = true;
                 action_(modal);
@@ -112,7 +105,6 @@ private:
     std::function<void(QWidget*)> action_;
     QTimer timer_;
     QElapsedTimer clock_;
-    QElapsedTimer seen_;
     QWidget* ignored_ = nullptr;
     bool acted_ = false;
 };
