@@ -275,7 +275,8 @@ void TF_PesquisaGlobal5Report::buildMenus()
     N1->setObjectName(QStringLiteral("N1"));
     OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
     OK1->setObjectName(QStringLiteral("OK1"));
-    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // "Enter" first: the menu shows the first key, and Qt calls the main one "Return".
+    OK1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -297,7 +298,7 @@ void TF_PesquisaGlobal5Report::buildMenus()
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     // Shown as the entry's shortcut; the search box's key handling gives it
     // Enter before the window's OK1 sees it.
-    Localizar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Localizar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
     Word_Search->addAction(Localizar1);
     connect(Localizar1, &QAction::triggered, this, toolkit::guard([this] { Localizar1Click(); }));

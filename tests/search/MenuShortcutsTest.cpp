@@ -6,6 +6,7 @@
 #include "search/TF_PesquisaGlobal.h"
 #include "search/TF_PesquisaGlobal2.h"
 #include "search/TF_PesquisaGlobal5.h"
+#include "search/TF_PesquisaGlobal5Report.h"
 
 #include "platform/toolkit/QtTranslations.h"
 
@@ -41,6 +42,7 @@ TEST_P(MenuShortcuts, ShowTheKeyByItsName)
 std::unique_ptr<QWidget> global5() { return std::make_unique<TF_PesquisaGlobal5>(); }
 std::unique_ptr<QWidget> global2() { return std::make_unique<TF_PesquisaGlobal2>(); }
 std::unique_ptr<QWidget> global() { return std::make_unique<TF_PesquisaGlobal>(); }
+std::unique_ptr<QWidget> report() { return std::make_unique<TF_PesquisaGlobal5Report>(); }
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, MenuShortcuts,
@@ -51,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuEntry{"Global2_OK1", global2, "OK1", "Enter"},
                       MenuEntry{"Global2_Localizar1", global2, "Localizar1", "Enter"},
                       MenuEntry{"Global_OK1", global, "OK1", "Enter"},
-                      MenuEntry{"Global_Pesquisar2", global, "Pesquisar2", "Enter"}),
+                      MenuEntry{"Global_Pesquisar2", global, "Pesquisar2", "Enter"},
+                      MenuEntry{"Report_OK1", report, "OK1", "Enter"},
+                      MenuEntry{"Report_Localizar1", report, "Localizar1", "Enter"},
+                      MenuEntry{"Report_Pesquisar1", report, "Pesquisar1", "F3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
