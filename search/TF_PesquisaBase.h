@@ -42,6 +42,12 @@ public:
     ~TF_PesquisaBase() override;
 
 protected:
+    // Closes the query when a call ends, however it ends.
+    struct ClosesQuery {
+        data::Query& query;
+        ~ClosesQuery() { query.close(); }
+    };
+
     // operators: the operator chooser's items in this dialog's order.
     TF_PesquisaBase(QWidget* parent, const QStringList& operators);
 

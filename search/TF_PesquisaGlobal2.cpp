@@ -29,11 +29,6 @@ const QStringList& operadores()
     return list;
 }
 
-struct ClosesQuery {
-    data::Query& query;
-    ~ClosesQuery() { query.close(); }
-};
-
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 } // namespace

@@ -27,12 +27,6 @@ const QStringList& operadores()
     return list;
 }
 
-// Closes the query when a call ends, however it ends.
-struct ClosesQuery {
-    data::Query& query;
-    ~ClosesQuery() { query.close(); }
-};
-
 } // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent, operadores())
