@@ -83,19 +83,22 @@ void TDataModule_Library::DataModuleCreate(const QString& translationFolder)
 
 void TDataModule_Library::Database1AfterConnect(data::Database& connection)
 {
-    // Role name and password go into the statement text; only plain
-    // identifiers may, so a setting can never change the statement.
+    // Role name and password go into the statement text (the server's SQL
+    // takes no parameter there), each as a quoted identifier, so a setting
+    // such as "Senha@2024" works and none can change the statement. A plain
+    // role name is written in upper case first, as the server reads it
+    // unquoted; a password is taken exactly as written.
     const QString role = setting(settings::Key::RoleName);
-    const QString password = setting(settings::Key::RolePassword);
-    if (!isPlainIdentifier(role))
-        throw std::runtime_error("O nome do papel do banco (NUBRA_ROLE_NAME / [banco] papel) está ausente ou não é "
-                                 "um identificador simples (letras, dígitos, _ $ #, começando por letra).");
-    if (!isPlainIdentifier(password))
+    const std::optional<QString> quotedRole = quotedIdentifier(isPlainIdentifier(role) ? role.toUpper() : role);
+    const std::optional<QString> quotedPassword = quotedIdentifier(setting(settings::Key::RolePassword));
+    if (!quotedRole)
+        throw std::runtime_error("O nome do papel do banco (NUBRA_ROLE_NAME / [banco] papel) está ausente ou contém "
+                                 "aspas duplas ou caracteres de controle.");
+    if (!quotedPassword)
         throw std::runtime_error("A senha do papel do banco (NUBRA_ROLE_PASSWORD / [banco] senha_papel) está "
-                                 "ausente ou não é um identificador simples (letras, dígitos, _ $ #, começando "
-                                 "por letra).");
+                                 "ausente ou contém aspas duplas ou caracteres de controle.");
     data::Query q(kAlias());
-    q.setSql(QStringLiteral("SET ROLE ") + role + QStringLiteral(" IDENTIFIED BY ") + password);
+    q.setSql(QStringLiteral("SET ROLE ") + *quotedRole + QStringLiteral(" IDENTIFIED BY ") + *quotedPassword);
     q.execSQL();
     q.setSql(sqlText(u"BEGIN NUBRA.SET_NLS_PARAMETERS; END;"));
     q.execSQL();

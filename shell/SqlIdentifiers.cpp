@@ -18,4 +18,12 @@ bool isPlainIdentifier(const QString& name)
     return true;
 }
 
+std::optional<QString> quotedIdentifier(const QString& text)
+{
+    if (text.isEmpty()) return std::nullopt;
+    for (QChar c : text)
+        if (c == u'"' || c.unicode() < 0x20 || c.unicode() == 0x7f) return std::nullopt;
+    return u'"' + text + u'"';
+}
+
 } // namespace nubra::shell

@@ -3,6 +3,7 @@
 
 #include "ShellFixture.h"
 
+#include "platform/server/LedgerServer.h"
 #include "shell/DataModule_Library.h"
 #include "support/TestFiles.h"
 
@@ -60,18 +61,17 @@ TEST_F(AfterConnect, AWrongRolePasswordFailsTheConnection)
     EXPECT_FALSE(database1().connected());
 }
 
-TEST_F(AfterConnect, RoleSettingsThatAreNotPlainIdentifiersAreRefused)
+TEST_F(AfterConnect, RoleSettingsThatCannotBeQuotedNamesAreRefused)
 {
     const struct {
         QByteArray role;
         QByteArray password;
         const char* mentions;
     } cases[] = {
-        {"NUBRA_USER IDENTIFIED BY x; --", kTestRolePassword, "NUBRA_ROLE_NAME"},
         {"", kTestRolePassword, "NUBRA_ROLE_NAME"},
-        {"NUBRA_USER", "Senha_Teste1 ", "NUBRA_ROLE_PASSWORD"},
-        {"NUBRA_USER", "1Senha", "NUBRA_ROLE_PASSWORD"},
-        {"NUBRA_USER", "x' OR '1'='1", "NUBRA_ROLE_PASSWORD"},
+        {"NUBRA_USER\" IDENTIFIED BY \"x", kTestRolePassword, "NUBRA_ROLE_NAME"},
+        {"NUBRA_USER", "Senha\"; SET ROLE \"X", "NUBRA_ROLE_PASSWORD"},
+        {"NUBRA_USER", "Senha\nTeste1", "NUBRA_ROLE_PASSWORD"},
         {"NUBRA_USER", "", "NUBRA_ROLE_PASSWORD"},
     };
     for (const auto& c : cases) {
@@ -92,6 +92,53 @@ TEST_F(AfterConnect, RoleSettingsThatAreNotPlainIdentifiersAreRefused)
         }
         EXPECT_FALSE(database1().connected());
     }
+}
+
+// Quoted, a setting is one name whatever it holds: the role and the password
+// are only ever compared, never read as more of the statement.
+TEST_F(AfterConnect, HostileRoleSettingsAreComparedAsNames)
+{
+    const struct {
+        QByteArray role;
+        QByteArray password;
+    } cases[] = {
+        {"NUBRA_USER IDENTIFIED BY x; --", kTestRolePassword},
+        {"NUBRA_USER", "x' OR '1'='1"},
+        {"NUBRA_USER", "Senha_Teste1 "},  // a blank more is another password
+        {"nubra_user", "senha_teste1"},   // passwords keep their case
+    };
+    for (const auto& c : cases) {
+        EnvSetting role("NUBRA_ROLE_NAME", c.role);
+        EnvSetting password("NUBRA_ROLE_PASSWORD", c.password);
+        database1().close();
+        useOwnConnection(QStringLiteral("2"));
+        try {
+            shell::GetEmpresaAtual();
+            ADD_FAILURE() << "connected with role " << c.role.constData() << " and password " << c.password.constData();
+        } catch (const std::exception& e) {
+            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.password))) << e.what();
+        }
+        EXPECT_FALSE(database1().connected());
+    }
+}
+
+// A deployment password that is not a plain identifier (and a role name in
+// lower case, read as the server reads it unquoted) connects.
+TEST_F(AfterConnect, APasswordWithSymbolsConnects)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("senha.db"));
+    server::CreateOptions o;
+    o.demo = true;
+    o.rolePassword = QStringLiteral("Senha@2024 #1");
+    server::createLedger(path, o);
+    EnvSetting role("NUBRA_ROLE_NAME", "nubra_user");
+    EnvSetting password("NUBRA_ROLE_PASSWORD", "Senha@2024 #1");
+    database1().close();
+    database1().setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("DEFAULT COMPANY=2")});
+    EXPECT_EQ(shell::GetEmpresaAtual(), 2);
+    EXPECT_TRUE(database1().ownsConnection());
+    database1().close();
 }
 
 TEST(DataModule, DefaultParametersTakeTheCredentialsFromTheSettings)
