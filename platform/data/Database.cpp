@@ -2,6 +2,9 @@
 
 #include "Driver.h"
 #include "Errors.h"
+#include "Query.h"
+
+#include <algorithm>
 
 namespace nubra::data {
 
@@ -67,12 +70,23 @@ void Database::open()
 
 void Database::close()
 {
+    // Its datasets first: a query left open would go on reading a connection
+    // this database no longer holds. Closing one detaches it.
+    while (!datasets_.empty()) datasets_.back()->close();
     if (!connection_) return;
     std::shared_ptr<Connection> c = std::move(connection_);
     connection_.reset();
     // An adopted handle stays open: it belongs to its owner.
     if (owned_) c->close();
     owned_ = false;
+}
+
+void Database::attachDataset(Query* query) { datasets_.push_back(query); }
+
+void Database::detachDataset(Query* query)
+{
+    const auto it = std::find(datasets_.rbegin(), datasets_.rend(), query);
+    if (it != datasets_.rend()) datasets_.erase(std::next(it).base());
 }
 
 ConnectionHandle Database::handle() const { return connection_ ? connection_.get() : nullptr; }

@@ -5,11 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "Session.h"
 
 namespace nubra::data {
+
+class Query;
 
 class Connection;
 class Session;
@@ -44,7 +47,8 @@ public:
     bool connected() const;
     // Opens a connection of its own from the parameter list, unless connected.
     void open();
-    // Closes its own connection, or releases an adopted handle.
+    // Closes its open datasets first, then its own connection, or releases an
+    // adopted handle.
     void close();
 
     // The handle of the current connection (nullptr when not connected).
@@ -66,6 +70,11 @@ public:
     bool beginRead();
     void endRead();
 
+    // The queries open on this database (kept by Query as it opens and closes).
+    void attachDataset(Query* query);
+    void detachDataset(Query* query);
+    int openDatasets() const { return int(datasets_.size()); }
+
 private:
     Session& session_;
     QString alias_;
@@ -74,6 +83,7 @@ private:
     std::function<void(Database&)> afterConnect_;
     std::shared_ptr<Connection> connection_;
     bool owned_ = false;
+    std::vector<Query*> datasets_;
 };
 
 // A read transaction for the length of a scope: a run of lookups reads one

@@ -101,7 +101,9 @@ void Query::prepareAndRun()
     close();
     const QString text = sqlText();
     if (text.trimmed().isEmpty()) throw DataAccessError(QStringLiteral("No SQL statement available"));
-    std::shared_ptr<Connection> connection = database().connection();
+    Database& db = database();
+    std::shared_ptr<Connection> connection = db.connection();
+    ranOn_ = &db;
     StatementLease lease;
     if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
     else lease = connection->acquire(text);
@@ -130,6 +132,8 @@ void Query::open()
     for (int i = 0; i < n; ++i) columns_.push_back(stmt_->columnName(i));
     active_ = true;
     exhausted_ = false;
+    ranOn_->attachDataset(this);
+    attached_ = ranOn_;
     try {
         // One row ahead as well: a result of one row (every lookup) is then
         // drained at once and lets its cursor go, so no finished lookup keeps
@@ -170,6 +174,10 @@ void Query::keepStatement()
 
 void Query::close()
 {
+    if (attached_) {
+        attached_->detachDataset(this);
+        attached_ = nullptr;
+    }
     const bool wasActive = active_;
     keepStatement();
     active_ = false;

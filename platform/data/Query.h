@@ -136,6 +136,8 @@ private:
     bool cachedUpdates_ = false;
     bool uniDirectional_ = false;
 
+    Database* attached_ = nullptr;  // the database that lists this query as open
+    Database* ranOn_ = nullptr;     // the database of the last run
     StatementLease stmt_;
     // The statement of the last run, kept while the text stays the same so
     // that running it again costs a bind and a step.

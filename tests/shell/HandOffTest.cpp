@@ -79,6 +79,19 @@ TEST_F(ShellFixture, DBSyncAgainTakesOnlyTheRowsLeftSince)
     EXPECT_EQ(shell::DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
 }
 
+TEST_F(ShellFixture, DBSyncAgainClosesTheDatasetsOfTheOldConnection)
+{
+    shell::DBSync(host->handle());
+    data::Query q(QStringLiteral("Data_Base"));
+    q.setSql(QStringLiteral("select codigo_empresa from nubra_fis.empresa"));
+    q.open();
+    ASSERT_TRUE(q.active());
+    shell::DBSync(host->handle());
+    EXPECT_FALSE(q.active());
+    q.open();
+    EXPECT_FALSE(q.isEmpty());
+}
+
 TEST_F(ShellFixture, AHandleOfAnotherSessionIsRefusedAndNothingIsTaken)
 {
     data::Session other(QStringLiteral("Outra"));

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace nubra;
 using data::Query;
 
@@ -109,6 +112,46 @@ TEST(DatabaseHandle, ReleasingNeverClosesTheOwnersConnection)
     }  // destroying the adopter releases too
     EXPECT_TRUE(host->connected());
     EXPECT_EQ(count(QStringLiteral("HOST"), QStringLiteral("dual")), 1);
+}
+
+// A database closes its open datasets before it lets its connection go, so
+// none goes on reading a connection the database no longer holds; each view
+// over a query hears of it.
+TEST(DatabaseHandle, ClosingOrChangingTheConnectionClosesItsDatasetsFirst)
+{
+    test::TestLedger ledger;
+    auto host = ledger.database(QStringLiteral("HOST5"));
+    auto other = ledger.database(QStringLiteral("OTHER5"));
+    data::Database lib(QStringLiteral("LIB5"));
+    for (const auto& change : std::vector<std::function<void()>>{[&] { lib.close(); },
+                                                                 [&] { lib.setHandle(other->connection().get()); }}) {
+        lib.setHandle(host->connection().get());
+        std::vector<Query::StateChange> heard;  // outlives the queries that tell it
+        Query a(QStringLiteral("LIB5")), b(QStringLiteral("LIB5"));
+        a.setSql(QStringLiteral("select codigo_historico from nubra_fis.historico"));
+        b.setSql(QStringLiteral("select 1 X from dual"));
+        a.open();
+        b.open();
+        a.addStateListener([&](Query::StateChange c) { heard.push_back(c); });
+        EXPECT_EQ(lib.openDatasets(), 2);
+        change();
+        EXPECT_FALSE(a.active());
+        EXPECT_FALSE(b.active());
+        EXPECT_EQ(heard, std::vector<Query::StateChange>{Query::StateChange::Closed});
+        EXPECT_EQ(lib.openDatasets(), 0);
+        if (!lib.connected()) lib.setHandle(host->connection().get());
+        a.open();  // and the query runs again on what the database holds now
+        EXPECT_TRUE(a.active());
+        EXPECT_EQ(lib.openDatasets(), 1);
+    }
+    {
+        Query c(QStringLiteral("LIB5"));
+        c.setSql(QStringLiteral("select 1 X from dual"));
+        c.open();
+        EXPECT_EQ(lib.openDatasets(), 1);
+    }  // a query that goes is no longer listed
+    EXPECT_EQ(lib.openDatasets(), 0);
+    EXPECT_TRUE(host->connected());  // adopted handles stay their owners'
 }
 
 TEST(DatabaseHandle, AdoptedHandleSharesTheSessionState)
