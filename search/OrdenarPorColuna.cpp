@@ -1,5 +1,6 @@
 #include "OrdenarPorColuna.h"
 
+#include "SearchLook.h"
 #include "SearchStatement.h"
 #include "platform/data/Query.h"
 #include "platform/grid/GridTableView.h"
@@ -15,23 +16,6 @@ namespace {
 
 const QString kAsc = QStringLiteral(" ASC /* ORDER ASC */");
 const QString kDesc = QStringLiteral(" DESC /* ORDER DESC */");
-
-// The wait cursor while the server works, restored on every path.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { release(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-    void release()
-    {
-        if (active_) QApplication::restoreOverrideCursor();
-        active_ = false;
-    }
-
-private:
-    bool active_ = true;
-};
 
 // Blanks and tabs at the end of the base go: " where " brings its own, and
 // repeated clicks would otherwise let the statement grow. Line breaks stay,

@@ -15,18 +15,6 @@
 
 namespace nubra::search {
 
-WaitCursor::WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-WaitCursor::~WaitCursor() { QApplication::restoreOverrideCursor(); }
-
-QFont windowFont(bool bold)
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    f.setBold(bold);
-    return f;
-}
-
 QFont radioFont()
 {
     QFont f(QStringLiteral("DejaVu Sans"));

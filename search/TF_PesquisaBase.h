@@ -6,6 +6,7 @@
 // search, a title click and reading the result. Each dialog lays the widgets
 // out, names its own handlers and decides what happens around these steps.
 
+#include "SearchLook.h"
 #include "SearchStatement.h"
 
 #include "platform/data/Query.h"
@@ -27,15 +28,6 @@ class GridTableView;
 }
 
 namespace nubra::search {
-
-// The database-wait cursor for a scope; the default one comes back on every path.
-class WaitCursor {
-public:
-    WaitCursor();
-    ~WaitCursor();
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 class TF_PesquisaBase : public QDialog {
 public:
@@ -119,9 +111,6 @@ private:
     QWidget* searchKeyArea_ = nullptr;
 };
 
-// The windows' fonts on this platform: Liberation Sans for the classic 8-point
-// sans face, DejaVu Sans (bold, 9 pixels) for the narrow face of the case modes.
-QFont windowFont(bool bold = false);
 QFont radioFont();
 
 } // namespace nubra::search

@@ -2,6 +2,7 @@
 
 #include "OrdenarPorColuna.h"
 #include "PesquisaGlobalGlyphs.h"
+#include "SearchLook.h"
 #include "SearchStatement.h"
 #include "platform/data/Errors.h"
 #include "platform/grid/GridTableView.h"
@@ -27,17 +28,6 @@ namespace {
 
 QString kAlias() { return QStringLiteral("Data_Base"); }
 QString kParametro() { return QStringLiteral("WordSearch"); }
-
-// The window's "MS Sans Serif 8 pt": a metric-similar sans face that the
-// installation ships.
-QFont windowFont(bool bold = false)
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    f.setBold(bold);
-    return f;
-}
 
 // The mode buttons' italic "Times New Roman".
 QFont modeFont()

@@ -4,6 +4,7 @@
 
 #include "TF_PesquisaGlobal5Report.h"
 
+#include "SearchLook.h"
 #include "SelectionGlyphs.h"
 
 #include "platform/grid/Grid.h"
@@ -28,17 +29,6 @@ namespace nubra::search {
 
 namespace {
 
-// The window's font: the classic 8-point sans face of the module's windows,
-// here its metric-compatible stand-in; the case-mode radios a small bold one.
-QFont windowFont(int points = 8, bool bold = false)
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
-}
-
 QWidget* panel(QWidget* parent, const char* name)
 {
     auto* w = new QWidget(parent);
@@ -54,7 +44,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     b->setAutoRaise(true);
     b->setFixedSize(65, 26);
     b->setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
-    b->setFont(windowFont(8, true));
+    b->setFont(windowFont(true));
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
     return b;
 }
@@ -178,7 +168,7 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(72, 3, 70, 17);
 
-    const QFont radioFont = windowFont(7, true);
+    const QFont radioFont = windowFont(true, 7);  // the case-mode radios: small and bold
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel3);
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel3);

@@ -3,6 +3,7 @@
 
 #include "TF_PesquisaGlobal5Report.h"
 
+#include "SearchLook.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/QueryTableModel.h"
@@ -24,15 +25,6 @@ namespace {
 
 const QString kSel = QStringLiteral("SEL");
 const QString kAtivo = QStringLiteral("ATIVO");
-
-// The database-wait cursor for a scope; the default one comes back on every path.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 int positionOrNone(int oneBased, int count) { return oneBased >= 1 && oneBased <= count ? oneBased - 1 : -1; }
 
