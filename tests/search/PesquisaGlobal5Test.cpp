@@ -329,6 +329,9 @@ TEST_F(PesquisaGlobal5Test, CancellingReturnsNullAndTheNextCallOffersThePrevious
     open(
         [&] {
             text = dlg.Word_Search->text();
+            // The show handler's selection, read right after it ran: on a busy
+            // machine the offscreen window's late activation can drop it first.
+            dlg.FormShow();
             selectedText = dlg.Word_Search->selectedText();
             focused = QApplication::focusWidget();
             enabled = dlg.B_Localiza->isEnabled();
