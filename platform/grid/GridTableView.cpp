@@ -210,8 +210,11 @@ void GridTableView::setAutoColumns(bool on)
         connect(model_, &QueryTableModel::queryStateChanged, this, &GridTableView::rebuildAutoColumns,
                 Qt::UniqueConnection);
         connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
-            if (autoColumns_ && section >= 0 && section < columnCountInView())
-                Q_EMIT titleClicked(gridColumn(section).fieldName);
+            if (!autoColumns_ || section < 0 || section >= columnCountInView()) return;
+            // A copy: the receiver's new ordering rebuilds the columns, and
+            // with them the column this name would point into.
+            const QString fieldName = gridColumn(section).fieldName;
+            Q_EMIT titleClicked(fieldName);
         });
         rebuildAutoColumns();
     } else {
