@@ -1,7 +1,10 @@
 #include "SearchLook.h"
 
+#include "platform/toolkit/SilentAbort.h"
+
 #include <QApplication>
 #include <QCursor>
+#include <QWidget>
 
 namespace nubra::search {
 
@@ -12,6 +15,17 @@ QFont windowFont(bool bold, int points)
     f.setPointSize(points);
     f.setBold(bold);
     return f;
+}
+
+void searchThenFocus(const std::function<void()>& search, QWidget* grid)
+{
+    try {
+        search();
+    } catch (const toolkit::SilentAbort&) {
+        grid->setFocus();
+        throw;
+    }
+    grid->setFocus();
 }
 
 WaitCursor::WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }

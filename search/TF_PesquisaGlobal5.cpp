@@ -1,5 +1,6 @@
 #include "TF_PesquisaGlobal5.h"
 
+#include "SearchLook.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/SilentAbort.h"
@@ -194,15 +195,7 @@ void TF_PesquisaGlobal5::Cancela1Click() { B_CancelaClick(); }
 
 void TF_PesquisaGlobal5::Localizar1Click()
 {
-    // The grid takes the focus after the search, also when several rows
-    // ended it with the silent abort: the user goes on to choose one.
-    try {
-        B_LocalizaClick();
-    } catch (const toolkit::SilentAbort&) {
-        DBGrid1->setFocus();
-        throw;
-    }
-    DBGrid1->setFocus();
+    searchThenFocus([this] { B_LocalizaClick(); }, DBGrid1);
 }
 
 } // namespace nubra::search

@@ -223,16 +223,7 @@ bool TF_PesquisaGlobal5Report::Word_SearchKeyDown(QKeyEvent* event)
 
 void TF_PesquisaGlobal5Report::Localizar1Click()
 {
-    // The grid takes the focus also when several rows ended the search with
-    // the silent abort: there the user picks one, and Enter accepts instead
-    // of searching again.
-    try {
-        B_LocalizaClick();
-    } catch (const toolkit::SilentAbort&) {
-        cxGrid1->setFocus();
-        throw;
-    }
-    cxGrid1->setFocus();
+    searchThenFocus([this] { B_LocalizaClick(); }, cxGrid1);
 }
 
 void TF_PesquisaGlobal5Report::chkAtivosClick() { B_LocalizaClick(); }
