@@ -1,0 +1,115 @@
+#pragma once
+// The backend interface behind Database and Query. A driver opens
+// connections; a connection prepares statements (cached by SQL text) and runs
+// transactions. Backends never appear in the public API above this file.
+
+#include "platform/data/Value.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <unordered_map>
+#include <memory>
+#include <vector>
+
+namespace nubra::data {
+
+class Session;
+
+// A prepared statement of a backend, reused through the connection's cache.
+class Statement {
+public:
+    virtual ~Statement() = default;
+    // Unique parameter names in order of first occurrence.
+    virtual const QStringList& paramNames() const = 0;
+    virtual void bind(int index, const Value& value) = 0;
+    // Runs the statement; a query is then positioned before its first row.
+    virtual void execute() = 0;
+    // The next row into row (resized to columnCount()); false at the end.
+    virtual bool fetch(std::vector<Value>& row) = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int i) const = 0;
+    virtual int rowsAffected() const = 0;
+    // Ends a run and forgets bound values, ready for the next use.
+    virtual void reset() = 0;
+    // False for a statement whose text must not outlive its run (it holds a
+    // secret, as SET ROLE does): it is never kept in the cache.
+    virtual bool cacheable() const { return true; }
+};
+
+class Connection;
+
+// Hands a statement back to its connection's cache when it goes out of scope.
+class StatementLease {
+public:
+    StatementLease() = default;
+    StatementLease(std::shared_ptr<Connection> owner, std::unique_ptr<Statement> stmt, QString key);
+    StatementLease(StatementLease&&) noexcept;
+    StatementLease& operator=(StatementLease&&) noexcept;
+    StatementLease(const StatementLease&) = delete;
+    StatementLease& operator=(const StatementLease&) = delete;
+    ~StatementLease();
+
+    Statement* operator->() const { return stmt_.get(); }
+    Statement& operator*() const { return *stmt_; }
+    explicit operator bool() const { return bool(stmt_); }
+    // The connection the statement belongs to.
+    const Connection* connection() const { return owner_.get(); }
+    void release();
+
+private:
+    std::shared_ptr<Connection> owner_;
+    std::unique_ptr<Statement> stmt_;
+    QString key_;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    explicit Connection(const Session* owner);
+    virtual ~Connection();
+
+    // The live connection behind a handle, or nullptr for a stale or foreign one.
+    static std::shared_ptr<Connection> fromHandle(void* handle);
+
+    const Session* ownerSession() const { return owner_; }
+
+    // A prepared statement for sql, from the cache when one is free.
+    StatementLease acquire(const QString& sql);
+
+    virtual void startTransaction() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+    virtual bool inTransaction() const = 0;
+    // A read transaction: one snapshot for a run of reads, without a lock
+    // taken and dropped around each. Begins one unless a transaction is open
+    // (then returns false and the open one serves). Ended by endRead, commit
+    // or rollback.
+    virtual bool beginRead() { return false; }
+    virtual void endRead() {}
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+
+protected:
+    virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    void clearStatementCache() { cache_.clear(); }
+
+private:
+    friend class StatementLease;
+    void giveBack(const QString& key, std::unique_ptr<Statement> stmt);
+
+    const Session* owner_;
+    std::unordered_map<QString, std::vector<std::unique_ptr<Statement>>> cache_;
+};
+
+// Opens connections from a parameter list ("KEY=VALUE" lines).
+class Driver {
+public:
+    virtual ~Driver() = default;
+    virtual std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) = 0;
+};
+
+// Drivers by name, matched without regard to case ("ORACLE", "SQLITE").
+void registerDriver(const QString& name, std::function<std::unique_ptr<Driver>()> factory);
+std::unique_ptr<Driver> createDriver(const QString& name);
+
+} // namespace nubra::data

@@ -1,0 +1,87 @@
+#pragma once
+// Helpers shared by the files that implement the dialect's SQL functions:
+// the empty text as null, numbers read and written as the server does.
+
+#include "sqlite/SqliteServer.h"
+#include "sqlite/SqliteValues.h"
+
+#include <cmath>
+#include <span>
+#include <sqlite3.h>
+
+namespace nubra::data::sqlite {
+
+inline SessionSettings& settingsOf(sqlite3_context* ctx)
+{
+    return *static_cast<SessionSettings*>(sqlite3_user_data(ctx));
+}
+
+inline bool isNullish(sqlite3_value* v)
+{
+    const int t = sqlite3_value_type(v);
+    return t == SQLITE_NULL || (t == SQLITE_TEXT && sqlite3_value_bytes(v) == 0);
+}
+
+inline bool anyNullish(int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < argc; ++i)
+        if (isNullish(argv[i])) return true;
+    return false;
+}
+
+// A number as the server writes it in text: whole numbers without a decimal
+// part, others in their shortest form with the session's decimal character.
+inline QString numberToText(double d, QChar decimal)
+{
+    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
+    QString s = QString::number(d, 'g', 15);
+    if (s.contains(u'e')) s = QString::number(d, 'f', 15);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+        if (s.startsWith(QLatin1String("0."))) s.remove(0, 1);
+        else if (s.startsWith(QLatin1String("-0."))) s.remove(1, 1);
+    }
+    s.replace(u'.', decimal);
+    return s;
+}
+
+inline QString valueToText(sqlite3_value* v, const SessionSettings& st)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return QString();
+    case SQLITE_INTEGER: return QString::number(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return numberToText(sqlite3_value_double(v), st.decimal);
+    default: return textOf(v);
+    }
+}
+
+inline bool toNumber(sqlite3_value* v, double& out)
+{
+    const int t = sqlite3_value_type(v);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) {
+        out = sqlite3_value_double(v);
+        return true;
+    }
+    if (t != SQLITE_TEXT) return false;
+    bool ok = false;
+    out = textOf(v).trimmed().toDouble(&ok);
+    return ok;
+}
+
+// A dialect function as SQLite registers it (the session settings as its data).
+struct SqlFunction {
+    const char* name;
+    int args;  // -1: any number
+    void (*fn)(sqlite3_context*, int, sqlite3_value**);
+    bool deterministic = true;
+};
+
+// Registers each function on the connection; one that SQLite refuses fails
+// the connection, so a statement never meets SQLite's namesake instead.
+void registerFunctions(ConnectionContext& ctx, std::span<const SqlFunction> functions);
+
+void registerOracleNumberFunctions(ConnectionContext& ctx);
+void registerOracleDateFunctions(ConnectionContext& ctx);
+
+} // namespace nubra::data::sqlite

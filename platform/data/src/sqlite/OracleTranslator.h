@@ -1,0 +1,36 @@
+#pragma once
+// Translates the server's Oracle dialect into statements SQLite runs, token by
+// token. Whatever lies outside the supported dialect is refused with the
+// server's error instead of being run as a silently different statement.
+
+#include "sqlite/OracleTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace nubra::data::sqlite {
+
+struct Translation {
+    enum Kind { Select, Dml, Block, SetRole, Commit, Rollback };
+    Kind kind = Select;
+    QString sql;             // Select / Dml: the SQLite text, parameters as ?N
+    QStringList paramNames;  // unique names; ?N binds paramNames[N-1]
+    std::vector<Translation> statements;  // Block: its statements in order
+    QString role;            // SetRole
+    QString password;        // SetRole
+    QStringList dateColumns; // Select: result columns computed as dates
+    std::vector<int> arithmeticParams;  // ?N that must not be bound as a date-time
+};
+
+// Maps an upper-case dotted routine name ("NUBRA.PKG_NUBRA.GET_EMPRESA") to
+// the SQL function that implements it; returns an empty text when unknown.
+using RoutineLookup = std::function<QString(const QString& dottedName)>;
+
+// Throws DatabaseError with the server's message for what it cannot accept.
+// columns tells the types of tables' columns (date arithmetic and formats
+// depend on them).
+Translation translateOracle(const QString& sql, const RoutineLookup& routines, const ColumnLookup& columns = {});
+
+} // namespace nubra::data::sqlite

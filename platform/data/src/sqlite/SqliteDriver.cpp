@@ -1,0 +1,561 @@
+// The SQLite driver: one database file per connection, the Oracle dialect
+// translated once per SQL text, prepared statements reused from the cache.
+
+#include "sqlite/SqliteDriver.h"
+
+#include "platform/data/DateTime.h"
+#include "platform/data/Driver.h"
+#include "platform/data/Errors.h"
+#include "sqlite/OracleTranslator.h"
+#include "sqlite/SqliteServer.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <QHash>
+#include <sqlite3.h>
+
+namespace nubra::data::sqlite {
+
+namespace {
+
+std::shared_ptr<ServerExtension>& extensionSlot()
+{
+    static std::shared_ptr<ServerExtension> ext;
+    return ext;
+}
+
+int oraCode(const QString& msg)
+{
+    if (!msg.startsWith(QLatin1String("ORA-"))) return 0;
+    return msg.mid(4, 5).toInt();
+}
+
+QString afterColon(const QString& msg)
+{
+    const qsizetype p = msg.indexOf(QLatin1String(": "));
+    return p < 0 ? QString() : msg.mid(p + 2);
+}
+
+// "S.T.C" (the table name holds the schema) as ("S"."T"."C").
+QString quotedPath(const QString& path)
+{
+    QStringList parts = path.split(u'.');
+    for (QString& p : parts) p = u'"' + p + u'"';
+    return u'(' + parts.join(u'.') + u')';
+}
+
+QString serverMessage(int rc, const QString& msg)
+{
+    if (msg.startsWith(QLatin1String("ORA-"))) return msg;
+    const int primary = rc & 0xff;
+    if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
+        return QStringLiteral("ORA-00942: table or view does not exist");
+    if (msg.startsWith(QLatin1String("no such column")))
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(afterColon(msg).toUpper());
+    if (msg.startsWith(QLatin1String("no such function")))
+        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(afterColon(msg).toUpper());
+    if (msg.startsWith(QLatin1String("wrong number of arguments")))
+        return QStringLiteral("ORA-00909: invalid number of arguments");
+    if (msg.startsWith(QLatin1String("NOT NULL constraint failed")))
+        return QStringLiteral("ORA-01400: cannot insert NULL into %1").arg(quotedPath(afterColon(msg)));
+    if (msg.startsWith(QLatin1String("UNIQUE constraint failed")))
+        return QStringLiteral("ORA-00001: unique constraint violated");
+    if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input")))
+        return QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(msg);
+    if (msg.startsWith(QLatin1String("ambiguous column name")))
+        return QStringLiteral("ORA-00918: column ambiguously defined");
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
+    if (primary == SQLITE_NOTADB) return QStringLiteral("ORA-01122: database file failed verification check (not a ledger)");
+    if (primary == SQLITE_READONLY) return QStringLiteral("ORA-16000: database open for read-only access");
+    if (primary == SQLITE_CANTOPEN) return QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified");
+    return msg;
+}
+
+void check(sqlite3* db, int rc)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throwSqliteError(db, rc);
+}
+
+class PreparedSql {
+public:
+    PreparedSql(sqlite3* db, const QString& sql) : db_(db)
+    {
+        const QByteArray u = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt_);
+            throwSqliteError(db, rc);
+        }
+    }
+    ~PreparedSql() { sqlite3_finalize(stmt_); }
+    PreparedSql(const PreparedSql&) = delete;
+    PreparedSql& operator=(const PreparedSql&) = delete;
+
+    sqlite3_stmt* get() const { return stmt_; }
+    // Runs to the end; the statement is reset afterwards, also on failure.
+    void run()
+    {
+        int rc;
+        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(stmt_);
+            throwSqliteError(db_, rc);
+        }
+        sqlite3_reset(stmt_);
+    }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+void bindValue(sqlite3* db, sqlite3_stmt* s, int index, const Value& v)
+{
+    int rc = SQLITE_OK;
+    switch (v.type()) {
+    case DataType::Null: rc = sqlite3_bind_null(s, index); break;
+    case DataType::Integer: rc = sqlite3_bind_int64(s, index, v.toInteger()); break;
+    case DataType::Float: rc = sqlite3_bind_double(s, index, v.toFloat()); break;
+    case DataType::DateTime: {
+        const QByteArray u = isoFromDays(v.toDateTime()).toUtf8();
+        rc = sqlite3_bind_text(s, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case DataType::Text: {
+        const QString t = v.toText();
+        // The server treats the empty text as null.
+        if (t.isEmpty()) {
+            rc = sqlite3_bind_null(s, index);
+        } else {
+            const QByteArray u = t.toUtf8();
+            rc = sqlite3_bind_text(s, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        }
+        break;
+    }
+    }
+    check(db, rc);
+}
+
+// A single SELECT or DML statement.
+class SqliteStatement final : public Statement {
+public:
+    SqliteStatement(ConnectionContext& ctx, ServerExtension* server, Translation t)
+        : db_(ctx.db), ctx_(&ctx), server_(server), t_(std::move(t)), stmt_(ctx.db, t_.sql)
+    {
+        const int n = sqlite3_column_count(stmt_.get());
+        for (int i = 0; i < n; ++i) {
+            names_ << QString::fromUtf8(sqlite3_column_name(stmt_.get(), i));
+            const char* decl = sqlite3_column_decltype(stmt_.get(), i);
+            // Declared DATE, or computed as a date (the translator knows which).
+            dates_.push_back((decl && QByteArray(decl).toUpper().startsWith("DATE")) || t_.dateColumns.contains(names_.back()));
+        }
+    }
+
+    const QStringList& paramNames() const override { return t_.paramNames; }
+    void bind(int index, const Value& value) override
+    {
+        if (value.type() == DataType::DateTime && !t_.arithmeticParams.empty() &&
+            std::find(t_.arithmeticParams.begin(), t_.arithmeticParams.end(), index + 1) != t_.arithmeticParams.end())
+            throw DatabaseError(QStringLiteral("ORA-00932: inconsistent datatypes: the date-time bound to :%1 is added to or "
+                                               "subtracted from a number; write the date first (date + n) or use TO_DATE")
+                                    .arg(t_.paramNames.value(index)),
+                                932);
+        bindValue(db_, stmt_.get(), index + 1, value);
+    }
+
+    void execute() override
+    {
+        changes_ = 0;
+        if (t_.kind == Translation::Select) return;
+        runToEnd();
+        changes_ = sqlite3_changes(db_);
+    }
+
+    bool fetch(std::vector<Value>& row) override
+    {
+        const int rc = sqlite3_step(stmt_.get());
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(stmt_.get());
+            throwSqliteError(db_, rc);
+        }
+        const int n = int(names_.size());
+        row.resize(size_t(n));
+        for (int i = 0; i < n; ++i) row[size_t(i)] = column(i);
+        return true;
+    }
+
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int i) const override { return names_.at(i); }
+    int rowsAffected() const override { return changes_; }
+
+    void reset() override
+    {
+        sqlite3_reset(stmt_.get());
+        sqlite3_clear_bindings(stmt_.get());
+    }
+
+    // Runs the statement inside a block: to its end, result rows ignored.
+    void runInBlock() { runToEnd(); }
+
+private:
+    // Runs to the end and resets. A constraint error goes to the server,
+    // which may name the constraint behind it (the statement still holds
+    // its bound values for that).
+    void runToEnd()
+    {
+        sqlite3_stmt* s = stmt_.get();
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(s);
+            return;
+        }
+        const QString raw = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_reset(s);
+        QString msg;
+        if (server_ && (rc & 0xff) == SQLITE_CONSTRAINT) msg = server_->diagnose(*ctx_, s, rc);
+        if (msg.isEmpty()) msg = serverMessage(rc, raw);
+        throw DatabaseError(msg, oraCode(msg));
+    }
+
+    Value column(int i) const
+    {
+        sqlite3_stmt* s = stmt_.get();
+        switch (sqlite3_column_type(s, i)) {
+        case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(s, i));
+        case SQLITE_FLOAT: return Value::real(sqlite3_column_double(s, i));
+        case SQLITE_NULL: return Value();
+        default: {
+            const int bytes = sqlite3_column_bytes(s, i);
+            if (bytes == 0) return Value();  // the empty text is null
+            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), bytes);
+            if (dates_[size_t(i)]) {
+                if (auto d = daysFromIso(text)) return Value::dateTime(*d);
+            }
+            return Value::text(text);
+        }
+        }
+    }
+
+    sqlite3* db_;
+    ConnectionContext* ctx_;
+    ServerExtension* server_;
+    Translation t_;
+    PreparedSql stmt_;
+    QStringList names_;
+    std::vector<bool> dates_;
+    int changes_ = 0;
+};
+
+// An anonymous block: its statements run in order as one unit; a failure
+// inside leaves no partial effect.
+class BlockStatement final : public Statement {
+public:
+    BlockStatement(ConnectionContext& ctx, ServerExtension* server, Translation t, std::function<void()> beforeCommit)
+        : db_(ctx.db), t_(std::move(t)), beforeCommit_(std::move(beforeCommit))
+    {
+        values_.resize(size_t(t_.paramNames.size()));
+        for (Translation& s : t_.statements) {
+            std::vector<int> map;
+            for (const QString& p : s.paramNames) {
+                for (qsizetype k = 0; k < t_.paramNames.size(); ++k)
+                    if (t_.paramNames[k].compare(p, Qt::CaseInsensitive) == 0) map.push_back(int(k));
+            }
+            maps_.push_back(std::move(map));
+            subs_.push_back(std::make_unique<SqliteStatement>(ctx, server, std::move(s)));
+        }
+        if (subs_.size() > 1) {
+            savepoint_ = std::make_unique<PreparedSql>(db_, QStringLiteral("SAVEPOINT nubra_block"));
+            release_ = std::make_unique<PreparedSql>(db_, QStringLiteral("RELEASE nubra_block"));
+            undo_ = std::make_unique<PreparedSql>(db_, QStringLiteral("ROLLBACK TO nubra_block"));
+        }
+    }
+
+    const QStringList& paramNames() const override { return t_.paramNames; }
+    void bind(int index, const Value& value) override { values_.at(size_t(index)) = value; }
+
+    void execute() override
+    {
+        // One statement is atomic by itself; several share a savepoint, which
+        // outside a transaction is the transaction.
+        const bool ownTransaction = savepoint_ && sqlite3_get_autocommit(db_);
+        if (savepoint_) savepoint_->run();
+        try {
+            for (size_t i = 0; i < subs_.size(); ++i) {
+                for (size_t k = 0; k < maps_[i].size(); ++k) subs_[i]->bind(int(k), values_[size_t(maps_[i][k])]);
+                subs_[i]->runInBlock();
+                subs_[i]->reset();
+            }
+            if (ownTransaction) beforeCommit_();
+        } catch (...) {
+            for (auto& s : subs_) s->reset();
+            if (savepoint_) {
+                undo_->run();
+                release_->run();
+            }
+            throw;
+        }
+        if (release_) release_->run();
+    }
+
+    bool fetch(std::vector<Value>&) override { return false; }
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return QString(); }
+    int rowsAffected() const override { return 1; }
+    void reset() override
+    {
+        for (Value& v : values_) v = Value();
+    }
+
+private:
+    sqlite3* db_;
+    Translation t_;
+    std::vector<std::unique_ptr<SqliteStatement>> subs_;
+    std::vector<std::vector<int>> maps_;
+    std::vector<Value> values_;
+    std::unique_ptr<PreparedSql> savepoint_, release_, undo_;
+    std::function<void()> beforeCommit_;
+};
+
+class SqliteConnection;
+
+// SET ROLE, COMMIT and ROLLBACK: statements the connection runs itself.
+class CommandStatement final : public Statement {
+public:
+    CommandStatement(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
+    bool cacheable() const override { return cacheable_; }
+    const QStringList& paramNames() const override { return none_; }
+    void bind(int, const Value&) override {}
+    void execute() override { run_(); }
+    bool fetch(std::vector<Value>&) override { return false; }
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return QString(); }
+    int rowsAffected() const override { return 0; }
+    void reset() override {}
+
+private:
+    std::function<void()> run_;
+    bool cacheable_;
+    QStringList none_;
+};
+
+class SqliteConnection final : public Connection {
+public:
+    SqliteConnection(const QString& path, const Session* owner) : Connection(owner)
+    {
+        ctx_.path = path;
+        if (!QFileInfo::exists(path))
+            throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(path), 12154);
+        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &ctx_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = serverMessage(rc, QString::fromUtf8(sqlite3_errmsg(ctx_.db)));
+            sqlite3_close_v2(ctx_.db);
+            throw DatabaseError(msg, oraCode(msg));
+        }
+        try {
+            sqlite3_busy_timeout(ctx_.db, 5000);
+            sqlite3_extended_result_codes(ctx_.db, 1);
+            // Tables that declare their keys natively have them enforced
+            // (the ledger's journal tables).
+            exec("PRAGMA foreign_keys = ON");
+            exec("PRAGMA case_sensitive_like = ON");
+            // A double-quoted name is always a name: SQLite would otherwise take
+            // one that names no column as a text literal and answer wrongly
+            // (a search on a missing column, an ordering by one) instead of
+            // failing as the server does.
+            sqlite3_db_config(ctx_.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+            sqlite3_db_config(ctx_.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            exec("PRAGMA journal_mode = WAL");
+            // Statement journals (a nested sequence draw inside an insert needs
+            // one) stay in memory; a larger page cache spills a long
+            // transaction to the log less often.
+            exec("PRAGMA temp_store = MEMORY");
+            exec("PRAGMA cache_size = -16384");
+            registerOracleFunctions(ctx_);
+            server_ = extensionSlot();
+            if (server_) server_->attach(ctx_);
+            begin_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("BEGIN IMMEDIATE"));
+            beginRead_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("BEGIN DEFERRED"));
+            commit_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("COMMIT"));
+            rollback_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("ROLLBACK"));
+        } catch (...) {
+            begin_.reset();
+            beginRead_.reset();
+            commit_.reset();
+            rollback_.reset();
+            sqlite3_close_v2(ctx_.db);
+            ctx_.db = nullptr;
+            throw;
+        }
+    }
+
+    ~SqliteConnection() override { close(); }
+
+    void startTransaction() override
+    {
+        requireOpen();
+        if (inTransaction()) throw DataAccessError(QStringLiteral("A transaction is already active"));
+        begin_->run();
+    }
+    void commit() override
+    {
+        requireOpen();
+        ctx_.readTransaction = false;
+        if (!inTransaction()) return;
+        if (server_) server_->beforeCommit(ctx_);
+        commit_->run();
+    }
+    void rollback() override
+    {
+        requireOpen();
+        ctx_.readTransaction = false;
+        if (inTransaction()) rollback_->run();
+    }
+    bool beginRead() override
+    {
+        requireOpen();
+        if (inTransaction()) return false;
+        // Deferred: the first read takes the snapshot, kept to the end.
+        beginRead_->run();
+        ctx_.readTransaction = true;
+        return true;
+    }
+    void endRead() override
+    {
+        if (!ctx_.db || !ctx_.readTransaction) return;
+        commit();
+    }
+    bool inTransaction() const override { return ctx_.db && !sqlite3_get_autocommit(ctx_.db); }
+    bool isOpen() const override { return ctx_.db != nullptr; }
+
+    void close() override
+    {
+        if (!ctx_.db) return;
+        clearStatementCache();
+        begin_.reset();
+        beginRead_.reset();
+        commit_.reset();
+        rollback_.reset();
+        if (server_) server_->detach(ctx_);
+        // close_v2 waits for statements still leased by open queries.
+        sqlite3_close_v2(ctx_.db);
+        ctx_.db = nullptr;
+    }
+
+protected:
+    std::unique_ptr<Statement> prepare(const QString& sql) override
+    {
+        requireOpen();
+        auto server = server_;
+        Translation t = translateOracle(
+            sql, [server](const QString& name) { return server ? server->routine(name) : QString(); },
+            [this](const QString& table) { return tableColumns(table); });
+        switch (t.kind) {
+        case Translation::Select:
+        case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_, server_.get(), std::move(t));
+        case Translation::Block:
+            return std::make_unique<BlockStatement>(ctx_, server_.get(), std::move(t), [this] {
+                if (server_) server_->beforeCommit(ctx_);
+            });
+        case Translation::Commit: return std::make_unique<CommandStatement>([this] { commit(); });
+        case Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
+        case Translation::SetRole: {
+            const QString role = t.role, password = t.password;
+            return std::make_unique<CommandStatement>([this, role, password] {
+                if (!server_) throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+                server_->setRole(ctx_, role, password);
+            }, false);  // the text holds the role's password
+        }
+        }
+        throw DataAccessError(QStringLiteral("Unknown statement kind"));
+    }
+
+private:
+    // Upper-case column names of a table -> declared as a date; read once per
+    // connection (the dialect refuses DDL, so the schema stays put).
+    QHash<QString, bool> tableColumns(const QString& table)
+    {
+        const auto it = columns_.constFind(table);
+        if (it != columns_.cend()) return *it;
+        QHash<QString, bool> cols;
+        QString quoted = table;
+        quoted.replace(u'"', QStringLiteral("\"\""));
+        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(ctx_.db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
+                const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))).toUpper();
+                cols.insert(name, type.startsWith("DATE"));
+            }
+        }
+        sqlite3_finalize(stmt);
+        columns_.insert(table, cols);
+        return cols;
+    }
+
+    void requireOpen() const
+    {
+        if (!ctx_.db) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+    }
+    void exec(const char* sql)
+    {
+        char* err = nullptr;
+        const int rc = sqlite3_exec(ctx_.db, sql, nullptr, nullptr, &err);
+        sqlite3_free(err);
+        check(ctx_.db, rc);
+    }
+
+    ConnectionContext ctx_;
+    std::shared_ptr<ServerExtension> server_;
+    std::unique_ptr<PreparedSql> begin_, beginRead_, commit_, rollback_;
+    QHash<QString, QHash<QString, bool>> columns_;
+};
+
+class SqliteDriver final : public Driver {
+public:
+    std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
+    {
+        QString path;
+        for (const QString& line : params) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0 && line.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0)
+                path = line.mid(eq + 1).trimmed();
+        }
+        if (path.isEmpty())
+            throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
+        return std::make_shared<SqliteConnection>(path, owner);
+    }
+};
+
+} // namespace
+
+void throwSqliteError(sqlite3* db, int rc)
+{
+    const QString msg = serverMessage(rc, QString::fromUtf8(sqlite3_errmsg(db)));
+    throw DatabaseError(msg, oraCode(msg));
+}
+
+void installServerExtension(std::shared_ptr<ServerExtension> server)
+{
+    extensionSlot() = std::move(server);
+}
+
+void registerSqliteDriver()
+{
+    static const bool done = [] {
+        // Memory statistics would take a global mutex on every allocation.
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        auto factory = [] { return std::unique_ptr<Driver>(std::make_unique<SqliteDriver>()); };
+        registerDriver(QStringLiteral("ORACLE"), factory);
+        registerDriver(QStringLiteral("SQLITE"), factory);
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace nubra::data::sqlite

@@ -1,0 +1,56 @@
+#include "platform/report/PdfDevice.h"
+
+#include "PageRenderer.h"
+#include "FileProblem.h"
+#include "PageSize.h"
+#include "platform/report/ReportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace nubra::report {
+
+namespace {
+
+// QPdfWriter gives no reason; the path usually shows one.
+ReportError cannotWrite(const QString& path)
+{
+    const QString why = whyNotWritable(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    return ReportError(why.isEmpty() ? QStringLiteral("Não foi possível gravar o arquivo PDF %1.").arg(shown)
+                                     : QStringLiteral("Não foi possível gravar o arquivo PDF %1: %2.").arg(shown, why));
+}
+
+} // namespace
+
+void writePdf(const Document& document, const QString& path)
+{
+    if (document.pages.empty()) throw ReportError(QStringLiteral("O relatório não tem página para gravar."));
+    // QPdfWriter on a folder or in a missing folder would only fail at the end.
+    if (const QString why = whyNotWritable(path); !why.isEmpty()) throw cannotWrite(path);
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setTitle(document.name);
+        writer.setCreator(QStringLiteral("Nubra"));
+        writer.setPageLayout(pageLayoutOf(document));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw cannotWrite(path);
+        for (size_t i = 0; i < document.pages.size(); ++i) {
+            if (i > 0 && !writer.newPage())
+                throw cannotWrite(path);
+            renderPage(painter, document.pages[i]);
+        }
+        if (!painter.end()) throw cannotWrite(path);
+    }
+    // QPdfWriter reports a failed open only through an inactive painter and
+    // a failed write not at all; check what landed on disk.
+    QFile written(path);
+    if (!written.exists() || written.size() == 0)
+        throw cannotWrite(path);
+}
+
+} // namespace nubra::report

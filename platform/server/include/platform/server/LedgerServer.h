@@ -1,0 +1,50 @@
+#pragma once
+// The embedded ledger server: creates and checks ledger files and attaches
+// the server's packages, sequences and checks to every connection of the
+// SQLite driver once installed.
+
+#include "platform/server/LedgerSchema.h"
+
+#include <QString>
+#include <stdexcept>
+
+namespace nubra::server {
+
+// A failure to create or open a ledger file, in the user's words.
+class LedgerError : public std::runtime_error {
+public:
+    explicit LedgerError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Makes every new connection of the driver speak to the ledger server.
+// Idempotent; call before the first connection opens.
+void install();
+
+struct CreateOptions {
+    bool demo = false;        // add the demonstration master data
+    bool replace = false;     // overwrite an existing file
+    QString rolePassword;     // password of role NUBRA_USER; empty: the role cannot be enabled
+    int schemaVersion = kSchemaVersion;  // an older one only to test its migration
+};
+
+void createLedger(const QString& path, const CreateOptions& options);
+
+enum class LedgerState { Ok, Missing, Unreadable, NotLedger, OtherVersion };
+
+struct LedgerCheck {
+    LedgerState state = LedgerState::Missing;
+    int version = 0;
+};
+
+// What a file is, without changing it.
+LedgerCheck inspectLedger(const QString& path);
+// Throws LedgerError with a clear message unless the file is a ledger of
+// this schema version; a ledger of an older version that can be migrated is
+// migrated in place (in one transaction) first.
+void requireLedger(const QString& path);
+
+// Derives the stored form of a role password (PBKDF2-SHA256, hex).
+QString hashRolePassword(const QString& password, const QByteArray& salt, int iterations);
+
+} // namespace nubra::server

@@ -1,0 +1,318 @@
+#include "platform/server/LedgerServer.h"
+
+#include "DemoData.h"
+#include "platform/server/LedgerSchema.h"
+#include "Migration.h"
+#include "ServerSession.h"
+
+#include "platform/data/Errors.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <memory>
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace nubra::server {
+
+namespace {
+
+constexpr int kRoleIterations = 100000;
+
+// Runs native statements on a raw connection used to build a ledger file.
+class RawDb {
+public:
+    explicit RawDb(const QString& path, int flags)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            throw LedgerError(QStringLiteral("não foi possível abrir %1: %2").arg(path, msg));
+        }
+        sqlite3_busy_timeout(db_, 5000);
+    }
+    ~RawDb() { sqlite3_close_v2(db_); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    sqlite3* get() const { return db_; }
+
+    void exec(const QString& sql)
+    {
+        char* err = nullptr;
+        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
+            sqlite3_free(err);
+            throw LedgerError(msg);
+        }
+    }
+
+    // One statement with text parameters bound in order (null for an empty QVariant).
+    void run(const char* sql, const QVariantList& args)
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            throw LedgerError(QString::fromUtf8(sqlite3_errmsg(db_)));
+        }
+        for (int i = 0; i < args.size(); ++i) {
+            const QVariant& v = args[i];
+            if (!v.isValid() || v.isNull()) sqlite3_bind_null(st, i + 1);
+            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
+            else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
+            else {
+                const QByteArray u = v.toString().toUtf8();
+                sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+        }
+        const int rc = sqlite3_step(st);
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw LedgerError(msg);
+    }
+
+    int pragmaInt(const char* pragma)
+    {
+        sqlite3_stmt* st = nullptr;
+        int value = -1;
+        if (sqlite3_prepare_v2(db_, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            value = sqlite3_column_int(st, 0);
+        const int rc = sqlite3_errcode(db_);
+        sqlite3_finalize(st);
+        if (value < 0 && rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+            throw LedgerError(QString::fromUtf8(sqlite3_errstr(rc)));
+        return value;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+class LedgerExtension final : public data::sqlite::ServerExtension {
+public:
+    void attach(data::sqlite::ConnectionContext& ctx) override
+    {
+        int appId = 0, version = 0;
+        sqlite3_stmt* st = nullptr;
+        auto readInt = [&](const char* sql) {
+            int v = 0;
+            if (sqlite3_prepare_v2(ctx.db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+                v = sqlite3_column_int(st, 0);
+            sqlite3_finalize(st);
+            return v;
+        };
+        appId = readInt("PRAGMA application_id");
+        version = readInt("PRAGMA user_version");
+        if (appId != kApplicationId)
+            throw data::DatabaseError(QStringLiteral("ORA-01122: database file failed verification check (not a ledger)"), 1122);
+        if (version >= kOldestMigratableVersion && version < kSchemaVersion) {
+            try {
+                migrateLedger(ctx.db);
+            } catch (const LedgerError& e) {
+                throw data::DatabaseError(QStringLiteral("ORA-00201: %1").arg(e.message()), 201);
+            }
+            version = readInt("PRAGMA user_version");
+        }
+        if (version != kSchemaVersion)
+            throw data::DatabaseError(
+                QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(version).arg(kSchemaVersion), 201);
+        auto session = std::make_shared<ServerSession>();
+        session->ctx = &ctx;
+        registerServerFunctions(*session);
+        ctx.serverState = session;
+        installDiagnosis(*session);
+    }
+
+    QString diagnose(data::sqlite::ConnectionContext& ctx, sqlite3_stmt* failed, int) override
+    {
+        auto* s = static_cast<ServerSession*>(ctx.serverState.get());
+        return s ? diagnoseRefusal(*s, failed) : QString();
+    }
+
+    void detach(data::sqlite::ConnectionContext& ctx) override
+    {
+        if (auto* s = static_cast<ServerSession*>(ctx.serverState.get())) finalizeServerStatements(*s);
+    }
+
+    QString routine(const QString& dottedName) const override { return routineFunction(dottedName); }
+
+    void setRole(data::sqlite::ConnectionContext& ctx, const QString& role, const QString& password) override
+    {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(ctx.db, R"(SELECT SAL, HASH, ITERACOES FROM "NUBRA.PAPEL" WHERE NOME = ?1)", -1, &st, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(st);
+            data::sqlite::throwSqliteError(ctx.db, sqlite3_errcode(ctx.db));
+        }
+        const QByteArray name = role.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_ROW) {
+            sqlite3_finalize(st);
+            throw data::DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+        }
+        const QByteArray salt = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        const QByteArray stored = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
+        const int iterations = sqlite3_column_int(st, 2);
+        sqlite3_finalize(st);
+        bool ok = !stored.isEmpty() && iterations > 0;
+        if (ok) {
+            const QByteArray given = hashRolePassword(password, salt, iterations).toLatin1();
+            // Compare every byte so the time taken says nothing about the match.
+            unsigned diff = unsigned(given.size() ^ stored.size());
+            for (qsizetype i = 0; i < qMin(given.size(), stored.size()); ++i) diff |= unsigned(given[i] ^ stored[i]);
+            ok = diff == 0;
+        }
+        if (!ok) throw data::DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
+    }
+
+    void beforeCommit(data::sqlite::ConnectionContext& ctx) override
+    {
+        if (auto* s = static_cast<ServerSession*>(ctx.serverState.get())) flushSequences(*s);
+    }
+};
+
+} // namespace
+
+void install()
+{
+    static const bool done = [] {
+        data::sqlite::installServerExtension(std::make_shared<LedgerExtension>());
+        return true;
+    }();
+    (void)done;
+}
+
+QString hashRolePassword(const QString& password, const QByteArray& salt, int iterations)
+{
+    return QString::fromLatin1(
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32).toHex());
+}
+
+LedgerCheck inspectLedger(const QString& path)
+{
+    LedgerCheck check;
+    const QFileInfo info(path);
+    if (!info.exists()) return check;
+    if (!info.isFile() || !info.isReadable()) {
+        check.state = LedgerState::Unreadable;
+        return check;
+    }
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            check.state = LedgerState::Unreadable;
+            return check;
+        }
+        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
+            check.state = LedgerState::NotLedger;
+            return check;
+        }
+    }
+    try {
+        RawDb db(path, SQLITE_OPEN_READONLY);
+        if (db.pragmaInt("PRAGMA application_id") != kApplicationId) {
+            check.state = LedgerState::NotLedger;
+            return check;
+        }
+        check.version = db.pragmaInt("PRAGMA user_version");
+        check.state = check.version == kSchemaVersion ? LedgerState::Ok : LedgerState::OtherVersion;
+    } catch (const LedgerError&) {
+        check.state = LedgerState::NotLedger;
+    }
+    return check;
+}
+
+void requireLedger(const QString& path)
+{
+    const LedgerCheck c = inspectLedger(path);
+    switch (c.state) {
+    case LedgerState::Ok: return;
+    case LedgerState::Missing: throw LedgerError(QStringLiteral("o banco %1 não existe").arg(path));
+    case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(path));
+    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(path));
+    case LedgerState::OtherVersion:
+        if (c.version >= kOldestMigratableVersion && c.version < kSchemaVersion) {
+            RawDb db(path, SQLITE_OPEN_READWRITE);
+            migrateLedger(db.get());
+            return;
+        }
+        throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
+                              .arg(path)
+                              .arg(c.version)
+                              .arg(kSchemaVersion));
+    }
+}
+
+void createLedger(const QString& path, const CreateOptions& options)
+{
+    if (path.trimmed().isEmpty()) throw LedgerError(QStringLiteral("informe o caminho do banco"));
+    const QFileInfo info(path);
+    if (info.exists()) {
+        if (!options.replace) throw LedgerError(QStringLiteral("o arquivo %1 já existe (use --substituir para recriá-lo)").arg(path));
+        if (info.isDir()) throw LedgerError(QStringLiteral("%1 é uma pasta").arg(path));
+    }
+    if (!info.absoluteDir().exists()) throw LedgerError(QStringLiteral("a pasta de %1 não existe").arg(path));
+
+    // Build in a temporary file beside the target and move it into place, so
+    // a failure never leaves a half-built ledger (or destroys the old one).
+    const QString building = path + QStringLiteral(".criando");
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
+    try {
+        {
+            RawDb db(building, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+            db.exec(QStringLiteral("PRAGMA application_id = %1").arg(kApplicationId));
+            // A file being built needs no journal: it is flushed once, whole, below.
+            db.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
+            db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+            db.exec(QStringLiteral("BEGIN"));
+            for (const QString& s : tableStatements(options.schemaVersion)) db.exec(s);
+            for (const ConstraintDef& c : constraints())
+                db.run(R"(INSERT INTO "NUBRA.CONSTRAINT" (NOME, CAUSA) VALUES (?1, ?2))", {c.name, c.cause});
+            for (const ErrorText& e : errorTexts())
+                db.run(R"(INSERT INTO "NUBRA.MENSAGEM_ERRO" (CODIGO, MENSAGEM) VALUES (?1, ?2))",
+                       {QString::fromUtf8(e.code), QString::fromUtf8(e.text)});
+            for (const SequenceDef& s : sequences())
+                db.run(R"(INSERT INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))", {s.name, s.start, s.cache});
+            db.run(R"(INSERT INTO "NUBRA.PARAMETRO_SERVIDOR" (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '0'))", {});
+            if (options.rolePassword.isEmpty()) {
+                db.run(R"(INSERT INTO "NUBRA.PAPEL" (NOME) VALUES ('NUBRA_USER'))", {});
+            } else {
+                QByteArray salt(16, Qt::Uninitialized);
+                QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), int(salt.size() / 4));
+                db.run(R"(INSERT INTO "NUBRA.PAPEL" (NOME, SAL, HASH, ITERACOES) VALUES ('NUBRA_USER', ?1, ?2, ?3))",
+                       {QString::fromLatin1(salt.toHex()), hashRolePassword(options.rolePassword, salt, kRoleIterations),
+                        kRoleIterations});
+            }
+            // Functions the triggers call must exist while data goes in.
+            data::sqlite::ConnectionContext ctx;
+            ctx.db = db.get();
+            ServerSession session;
+            session.ctx = &ctx;
+            registerServerFunctions(session);
+            if (options.demo) insertDemoData(db.get());
+            for (const QString& t : constraintTriggers(options.schemaVersion)) db.exec(t);
+            for (const QString& t : otherTriggers()) db.exec(t);
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(options.schemaVersion));
+            db.exec(QStringLiteral("COMMIT"));
+            finalizeServerStatements(session);
+            db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        {
+            QFile built(building);
+            if (!built.open(QIODevice::ReadWrite) || fsync(built.handle()) != 0)
+                throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));
+        }
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
+        if (!QFile::rename(building, path)) throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));
+    } catch (...) {
+        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
+        throw;
+    }
+}
+
+} // namespace nubra::server
