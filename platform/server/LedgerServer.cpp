@@ -245,9 +245,8 @@ void requireLedger(const QString& path)
             return;
         }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
-                              .arg(path)
-                              .arg(c.version)
-                              .arg(kSchemaVersion));
+                              // One pass: a "%2" in the path is no placeholder.
+                              .arg(path, QString::number(c.version), QString::number(kSchemaVersion)));
     }
 }
 

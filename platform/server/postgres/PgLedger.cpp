@@ -181,9 +181,8 @@ void requirePgLedger(const QString& uri, const QString& password)
     case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(uri));
     case LedgerState::OtherVersion:
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
-                              .arg(uri)
-                              .arg(c.version)
-                              .arg(kSchemaVersion));
+                              // One pass: a "%2" in the address is no placeholder.
+                              .arg(uri, QString::number(c.version), QString::number(kSchemaVersion)));
     }
 }
 
