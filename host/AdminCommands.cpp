@@ -35,7 +35,9 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
 int runBancoCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"),
+                                   QStringLiteral("Arquivo do banco do razão, ou endereço postgresql://… de um banco PostgreSQL."),
+                                   QStringLiteral("PATH"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração."));
     const QCommandLineOption substituir(QStringLiteral("substituir"), QStringLiteral("Recria o arquivo se ele já existir."));
     parser.addOptions({banco, demo, substituir});
@@ -54,6 +56,7 @@ int runBancoCommand(const QStringList& args)
     options.demo = parser.isSet(demo);
     options.replace = parser.isSet(substituir);
     options.rolePassword = settings::value(settings::Key::RolePassword).value_or(QString());
+    options.password = settings::value(settings::Key::Password).value_or(QString());
     try {
         server::createLedger(parser.value(banco), options);
     } catch (const server::LedgerError& e) {

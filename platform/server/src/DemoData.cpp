@@ -11,8 +11,18 @@ namespace nubra::server {
 
 namespace {
 
-void insert(sqlite3* db, const char* sql, std::initializer_list<QVariant> args)
+class SqliteDemoWriter final : public DemoWriter {
+public:
+    explicit SqliteDemoWriter(sqlite3* db) : db_(db) {}
+    void insert(const char* sql, std::initializer_list<QVariant> args) override;
+
+private:
+    sqlite3* db_;
+};
+
+void SqliteDemoWriter::insert(const char* sql, std::initializer_list<QVariant> args)
 {
+    sqlite3* db = db_;
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
         sqlite3_finalize(st);
@@ -68,19 +78,26 @@ const Account kAccounts[] = {
 
 void insertDemoData(sqlite3* db)
 {
+    SqliteDemoWriter writer(db);
+    insertDemoData(writer);
+}
+
+void insertDemoData(DemoWriter& db)
+{
+    const auto insert = [&db](const char* sql, std::initializer_list<QVariant> args) { db.insert(sql, args); };
     const char* empresa = R"(INSERT INTO "NUBRA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ) VALUES (?1, ?2, ?3, ?4))";
-    insert(db, empresa, {1, "Nubra Comércio de Alimentos Ltda", "Nubra Alimentos", "12.345.678/0001-90"});
-    insert(db, empresa, {2, "Razidora Serviços Contábeis S.A.", "Razidora", "23.456.789/0001-01"});
-    insert(db, empresa, {3, "Agropecuária Vale Verde Ltda", "Vale Verde", "34.567.890/0001-12"});
+    insert(empresa, {1, "Nubra Comércio de Alimentos Ltda", "Nubra Alimentos", "12.345.678/0001-90"});
+    insert(empresa, {2, "Razidora Serviços Contábeis S.A.", "Razidora", "23.456.789/0001-01"});
+    insert(empresa, {3, "Agropecuária Vale Verde Ltda", "Vale Verde", "34.567.890/0001-12"});
     // Branch establishments are companies of their own, hidden from the
     // company list by their FILIAL rows.
-    insert(db, empresa, {101, "Nubra Comércio de Alimentos Ltda - Campinas", "Nubra Campinas", "12.345.678/0002-71"});
-    insert(db, empresa, {102, "Nubra Comércio de Alimentos Ltda - Santos", "Nubra Santos", "12.345.678/0003-52"});
+    insert(empresa, {101, "Nubra Comércio de Alimentos Ltda - Campinas", "Nubra Campinas", "12.345.678/0002-71"});
+    insert(empresa, {102, "Nubra Comércio de Alimentos Ltda - Santos", "Nubra Santos", "12.345.678/0003-52"});
 
     const char* filial = R"(INSERT INTO "NUBRA_FIS.FILIAL" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, COLIGADA) VALUES (?1, ?2, ?3, ?4, ?5))";
-    insert(db, filial, {11, 1, 101, 2, 0});  // branch 2 of company 1
-    insert(db, filial, {12, 1, 102, 3, 0});  // branch 3 of company 1
-    insert(db, filial, {13, 3, 1, 4, 1});    // company 1 as affiliate (coligada) 4 of company 3
+    insert(filial, {11, 1, 101, 2, 0});  // branch 2 of company 1
+    insert(filial, {12, 1, 102, 3, 0});  // branch 3 of company 1
+    insert(filial, {13, 3, 1, 4, 1});    // company 1 as affiliate (coligada) 4 of company 3
 
     // Company 2's branch network, some of it closed down, so the search
     // dialogs have rows to narrow down and inactive rows to tell apart.
@@ -93,16 +110,16 @@ void insertDemoData(sqlite3* db)
     int branch = 2;
     for (const auto& b : branches) {
         const int code = 200 + branch;
-        insert(db, empresaAtivo,
+        insert(empresaAtivo,
                {code, QStringLiteral("Razidora Serviços Contábeis S.A. - ") + QString::fromUtf8(b.cidade),
                 QStringLiteral("Razidora ") + QString::fromUtf8(b.cidade),
                 QStringLiteral("23.456.789/%1-%2").arg(branch, 4, 10, QLatin1Char('0')).arg(10 + branch), b.ativo});
-        insert(db, filial, {20 + branch, 2, code, branch, 0});
+        insert(filial, {20 + branch, 2, code, branch, 0});
         ++branch;
     }
 
     for (int c : {1, 2, 3, 101, 102})
-        insert(db, R"(INSERT INTO "NUBRA.EMPRESAS_PERMITIDAS" (CODIGO_EMPRESA) VALUES (?1))", {c});
+        insert(R"(INSERT INTO "NUBRA.EMPRESAS_PERMITIDAS" (CODIGO_EMPRESA) VALUES (?1))", {c});
 
     const char* historico = R"(INSERT INTO "NUBRA_FIS.HISTORICO" (ID_HISTORICO, CODIGO_HISTORICO, DESCRICAO) VALUES (?1, ?2, ?3))";
     const char* const historicos[] = {
@@ -119,17 +136,17 @@ void insertDemoData(sqlite3* db)
     };
     int id = 1;
     for (const char* h : historicos) {
-        insert(db, historico, {id, 100 + id, QString::fromUtf8(h)});
+        insert(historico, {id, 100 + id, QString::fromUtf8(h)});
         ++id;
     }
 
     const char* conta = R"(INSERT INTO "NUBRA_FIS.CONTA_CONTABIL" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (?1, ?2, ?3, ?4, ?5, ?6))";
     for (int company : {1, 2, 3})
         for (const Account& a : kAccounts)
-            insert(db, conta, {company * 100000 + a.conta, company, a.conta, a.classificacao, QString::fromUtf8(a.descricao), a.centroCusto});
+            insert(conta, {company * 100000 + a.conta, company, a.conta, a.classificacao, QString::fromUtf8(a.descricao), a.centroCusto});
 
     // Company 1 has closed its books up to the end of 2025.
-    insert(db, R"(INSERT INTO "NUBRA_FIS.FECHAMENTO_CONTABIL" (CODIGO_EMPRESA, DATA_FECHAMENTO) VALUES (?1, ?2))",
+    insert(R"(INSERT INTO "NUBRA_FIS.FECHAMENTO_CONTABIL" (CODIGO_EMPRESA, DATA_FECHAMENTO) VALUES (?1, ?2))",
            {1, "2025-12-31 00:00:00"});
 }
 

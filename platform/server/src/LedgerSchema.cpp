@@ -350,6 +350,16 @@ const std::vector<SequenceDef>& sequences()
     return s;
 }
 
+QString ctbOnlineDescription()
+{
+    // Says what was refused, why, and what the accountant can do about it:
+    // longer than a grid cell on purpose, the report prints it whole.
+    return QStringLiteral("O lançamento contábil %1 da empresa %2, documento %3, com data de %4, não pode ser gravado: "
+                          "a contabilidade desta empresa está fechada até %5, e nenhum lançamento com data igual ou "
+                          "anterior ao fechamento pode ser incluído ou alterado. Informe uma data posterior a %5 "
+                          "ou peça ao responsável pela contabilidade a reabertura do período.");
+}
+
 const std::vector<ErrorText>& errorTexts()
 {
     static const std::vector<ErrorText> e = {

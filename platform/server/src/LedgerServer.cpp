@@ -4,6 +4,7 @@
 #include "platform/server/LedgerSchema.h"
 #include "Migration.h"
 #include "ServerSession.h"
+#include "postgres/PgLedger.h"
 
 #include "platform/data/Errors.h"
 
@@ -195,6 +196,7 @@ QString hashRolePassword(const QString& password, const QByteArray& salt, int it
 
 LedgerCheck inspectLedger(const QString& path)
 {
+    if (isPostgresLedger(path)) return inspectPgLedger(path);
     LedgerCheck check;
     const QFileInfo info(path);
     if (!info.exists()) return check;
@@ -229,6 +231,7 @@ LedgerCheck inspectLedger(const QString& path)
 
 void requireLedger(const QString& path)
 {
+    if (isPostgresLedger(path)) return requirePgLedger(path);
     const LedgerCheck c = inspectLedger(path);
     switch (c.state) {
     case LedgerState::Ok: return;
@@ -242,14 +245,14 @@ void requireLedger(const QString& path)
             return;
         }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
-                              .arg(path)
-                              .arg(c.version)
-                              .arg(kSchemaVersion));
+                              // One pass: a "%2" in the path is no placeholder.
+                              .arg(path, QString::number(c.version), QString::number(kSchemaVersion)));
     }
 }
 
 void createLedger(const QString& path, const CreateOptions& options)
 {
+    if (isPostgresLedger(path)) return createPgLedger(path, options);
     if (path.trimmed().isEmpty()) throw LedgerError(QStringLiteral("informe o caminho do banco"));
     const QFileInfo info(path);
     if (info.exists()) {

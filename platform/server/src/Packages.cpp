@@ -3,6 +3,7 @@
 // NEXTVAL, SYSDATE with the server clock offset, and the raise helpers that
 // the constraint triggers call.
 
+#include "platform/server/LedgerSchema.h"
 #include "ServerSession.h"
 
 #include "sqlite/SqliteValues.h"
@@ -66,12 +67,7 @@ void fnCtbPeriodoFechado(sqlite3_context* c, int, sqlite3_value** argv)
     }
     const QString empresa = razao.isEmpty() ? p.codigoEmpresa.toString() : p.codigoEmpresa.toString() + QStringLiteral(" - ") + razao;
     const QString fechamento = date(textOf(argv[4]));
-    // Says what was refused, why, and what the accountant can do about it:
-    // longer than a grid cell on purpose, the report prints it whole.
-    p.descricaoErro = QStringLiteral("O lançamento contábil %1 da empresa %2, documento %3, com data de %4, não pode ser gravado: "
-                                     "a contabilidade desta empresa está fechada até %5, e nenhum lançamento com data igual ou "
-                                     "anterior ao fechamento pode ser incluído ou alterado. Informe uma data posterior a %5 "
-                                     "ou peça ao responsável pela contabilidade a reabertura do período.")
+    p.descricaoErro = ctbOnlineDescription()
                           .arg(p.chave.isEmpty() ? QStringLiteral("(sem número)") : p.chave, empresa,
                                p.documento.isEmpty() ? QStringLiteral("(sem documento)") : p.documento, date(p.data), fechamento);
     s.pending.clear();

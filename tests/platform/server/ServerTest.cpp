@@ -292,6 +292,28 @@ TEST(LedgerFile, ChecksTellWhatAFileIs)
     }
 }
 
+TEST(LedgerFile, AnotherVersionsMessageShowsThePathAsItIs)
+{
+    // A "%2" in a file name once became the version number in the message.
+    QTemporaryDir dir;
+    test::TestLedger ledger;
+    const QString path = dir.filePath(QStringLiteral("razão%2b.db"));
+    ASSERT_TRUE(QFile::copy(ledger.path(), path));
+    {
+        sqlite3* raw = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &raw);
+        sqlite3_exec(raw, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    try {
+        server::requireLedger(path);
+        FAIL() << "a version-99 ledger was accepted";
+    } catch (const server::LedgerError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("o banco ") + path + QStringLiteral(" tem a versão de esquema 99; esta versão do programa usa a ") +
+                                   QString::number(server::kSchemaVersion));
+    }
+}
+
 TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
 {
     test::TestLedger ledger;

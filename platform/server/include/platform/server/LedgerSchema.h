@@ -55,6 +55,11 @@ struct SequenceDef {
 };
 const std::vector<SequenceDef>& sequences();
 
+// The accounting check's finding, with %1 the entry, %2 the company, %3 the
+// document, %4 the entry's date and %5 the closing date (both dd/mm/yyyy).
+// Both servers fill in the same text.
+QString ctbOnlineDescription();
+
 // Portuguese texts for the server's known error codes.
 struct ErrorText {
     const char* code;

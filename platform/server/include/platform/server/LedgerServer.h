@@ -26,8 +26,10 @@ struct CreateOptions {
     bool replace = false;     // overwrite an existing file
     QString rolePassword;     // password of role NUBRA_USER; empty: the role cannot be enabled
     int schemaVersion = kSchemaVersion;  // an older one only to test its migration
+    QString password;         // PostgreSQL: the connection's password from the settings (never from the URI)
 };
 
+// A path builds a ledger file; a postgresql:// URI the ledger in that database.
 void createLedger(const QString& path, const CreateOptions& options);
 
 enum class LedgerState { Ok, Missing, Unreadable, NotLedger, OtherVersion };

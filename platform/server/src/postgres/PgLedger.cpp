@@ -1,0 +1,189 @@
+#include "PgLedger.h"
+
+#include "PgConnection.h"
+#include "PgRoutines.h"
+#include "PgSchema.h"
+
+#include "DemoData.h"
+#include "platform/server/LedgerSchema.h"
+
+#include <QThread>
+#include <memory>
+
+namespace nubra::server {
+
+namespace {
+
+using pg::PgConnection;
+using pg::PgStatementError;
+
+const QString kRole = QStringLiteral("NUBRA_USER");
+
+class PgDemoWriter final : public DemoWriter {
+public:
+    explicit PgDemoWriter(PgConnection& db) : db_(db) {}
+    void insert(const char* sql, std::initializer_list<QVariant> args) override
+    {
+        db_.run(pg::insertStatement(QString::fromUtf8(sql)), QVariantList(args));
+    }
+
+private:
+    PgConnection& db_;
+};
+
+// The role is the cluster's, shared by every ledger in it: another ledger
+// may be creating it, changing its password or granting it right now. Those
+// races surface as errors of one statement; the step is retried from its
+// savepoint, and then sees what the other transaction committed.
+bool clusterRace(const QString& sqlState)
+{
+    static const QStringList states = {QStringLiteral("23505"), QStringLiteral("42710"), QStringLiteral("XX000"),
+                                       QStringLiteral("40001"), QStringLiteral("40P01")};
+    return states.contains(sqlState);
+}
+
+void setUpRole(PgConnection& db, const QString& password)
+{
+    QString verifier;
+    if (!password.isEmpty()) {
+        // The verifier is derived here, so the password itself never reaches
+        // the server (nor its statement log).
+        const QByteArray secret = password.toUtf8();
+        std::unique_ptr<char, void (*)(void*)> v(PQencryptPasswordConn(db.get(), secret.constData(), "NUBRA_USER", "scram-sha-256"),
+                                                 PQfreemem);
+        if (!v) throw LedgerError(QStringLiteral("não foi possível preparar a senha do papel NUBRA_USER: %1")
+                                      .arg(QString::fromUtf8(PQerrorMessage(db.get())).trimmed()));
+        verifier = QString::fromUtf8(v.get());
+    }
+    const QString role = db.identifier(kRole);
+    const QString passwordClause = verifier.isEmpty() ? QString() : QStringLiteral(" PASSWORD ") + db.literal(verifier);
+    for (int attempt = 1;; ++attempt) {
+        db.exec(QStringLiteral("SAVEPOINT papel"));
+        try {
+            const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {kRole}).isValid();
+            if (!exists) db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN%2").arg(role, passwordClause));
+            else if (!verifier.isEmpty()) db.exec(QStringLiteral("ALTER ROLE %1%2").arg(role, passwordClause));
+            db.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role));
+            db.exec(QStringLiteral("RELEASE SAVEPOINT papel"));
+            return;
+        } catch (const PgStatementError& e) {
+            if (!clusterRace(e.sqlState()) || attempt == 20) throw;
+            db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT papel"));
+            QThread::msleep(20UL * unsigned(attempt));
+        }
+    }
+}
+
+void grantRole(PgConnection& db)
+{
+    const QString role = db.identifier(kRole);
+    db.exec(QStringLiteral("GRANT USAGE ON SCHEMA nubra, nubra_fis TO %1").arg(role));
+    db.exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA nubra, nubra_fis TO %1").arg(role));
+    // The server's own tables are read, not written, by the system.
+    for (const char* table : {"NUBRA.CONSTRAINT", "NUBRA.MENSAGEM_ERRO", "NUBRA.PAPEL", "NUBRA.PARAMETRO_SERVIDOR"})
+        db.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM %2").arg(pg::tableName(QString::fromLatin1(table)), role));
+    db.exec(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA nubra_fis TO %1").arg(role));
+    db.exec(QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA nubra, nubra_fis TO %1").arg(role));
+    db.exec(QStringLiteral("GRANT SELECT ON public.dual TO PUBLIC"));
+}
+
+void fixedRows(PgConnection& db)
+{
+    for (const ConstraintDef& c : constraints())
+        db.run(QStringLiteral("INSERT INTO nubra.\"constraint\" (nome, causa) VALUES ($1, $2)"), {c.name, c.cause});
+    for (const ErrorText& e : errorTexts())
+        db.run(QStringLiteral("INSERT INTO nubra.mensagem_erro (codigo, mensagem) VALUES ($1, $2)"),
+               {QString::fromUtf8(e.code), QString::fromUtf8(e.text)});
+    db.exec(QStringLiteral("INSERT INTO nubra.parametro_servidor (nome, valor) VALUES ('DESLOCAMENTO_RELOGIO', '0')"));
+    db.run(QStringLiteral("INSERT INTO nubra.papel (nome) VALUES ($1)"), {kRole});
+}
+
+bool hasLedgerSchemas(PgConnection& db)
+{
+    return db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname IN ('nubra', 'nubra_fis') LIMIT 1")).isValid();
+}
+
+} // namespace
+
+bool isPostgresLedger(const QString& serverName) { return pg::isPostgresUri(serverName.trimmed()); }
+
+void createPgLedger(const QString& uri, const CreateOptions& options)
+{
+    if (options.schemaVersion != kSchemaVersion)
+        throw LedgerError(QStringLiteral("o banco PostgreSQL só pode ser criado na versão de esquema %1").arg(kSchemaVersion));
+    PgConnection db(uri.trimmed(), options.password);
+    // The role check reads the cluster's verifiers (pg_authid) as the
+    // owner of its function, which only a superuser may do.
+    if (db.scalar(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user")).toString() != QLatin1String("t"))
+        throw LedgerError(QStringLiteral("o usuário do PostgreSQL que cria o banco do razão precisa ser superusuário "
+                                         "(ele cria o papel NUBRA_USER e a verificação da sua senha)"));
+    try {
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
+        if (hasLedgerSchemas(db)) {
+            if (!options.replace)
+                throw LedgerError(QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(uri));
+            db.exec(QStringLiteral("DROP SCHEMA IF EXISTS nubra, nubra_fis CASCADE"));
+        }
+        db.exec(QStringLiteral("CREATE SCHEMA nubra"));
+        db.exec(QStringLiteral("CREATE SCHEMA nubra_fis"));
+        db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA nubra"));
+        const QString crypto = db.identifier(
+            db.scalar(QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace n ON n.oid = e.extnamespace "
+                                     "WHERE e.extname = 'pgcrypto'"))
+                .toString());
+        for (const QString& s : pg::schemaStatements()) db.exec(s);
+        for (const QString& s : pg::sequenceStatements()) db.exec(s);
+        fixedRows(db);
+        db.exec(pg::routineStatements(crypto));
+        if (options.demo) {
+            PgDemoWriter writer(db);
+            insertDemoData(writer);
+        }
+        setUpRole(db, options.rolePassword);
+        grantRole(db);
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // Everything above is one transaction: nothing stays half-built.
+        PQclear(PQexec(db.get(), "ROLLBACK"));
+        throw;
+    }
+}
+
+LedgerCheck inspectPgLedger(const QString& uri, const QString& password)
+{
+    LedgerCheck check;
+    std::unique_ptr<PgConnection> db;
+    try {
+        db = std::make_unique<PgConnection>(uri.trimmed(), password);
+    } catch (const LedgerError&) {
+        check.state = LedgerState::Unreadable;
+        return check;
+    }
+    if (!db->scalar(QStringLiteral("SELECT to_regprocedure('nubra.versao_esquema()')")).isValid()) {
+        check.state = LedgerState::NotLedger;
+        return check;
+    }
+    check.version = db->scalar(QStringLiteral("SELECT nubra.versao_esquema()")).toInt();
+    check.state = check.version == kSchemaVersion ? LedgerState::Ok : LedgerState::OtherVersion;
+    return check;
+}
+
+void requirePgLedger(const QString& uri, const QString& password)
+{
+    // A connection failure says why in libpq's words.
+    { PgConnection probe(uri.trimmed(), password); }
+    const LedgerCheck c = inspectPgLedger(uri, password);
+    switch (c.state) {
+    case LedgerState::Ok: return;
+    case LedgerState::Missing:
+    case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(uri));
+    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(uri));
+    case LedgerState::OtherVersion:
+        throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
+                              // One pass: a "%2" in the address is no placeholder.
+                              .arg(uri, QString::number(c.version), QString::number(kSchemaVersion)));
+    }
+}
+
+} // namespace nubra::server

@@ -1,0 +1,219 @@
+// The ledger server's packages and checks in PL/pgSQL. Package routines are
+// functions named owner.package__name (procedures return void); the state a
+// session keeps lives in custom settings (nubra.empresa, nubra.pendente).
+
+#include "PgRoutines.h"
+
+#include "platform/server/LedgerSchema.h"
+
+namespace nubra::server::pg {
+
+namespace {
+
+// Placeholders: @CRYPTO@ the schema of pgcrypto, @VERSION@ the schema version,
+// @CTB_TEXT@ the accounting check's finding as an expression over v1..v5.
+const char* const kRoutines = R"SQL(
+CREATE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT @VERSION@ $$;
+
+-- SYSDATE: local time shifted by the server's clock offset (seconds), fixed
+-- for the statement.
+CREATE FUNCTION nubra.sysdate() RETURNS timestamp(0) without time zone LANGUAGE sql STABLE AS $$
+  SELECT date_trunc('second', statement_timestamp()::timestamp
+         + make_interval(secs => coalesce((SELECT valor::bigint FROM nubra.parametro_servidor
+                                           WHERE nome = 'DESLOCAMENTO_RELOGIO'), 0)))::timestamp(0)
+$$;
+
+-- The session's numeric characters become the Brazilian ones (for TO_CHAR
+-- with D and G); the cluster may lack the locale, the setting stays anyway.
+CREATE FUNCTION nubra.set_nls_parameters() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('nubra.nls_numeric_characters', ',.', false);
+  BEGIN
+    PERFORM set_config('lc_numeric', 'pt_BR.UTF-8', false);
+  EXCEPTION WHEN OTHERS THEN
+    NULL;
+  END;
+END $$;
+
+-- PKG_NUBRA: the current company of the session, null until set.
+CREATE FUNCTION nubra.pkg_nubra__set_empresa(p_empresa numeric) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('nubra.empresa', coalesce(p_empresa::text, ''), false);
+END $$;
+
+CREATE FUNCTION nubra.pkg_nubra__get_empresa() RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT nullif(current_setting('nubra.empresa', true), '')::numeric
+$$;
+
+-- The user's text for a raw server message: application errors show their
+-- own text, known errors a Portuguese one (with the cause of a named
+-- constraint), everything else passes unchanged.
+CREATE FUNCTION nubra.pkg_erro__mensagem_erro(p_mensagem text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  v_codigo text[];
+  v_texto text;
+  v_resto text;
+  v_fim integer;
+  v_nome text[];
+  v_causa text;
+BEGIN
+  IF p_mensagem IS NULL THEN
+    RETURN NULL;
+  END IF;
+  v_codigo := regexp_match(p_mensagem, 'ORA-(\d{5})');
+  IF v_codigo IS NULL THEN
+    RETURN p_mensagem;
+  END IF;
+  IF v_codigo[1]::integer BETWEEN 20000 AND 20999 THEN
+    v_resto := substr(p_mensagem, regexp_instr(p_mensagem, 'ORA-\d{5}:?\s*', 1, 1, 1));
+    v_fim := strpos(v_resto, E'\nORA-');
+    IF v_fim > 0 THEN
+      v_resto := left(v_resto, v_fim - 1);
+    END IF;
+    RETURN nullif(btrim(v_resto, E' \t\n\r\f\v'), '');
+  END IF;
+  SELECT mensagem INTO v_texto FROM nubra.mensagem_erro WHERE codigo = 'ORA-' || v_codigo[1];
+  IF v_texto IS NULL THEN
+    RETURN p_mensagem;
+  END IF;
+  v_nome := regexp_match(p_mensagem, '\((NUBRA(?:_FIS)?)\.([A-Z0-9_$#]+)\)');
+  IF v_nome IS NOT NULL THEN
+    SELECT causa INTO v_causa FROM nubra."constraint" WHERE nome = v_nome[2];
+    IF v_causa IS NOT NULL THEN
+      v_texto := v_texto || E'\n' || v_causa;
+    END IF;
+  END IF;
+  RETURN v_texto;
+END $$;
+
+-- The accounting check: an entry of a company dated on or before its
+-- closing date is refused. A rollback would undo anything the trigger
+-- stored, so the finding travels in the error's DETAIL; the driver hands it
+-- back to the session (nubra.pendente) once the transaction has ended.
+CREATE FUNCTION nubra_fis.ctb_online() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  v_fechamento timestamp;
+  v_razao text;
+  v1 text; v2 text; v3 text; v4 text; v5 text;
+  v_descricao text;
+BEGIN
+  SELECT data_fechamento INTO v_fechamento FROM nubra_fis.fechamento_contabil WHERE codigo_empresa = NEW.codigo_empresa;
+  IF v_fechamento IS NULL OR NEW.data IS NULL OR NEW.data > v_fechamento THEN
+    RETURN NEW;
+  END IF;
+  SELECT razao_social INTO v_razao FROM nubra_fis.empresa WHERE codigo_empresa = NEW.codigo_empresa;
+  v1 := coalesce(NEW.id_lancamento_contabil::text, '(sem número)');
+  v2 := NEW.codigo_empresa::text || CASE WHEN coalesce(v_razao, '') = '' THEN '' ELSE ' - ' || v_razao END;
+  v3 := coalesce(nullif(NEW.documento, ''), '(sem documento)');
+  v4 := to_char(NEW.data, 'DD/MM/YYYY');
+  v5 := to_char(v_fechamento, 'DD/MM/YYYY');
+  v_descricao := @CTB_TEXT@;
+  RAISE EXCEPTION USING
+    ERRCODE = 'P0001',
+    MESSAGE = 'ORA-20100: CTB_ONLINE - ' || v_descricao,
+    DETAIL = 'nubra.pendente=' || jsonb_build_array(jsonb_build_object(
+      'codigo_empresa', NEW.codigo_empresa,
+      'data', to_char(NEW.data, 'YYYY-MM-DD HH24:MI:SS'),
+      'chave', NEW.id_lancamento_contabil::text,
+      'especie', 'LANCAMENTO CONTABIL',
+      'documento', NEW.documento,
+      'descricao_erro', v_descricao))::text;
+END $$;
+
+CREATE TRIGGER "CTB_ONLINE.I" BEFORE INSERT ON nubra_fis.lancamento_contabil
+  FOR EACH ROW EXECUTE FUNCTION nubra_fis.ctb_online();
+CREATE TRIGGER "CTB_ONLINE.U" BEFORE UPDATE OF data, codigo_empresa ON nubra_fis.lancamento_contabil
+  FOR EACH ROW EXECUTE FUNCTION nubra_fis.ctb_online();
+
+-- PKG_INCONSISTENCIA_CONTABIL: records the findings of the last accounting
+-- error of the session, or discards them.
+CREATE FUNCTION nubra_fis.pkg_inconsistencia_contabil__grava_inconsistencia() RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  v_pendente text := nullif(current_setting('nubra.pendente', true), '');
+BEGIN
+  IF v_pendente IS NOT NULL THEN
+    INSERT INTO nubra_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, documento, descricao_erro)
+    SELECT (e->>'codigo_empresa')::bigint, (e->>'data')::timestamp, nullif(e->>'chave', ''), nullif(e->>'especie', ''),
+           nullif(e->>'documento', ''), nullif(e->>'descricao_erro', '')
+    FROM jsonb_array_elements(v_pendente::jsonb) AS e;
+  END IF;
+  PERFORM set_config('nubra.pendente', '', false);
+END $$;
+
+CREATE FUNCTION nubra_fis.pkg_inconsistencia_contabil__zera_inconsistencia() RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('nubra.pendente', '', false);
+END $$;
+
+-- SCRAM-SHA-256 as the cluster keeps a role's password: StoredKey is
+-- SHA-256(HMAC(SaltedPassword, 'Client Key')), SaltedPassword PBKDF2 over
+-- HMAC-SHA-256 with the verifier's salt and rounds.
+CREATE FUNCTION nubra.scram_confere(p_senha text, p_verificador text) RETURNS boolean
+  LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_partes text[] := regexp_match(p_verificador, '^SCRAM-SHA-256\$(\d+):([^$]+)\$([^:]+):(.+)$');
+  v_senha bytea := convert_to(p_senha, 'UTF8');
+  v_u bytea;
+  v_acumulado bit(256);
+  v_salgada bytea := '\x'::bytea;
+BEGIN
+  IF v_partes IS NULL OR v_partes[1]::integer < 1 THEN
+    RETURN false;
+  END IF;
+  v_u := @CRYPTO@.hmac(decode(v_partes[2], 'base64') || '\x00000001'::bytea, v_senha, 'sha256');
+  v_acumulado := ('x' || encode(v_u, 'hex'))::bit(256);
+  FOR i IN 2 .. v_partes[1]::integer LOOP
+    v_u := @CRYPTO@.hmac(v_u, v_senha, 'sha256');
+    v_acumulado := v_acumulado # ('x' || encode(v_u, 'hex'))::bit(256);
+  END LOOP;
+  FOR i IN 0 .. 31 LOOP
+    v_salgada := v_salgada || set_byte('\x00'::bytea, 0, substring(v_acumulado FROM i * 8 + 1 FOR 8)::integer);
+  END LOOP;
+  RETURN sha256(@CRYPTO@.hmac('Client Key'::bytea, v_salgada, 'sha256')) = decode(v_partes[3], 'base64');
+END $$;
+
+-- SET ROLE's check: the ledger's roles only (never any other role of the
+-- cluster), against the verifier the cluster keeps. Runs as its owner, who
+-- may read pg_authid.
+CREATE FUNCTION nubra.verifica_senha_papel(p_papel text, p_senha text) RETURNS boolean
+  LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_verificador text;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM nubra.papel WHERE nome = p_papel)
+     OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_authid WHERE rolname = p_papel) THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0001', MESSAGE = format('ORA-01919: role ''%s'' does not exist', p_papel);
+  END IF;
+  SELECT rolpassword INTO v_verificador FROM pg_catalog.pg_authid WHERE rolname = p_papel;
+  IF v_verificador IS NULL OR p_senha IS NULL THEN
+    RETURN false;
+  END IF;
+  -- libpq prepares a password (SASLprep) before deriving the verifier; for
+  -- non-ASCII text its NFKC form is what it keeps in almost every case.
+  RETURN nubra.scram_confere(p_senha, v_verificador)
+      OR (p_senha !~ '^[\x01-\x7f]*$' AND nubra.scram_confere(normalize(p_senha, NFKC), v_verificador));
+END $$;
+REVOKE ALL ON FUNCTION nubra.scram_confere(text, text) FROM PUBLIC;
+)SQL";
+
+// The accounting check's text as a PL/pgSQL expression over v1..v5.
+QString ctbTextExpression()
+{
+    QString text = ctbOnlineDescription();
+    text.replace(u'\'', QStringLiteral("''"));
+    for (int i = 1; i <= 5; ++i) text.replace(QStringLiteral("%%1").arg(i), QStringLiteral("' || v%1 || '").arg(i));
+    return u'\'' + text + u'\'';
+}
+
+} // namespace
+
+QString routineStatements(const QString& cryptoSchema)
+{
+    QString sql = QString::fromUtf8(kRoutines);
+    sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
+    sql.replace(QStringLiteral("@VERSION@"), QString::number(kSchemaVersion));
+    sql.replace(QStringLiteral("@CTB_TEXT@"), ctbTextExpression());
+    return sql;
+}
+
+} // namespace nubra::server::pg

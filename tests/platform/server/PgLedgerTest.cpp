@@ -1,0 +1,244 @@
+// Building and checking a ledger on PostgreSQL: the role and its password
+// check, the grants, the schema version check, re-creation, and the same
+// rows as the embedded ledger's demo.
+
+#include "PgLedgerFixture.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace nubra;
+using test::PgClient;
+using test::PgOutcome;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The role check.
+
+enum class Answer { True, False, UnknownRole };
+
+struct RoleCase {
+    const char* label;
+    const char* role;
+    const char* password;  // null: no password (the empty text)
+    Answer answer;
+};
+
+const RoleCase kRoleCases[] = {
+    {"senha_certa", "NUBRA_USER", test::kTestRolePassword, Answer::True},
+    {"senha_errada", "NUBRA_USER", "Senha_Teste2", Answer::False},
+    {"senha_em_outra_caixa", "NUBRA_USER", "senha_teste1", Answer::False},
+    {"sem_senha", "NUBRA_USER", nullptr, Answer::False},
+    {"papel_inexistente", "NAO_EXISTE", test::kTestRolePassword, Answer::UnknownRole},
+    // Role names keep their case: the unquoted name was upper-cased by the driver.
+    {"papel_em_minusculas", "nubra_user", test::kTestRolePassword, Answer::UnknownRole},
+    // Roles of the cluster that are not the ledger's are never checked.
+    {"papel_do_cluster", "pg_read_all_data", "", Answer::UnknownRole},
+};
+
+std::ostream& operator<<(std::ostream& os, const RoleCase& c) { return os << c.label; }
+
+class PgRoleTest : public test::PgLedgerTest, public ::testing::WithParamInterface<RoleCase> {};
+
+TEST_P(PgRoleTest, ChecksThePasswordAgainstTheClustersVerifier)
+{
+    const RoleCase& c = GetParam();
+    const PgOutcome o = db->run(QStringLiteral("SELECT nubra.verifica_senha_papel($1, $2)"),
+                                {QString::fromLatin1(c.role), c.password ? QVariant(QString::fromUtf8(c.password)) : QVariant()});
+    switch (c.answer) {
+    case Answer::True: EXPECT_EQ(o.value(), QStringLiteral("t")) << o.message.toStdString(); break;
+    case Answer::False: EXPECT_EQ(o.value(), QStringLiteral("f")) << o.message.toStdString(); break;
+    case Answer::UnknownRole:
+        EXPECT_EQ(o.sqlState, QStringLiteral("P0001"));
+        EXPECT_EQ(o.message, QStringLiteral("ORA-01919: role '%1' does not exist").arg(QString::fromLatin1(c.role)));
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Papel, PgRoleTest, ::testing::ValuesIn(kRoleCases),
+                         [](const ::testing::TestParamInfo<RoleCase>& i) { return std::string(i.param.label); });
+
+class PgLedgerBuildTest : public test::PgLedgerTest {};
+
+TEST_F(PgLedgerBuildTest, ThePasswordIsKeptOnlyAsTheClustersScramVerifier)
+{
+    EXPECT_TRUE(db->value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'NUBRA_USER'")).startsWith(QLatin1String("SCRAM-SHA-256$")));
+    EXPECT_EQ(db->value(QStringLiteral("SELECT string_agg(column_name, ',') FROM information_schema.columns "
+                                       "WHERE table_schema = 'nubra' AND table_name = 'papel'")),
+              QStringLiteral("nome"));
+    // Non-ASCII passwords: the verifier libpq derives is matched too.
+    const QByteArray secret = QStringLiteral("Sénha ção").toUtf8();
+    std::unique_ptr<char, void (*)(void*)> verifier(PQencryptPasswordConn(db->get(), secret.constData(), "x", "scram-sha-256"), PQfreemem);
+    ASSERT_TRUE(verifier);
+    const QString check = QStringLiteral("SELECT nubra.scram_confere($1, $2)");
+    EXPECT_EQ(db->value(check, {QString::fromUtf8(secret), QString::fromUtf8(verifier.get())}), QStringLiteral("t"));
+    EXPECT_EQ(db->value(check, {QStringLiteral("Senha cao"), QString::fromUtf8(verifier.get())}), QStringLiteral("f"));
+}
+
+TEST_F(PgLedgerBuildTest, TheRoleGetsWhatTheSystemUsesAndNoMore)
+{
+    ASSERT_EQ(db->value(QStringLiteral("SELECT nubra.verifica_senha_papel('NUBRA_USER', $1)"), {QString::fromLatin1(test::kTestRolePassword)}),
+              QStringLiteral("t"));
+    ASSERT_TRUE(db->run(QStringLiteral("SET ROLE \"NUBRA_USER\"")).ok);
+    EXPECT_TRUE(db->run(QStringLiteral("SELECT nubra.pkg_nubra__set_empresa(2), nubra.sysdate(), nubra.pkg_erro__mensagem_erro('x')")).ok);
+    const PgOutcome entry = db->run(QStringLiteral(
+        "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+        "VALUES (nextval('nubra_fis.sq_lancamento_contabil'), 1, nubra.pkg_nubra__get_empresa(), nubra.sysdate(), 10) RETURNING id_lancamento_contabil"));
+    EXPECT_TRUE(entry.ok) << entry.message.toStdString();
+    EXPECT_EQ(entry.value(), QStringLiteral("1"));  // the sequence's first value
+    EXPECT_TRUE(db->run(QStringLiteral("DELETE FROM nubra.nubra_session")).ok);
+    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM nubra.\"constraint\"")), QString::number(server::constraints().size()));
+    EXPECT_EQ(db->run(QStringLiteral("UPDATE nubra.\"constraint\" SET causa = 'x'")).sqlState, QStringLiteral("42501"));
+    EXPECT_EQ(db->run(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '5'")).sqlState, QStringLiteral("42501"));
+    EXPECT_EQ(db->run(QStringLiteral("SELECT rolpassword FROM pg_authid")).sqlState, QStringLiteral("42501"));
+}
+
+TEST_F(PgLedgerBuildTest, AnotherLedgerInTheClusterReusesTheRole)
+{
+    const QString verifier = QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'NUBRA_USER'");
+    test::PgTestDatabase second;
+    server::CreateOptions o;  // no password: the role keeps its own
+    server::createLedger(second.uri(), o);
+    PgClient other(second.uri());
+    EXPECT_EQ(other.value(QStringLiteral("SELECT nubra.verifica_senha_papel('NUBRA_USER', $1)"), {QString::fromLatin1(test::kTestRolePassword)}),
+              QStringLiteral("t"));
+    // Given again, it is set again (a new salt), and still checks.
+    const QString before = db->value(verifier);
+    test::PgTestDatabase third;
+    o.rolePassword = QString::fromLatin1(test::kTestRolePassword);
+    server::createLedger(third.uri(), o);
+    EXPECT_NE(db->value(verifier), before);
+    EXPECT_EQ(db->value(QStringLiteral("SELECT nubra.verifica_senha_papel('NUBRA_USER', $1)"), {QString::fromLatin1(test::kTestRolePassword)}),
+              QStringLiteral("t"));
+    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
+                                       "WHERE r.rolname = 'NUBRA_USER' AND m.member = (SELECT oid FROM pg_roles WHERE rolname = current_user)")),
+              QStringLiteral("1"));
+}
+
+// ---------------------------------------------------------------------------
+// What a database is, and building over an existing ledger.
+
+TEST_F(PgLedgerBuildTest, AnotherSchemaVersionIsRefusedWithTheFilesMessage)
+{
+    EXPECT_NO_THROW(server::requireLedger(database->uri()));
+    EXPECT_EQ(server::inspectLedger(database->uri()).state, server::LedgerState::Ok);
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$")).ok);
+    try {
+        server::requireLedger(database->uri());
+        FAIL() << "a version-1 ledger was accepted";
+    } catch (const server::LedgerError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("o banco %1 tem a versão de esquema 1; esta versão do programa usa a %2")
+                                   .arg(database->uri(), QString::number(server::kSchemaVersion)));
+    }
+}
+
+class PgEmptyDatabaseTest : public test::PgLedgerTest {
+protected:
+    PgEmptyDatabaseTest() { buildLedger = false; }
+};
+
+TEST_F(PgEmptyDatabaseTest, ADatabaseWithoutALedgerIsNoLedger)
+{
+    EXPECT_EQ(server::inspectLedger(database->uri()).state, server::LedgerState::NotLedger);
+    try {
+        server::requireLedger(database->uri());
+        FAIL() << "an empty database was accepted";
+    } catch (const server::LedgerError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(database->uri()));
+    }
+    const QString unreachable = test::PgTestDatabase::uriOf(database->name()).replace(QRegularExpression(QStringLiteral("host=[^&]*")),
+                                                                                       QStringLiteral("host=%2Fnao%2Fexiste"));
+    EXPECT_EQ(server::inspectLedger(unreachable).state, server::LedgerState::Unreadable);
+}
+
+TEST_F(PgEmptyDatabaseTest, AUriWithAPasswordIsRefusedWithoutShowingIt)
+{
+    server::CreateOptions o;
+    for (const QString& uri : {QStringLiteral("postgresql://nubra_admin:segredo123@localhost/x"),
+                               QStringLiteral("postgres:///x?host=/tmp&password=segredo123")}) {
+        try {
+            server::createLedger(uri, o);
+            FAIL() << "accepted a password in the URI";
+        } catch (const server::LedgerError& e) {
+            EXPECT_FALSE(e.message().contains(QLatin1String("segredo123")));
+            EXPECT_TRUE(e.message().contains(QLatin1String("NUBRA_PASSWORD")));
+            EXPECT_TRUE(e.message().contains(QLatin1String("PGPASSFILE")));
+        }
+    }
+    EXPECT_TRUE(db->value(QStringLiteral("SELECT to_regnamespace('nubra')::text")).isNull());
+}
+
+TEST_F(PgLedgerBuildTest, AnExistingLedgerIsKeptUnlessReplaced)
+{
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO nubra_fis.historico VALUES (900, 900, 'marca')")).ok);
+    server::CreateOptions o;
+    o.rolePassword = QString::fromLatin1(test::kTestRolePassword);
+    EXPECT_THROW(server::createLedger(database->uri(), o), server::LedgerError);
+    const QString marker = QStringLiteral("SELECT count(*) FROM nubra_fis.historico WHERE id_historico = 900");
+    EXPECT_EQ(db->value(marker), QStringLiteral("1"));
+    o.replace = true;
+    server::createLedger(database->uri(), o);
+    EXPECT_EQ(db->value(marker), QStringLiteral("0"));
+    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM nubra_fis.historico")), QStringLiteral("0"));  // no demo asked for
+    EXPECT_NO_THROW(server::requireLedger(database->uri()));
+}
+
+// ---------------------------------------------------------------------------
+// The same rows as the embedded demo ledger, table by table.
+
+std::vector<QString> sqliteRows(sqlite3* file, const QString& table, const QStringList& columns)
+{
+    std::vector<QString> rows;
+    QStringList cast;
+    for (const QString& c : columns) cast << QStringLiteral("COALESCE(CAST(%1 AS TEXT), '<null>')").arg(c);
+    const QByteArray sql = QStringLiteral("SELECT %1 FROM \"%2\"").arg(cast.join(QStringLiteral(" || '|' || ")), table).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(file, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        ADD_FAILURE() << sqlite3_errmsg(file) << " in " << sql.constData();
+        sqlite3_finalize(st);
+        return rows;
+    }
+    while (sqlite3_step(st) == SQLITE_ROW) rows.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0))));
+    sqlite3_finalize(st);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+TEST_F(PgLedgerBuildTest, EveryTableHoldsTheEmbeddedDemosRows)
+{
+    test::TestLedger embedded;
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(embedded.path().toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(file, sqlite3_close_v2);
+
+    const PgOutcome tables = db->run(QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                                                    "WHERE table_schema IN ('nubra', 'nubra_fis') ORDER BY 1"));
+    ASSERT_EQ(tables.rows.size(), 15u);  // the embedded ledger's sixteen, less the sequences' table
+    int compared = 0;
+    for (const QStringList& t : tables.rows) {
+        const QString table = t[0];
+        const PgOutcome cols = db->run(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema || '.' || table_name = $1 "
+                                                      "ORDER BY ordinal_position"), {table});
+        QStringList columns, cast;
+        for (const QStringList& c : cols.rows) {
+            columns << c[0].toUpper();
+            cast << QStringLiteral("coalesce(%1::text, '<null>')").arg(c[0]);
+        }
+        const PgOutcome rows = db->run(QStringLiteral("SELECT %1 FROM %2").arg(cast.join(QStringLiteral(" || '|' || ")),
+                                                                              table.section(u'.', 0, 0) + QStringLiteral(".\"") + table.section(u'.', 1) + u'"'));
+        std::vector<QString> pgRows;
+        for (const QStringList& r : rows.rows) pgRows.push_back(r[0]);
+        std::sort(pgRows.begin(), pgRows.end());
+        EXPECT_EQ(pgRows, sqliteRows(file, table.toUpper(), columns)) << table.toStdString();
+        compared += pgRows.empty() ? 0 : 1;
+    }
+    EXPECT_GE(compared, 9);  // the demo fills most tables; an empty comparison proves little
+    EXPECT_EQ(db->value(QStringLiteral("SELECT dummy FROM dual")), QStringLiteral("X"));
+    EXPECT_EQ(db->value(QStringLiteral("SELECT nextval('nubra_fis.sq_item_lancamento_contabil')")), QStringLiteral("1"));
+}
+
+} // namespace
