@@ -177,6 +177,15 @@ QString callText(const QString& name, const std::vector<Node>& kids)
     if (name == QLatin1String("TO_CHAR")) {
         need(1, 2);
         if (n == 1) return asText(a[0]);
+        const QString format = literalArgument(kids, 1);
+        if (!format.isNull()) {
+            // The number format elements the server knows; PostgreSQL would
+            // print others as text.
+            const QString f = format.toUpper().startsWith(QLatin1String("FM")) ? format.mid(2) : format;
+            for (QChar ch : f)
+                if (!QStringLiteral("90DG.,").contains(ch.toUpper()))
+                    fail(QStringLiteral("ORA-01481: invalid number format model"), 1481);
+        }
         return nullIfEmpty(QStringLiteral("to_char(%1, %2)").arg(asNumber(a[0]), a[1]));
     }
     if (name == QLatin1String("TO_NUMBER")) {
@@ -255,6 +264,9 @@ public:
 
     void level(std::vector<Node>& lv)
     {
+        // PostgreSQL would run a SELECT of no columns.
+        for (size_t k = 0; k + 1 < lv.size(); ++k)
+            if (isWordNode(lv[k], "SELECT") && isWordNode(lv[k + 1], "FROM")) fail(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
         for (Node& n : lv)
             if (n.kind == Node::Group) level(n.kids);
         names(lv);

@@ -88,7 +88,8 @@ void PgStatement::execute()
 {
     if (!c_.raw()) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
     c_.claim(this);
-    reset();
+    if (streaming_) endStream();  // a run left unread; its bound values stay
+    rows_.clear();
     affected_ = 0;
     if (t_.kind != sqlite::Translation::Select) {
         c_.statementBegins();
