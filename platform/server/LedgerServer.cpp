@@ -6,6 +6,7 @@
 #include "ServerSession.h"
 
 #include "platform/data/Errors.h"
+#include "platform/data/postgres/PgDriver.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -196,6 +197,11 @@ QString hashRolePassword(const QString& password, const QByteArray& salt, int it
 LedgerCheck inspectLedger(const QString& path)
 {
     LedgerCheck check;
+    // A PostgreSQL ledger is no file: its server answers for it when connected.
+    if (data::postgres::isPostgresUri(path)) {
+        check.state = LedgerState::Ok;
+        return check;
+    }
     const QFileInfo info(path);
     if (!info.exists()) return check;
     if (!info.isFile() || !info.isReadable()) {
@@ -229,6 +235,14 @@ LedgerCheck inspectLedger(const QString& path)
 
 void requireLedger(const QString& path)
 {
+    if (data::postgres::isPostgresUri(path)) {
+        try {
+            data::postgres::refusePasswordInUri(path);
+        } catch (const data::DataAccessError& e) {
+            throw LedgerError(e.message());
+        }
+        return;
+    }
     const LedgerCheck c = inspectLedger(path);
     switch (c.state) {
     case LedgerState::Ok: return;
