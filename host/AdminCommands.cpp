@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "TablePrinter.h"
 
+#include "LedgerTarget.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
@@ -35,9 +36,7 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
 int runBancoCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"),
-                                   QStringLiteral("Arquivo do banco do razão, ou endereço postgresql://… de um banco PostgreSQL."),
-                                   QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração."));
     const QCommandLineOption substituir(QStringLiteral("substituir"), QStringLiteral("Recria o arquivo se ele já existir."));
     parser.addOptions({banco, demo, substituir});
@@ -72,7 +71,7 @@ int runBancoCommand(const QStringList& args)
 int runSqlCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
     parser.addOption(banco);
     parser.addPositionalArgument(QStringLiteral("COMANDO"), QStringLiteral("Comandos SQL; sem ele, lidos da entrada padrão."));
     if (!parse(parser, args, QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco PATH [COMANDO]")))
@@ -102,7 +101,7 @@ int runSqlCommand(const QStringList& args)
 
     server::install();
     data::Database db(QStringLiteral("NUBRA_SQL"));
-    db.setParams({QStringLiteral("SERVER NAME=") + path});
+    db.setParams(ledgerParams(path));
     QStringList statements;
     try {
         statements = data::splitSqlScript(script);

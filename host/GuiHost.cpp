@@ -4,6 +4,7 @@
 #include "HostWindow.h"
 #include "PluginLibrary.h"
 #include "SearchMenu.h"
+#include "LedgerTarget.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
@@ -96,7 +97,7 @@ std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& opt
     parser.setApplicationDescription(QStringLiteral("O programa de contabilidade com o plug-in contábil.\n"
                                                     "Uso: nubra gui [--banco PATH] [--empresa N]"));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa atual da sessão (1 por padrão)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption verificar(QStringLiteral("verificar"),
@@ -161,10 +162,11 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         ledger = options.banco.isEmpty() ? defaultLedger() : options.banco;
         server::requireLedger(ledger);
         db = std::make_unique<data::Database>(QStringLiteral("Nubra_Host"));
-        db->setParams({QStringLiteral("SERVER NAME=") + QFileInfo(ledger).absoluteFilePath()});
+        const QString serverName = ledgerServerName(ledger);
+        db->setParams(ledgerParams(serverName));
         db->open();
         setCompany(options.empresa);
-        leaveSessionParameters(QFileInfo(ledger).absoluteFilePath(), options.empresa);
+        leaveSessionParameters(serverName, options.empresa);
     } catch (const std::exception& e) {
         return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(QString::fromUtf8(e.what())));
     }

@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "TablePrinter.h"
 
+#include "LedgerTarget.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
@@ -180,7 +181,7 @@ int runImportCommand(const QStringList& args)
         "Uso: nubra importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo] "
         "[--separar-por-conta] [--relatorio SAIDA.pdf] [--json]"));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), QStringLiteral("Arquivo do banco do razão."), QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Código da empresa."), QStringLiteral("N"));
     const QCommandLineOption filial(QStringLiteral("filial"), QStringLiteral("Código da filial escolhida (padrão: a matriz)."), QStringLiteral("N"));
     const QCommandLineOption filialArquivo(QStringLiteral("filial-do-arquivo"), QStringLiteral("Filial de cada linha tirada do arquivo."));
@@ -209,7 +210,7 @@ int runImportCommand(const QStringList& args)
     server::install();
     toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     data::Database db(kAlias);
-    db.setParams({QStringLiteral("SERVER NAME=") + parser.value(banco)});
+    db.setParams(ledgerParams(parser.value(banco)));
     const bool asJson = parser.isSet(json);
     CommandLineView view;
     QString reportError;

@@ -1,6 +1,7 @@
 #include "platform/data/Driver.h"
 
 #include "platform/data/Errors.h"
+#include "platform/data/postgres/PgDriver.h"
 #include "sqlite/SqliteDriver.h"
 
 #include <QHash>
@@ -25,6 +26,33 @@ std::set<const void*>& liveConnections()
 {
     static std::set<const void*> live;
     return live;
+}
+
+// The server's dialect ("ORACLE"): the backend follows "SERVER NAME", a
+// postgresql:// URI or the embedded ledger's file.
+class DialectDriver final : public Driver {
+public:
+    std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
+    {
+        for (const QString& line : params) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0 && line.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0 &&
+                postgres::isPostgresUri(line.mid(eq + 1)))
+                return createDriver(QStringLiteral("POSTGRESQL"))->connect(params, owner);
+        }
+        return createDriver(QStringLiteral("SQLITE"))->connect(params, owner);
+    }
+};
+
+void registerBuiltInDrivers()
+{
+    static const bool done = [] {
+        sqlite::registerSqliteDriver();
+        postgres::registerPostgresDriver();
+        registerDriver(QStringLiteral("ORACLE"), [] { return std::unique_ptr<Driver>(std::make_unique<DialectDriver>()); });
+        return true;
+    }();
+    (void)done;
 }
 
 } // namespace
@@ -101,7 +129,7 @@ void registerDriver(const QString& name, std::function<std::unique_ptr<Driver>()
 
 std::unique_ptr<Driver> createDriver(const QString& name)
 {
-    sqlite::registerSqliteDriver();
+    registerBuiltInDrivers();
     auto it = drivers().find(name.toUpper());
     if (it == drivers().end()) throw DataAccessError(QStringLiteral("Unknown database driver '%1'").arg(name));
     return (*it)();

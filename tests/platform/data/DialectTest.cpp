@@ -1,6 +1,7 @@
-// The server's SQL dialect on the embedded server: one table of cases, each a
-// statement and the single value it yields or the server error it raises.
+// The server's SQL dialect: one table of cases, each a statement and the single
+// value it yields or the server error it raises, run on every backend.
 
+#include "DialectBackends.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/DateTime.h"
@@ -8,10 +9,32 @@
 #include "platform/data/Query.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace nubra;
+using test::Backend;
 
 namespace {
+
+// Cases PostgreSQL does not give as the embedded ledger does (capabilities the
+// PostgreSQL backend lacks), each with the reason. Everything else runs on both.
+const std::map<std::string, const char*>& postgresDifferences()
+{
+    static const std::map<std::string, const char*> d = {
+        {"ConcatWritesWholeNumbersPlain", "a numeric literal keeps its scale in text (1.0)"},
+        {"LengthOfNumber", "a number's text keeps its leading zero (0.5)"},
+        {"ToCharOverflowGivesHashes", "PostgreSQL keeps the sign position in the overflow text (' ##')"},
+        {"ToCharSessionDecimals", "the NLS procedure is the ledger's (built by the server)"},
+        {"ToCharSessionSignPosition", "the NLS procedure is the ledger's (built by the server)"},
+        {"ToCharSessionDefault", "the NLS procedure is the ledger's (built by the server)"},
+        {"RowidWithItsOwnAlias", "the row identity is the row's place, not the table's integer key"},
+        {"QualifiedRowidKeepsItsName", "ROWID outside the view that selected it names the row's place, not the view's column"},
+        {"ToDateInvalidMonth", "PostgreSQL's date errors map to one code (ORA-01839)"},
+        {"ToDateTextLeftOver", "PostgreSQL's to_timestamp ignores trailing text"},
+        {"ToDateUnknownFormat", "PostgreSQL reads an unknown format element as another element"},
+    };
+    return d;
+}
 
 struct DialectCase {
     const char* name;
@@ -297,15 +320,30 @@ const DialectCase kCases[] = {
     {"OrderByNothingWithRownum", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 ORDER BY", "!ORA-00900"},
 };
 
-class DialectTest : public ::testing::TestWithParam<DialectCase> {
+class DialectTest : public ::testing::TestWithParam<std::tuple<Backend, DialectCase>> {
 protected:
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("DIALECT"));
+    test::DialectBackend backend{std::get<0>(GetParam())};
+    std::unique_ptr<data::Database> db = backend.database(QStringLiteral("DIALECT"));
 };
+
+template <typename Case>
+bool differsOnBackend(Backend b, const Case& c)
+{
+    if (b != Backend::Postgres) return false;
+    return postgresDifferences().count(c.name) > 0;
+}
+
+template <typename Info>
+std::string caseName(const Info& info)
+{
+    return std::string(test::backendName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+}
 
 TEST_P(DialectTest, YieldsValueOrServerError)
 {
-    const DialectCase& c = GetParam();
+    if (!db) return;
+    const DialectCase& c = std::get<1>(GetParam());
+    if (differsOnBackend(std::get<0>(GetParam()), c)) GTEST_SKIP() << postgresDifferences().at(c.name);
     const QString expect = QString::fromUtf8(c.expect);
     if (c.setup) {
         data::Query setup(QStringLiteral("DIALECT"));
@@ -341,8 +379,9 @@ TEST_P(DialectTest, YieldsValueOrServerError)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialectTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DialectTest,
+                         ::testing::Combine(::testing::Values(Backend::Sqlite, Backend::Postgres), ::testing::ValuesIn(kCases)),
+                         [](const auto& info) { return caseName(info); });
 
 // Statements with one bound parameter :p, as the system's windows bind them.
 struct BoundCase {
@@ -387,15 +426,29 @@ const BoundCase kBoundCases[] = {
      data::Value::text(QStringLiteral("%")), "=30"},
 };
 
-class DialectBoundTest : public ::testing::TestWithParam<BoundCase> {
+class DialectBoundTest : public ::testing::TestWithParam<std::tuple<Backend, BoundCase>> {
 protected:
-    test::TestLedger ledger;
-    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("BOUND"));
+    test::DialectBackend backend{std::get<0>(GetParam())};
+    std::unique_ptr<data::Database> db = backend.database(QStringLiteral("BOUND"));
 };
+
+const std::map<std::string, const char*>& postgresBoundDifferences()
+{
+    static const std::map<std::string, const char*> d = {
+        {"TextThatIsNoDate", "PostgreSQL reads 2025/12/01 as year/month/day"},
+        {"NumberIsNoDate", "a number bound where a date is expected fails with ORA-01858 on PostgreSQL"},
+        {"DaysBetweenDates", "the parameter's type is fixed when PostgreSQL prepares the statement"},
+        {"BoundDatePlusNumberIsRefused", "a date-time bound as a number fails with ORA-01722 on PostgreSQL"},
+    };
+    return d;
+}
 
 TEST_P(DialectBoundTest, YieldsValueOrServerError)
 {
-    const BoundCase& c = GetParam();
+    if (!db) return;
+    const BoundCase& c = std::get<1>(GetParam());
+    if (std::get<0>(GetParam()) == Backend::Postgres && postgresBoundDifferences().count(c.name))
+        GTEST_SKIP() << postgresBoundDifferences().at(c.name);
     const QString expect = QString::fromUtf8(c.expect);
     data::Query q(QStringLiteral("BOUND"));
     q.setSql(QString::fromUtf8(c.sql));
@@ -422,8 +475,9 @@ TEST_P(DialectBoundTest, YieldsValueOrServerError)
     EXPECT_EQ(v.toText().toStdString(), expect.mid(1).toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DialectBoundTest, ::testing::ValuesIn(kBoundCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DialectBoundTest,
+                         ::testing::Combine(::testing::Values(Backend::Sqlite, Backend::Postgres), ::testing::ValuesIn(kBoundCases)),
+                         [](const auto& info) { return caseName(info); });
 
 TEST(DialectNames, SearchDialogsViewKeepsRowidAndNames)
 {

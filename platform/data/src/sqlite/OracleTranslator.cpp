@@ -131,7 +131,8 @@ namespace {
 
 class Rewriter {
 public:
-    Rewriter(const RoutineLookup& routines) : routines_(routines) {}
+    Rewriter(const RoutineLookup& routines, const std::function<void(std::vector<Node>&)>* finish = nullptr)
+        : routines_(routines), finish_(finish) {}
 
     QStringList params;
 
@@ -168,6 +169,7 @@ public:
             args = std::move(level[end].kids);
             rewrite(args);
             typeStatement(args, {});  // date arithmetic in the arguments
+            if (finish_ && *finish_) (*finish_)(args);
         }
         QString out = QStringLiteral("SELECT ") + fn + u'(';
         emit(args, out);
@@ -243,8 +245,9 @@ private:
         // find the column by that name.
         if (!call && parts.last() == QLatin1String("ROWID") && level[j].tok.kind == SqlToken::Identifier &&
             endsSelectItem(level, i, j)) {
-            level.insert(level.begin() + qsizetype(j) + 1,
-                         {Node::rawText(QStringLiteral("AS"), true), Node::rawText(QStringLiteral("\"ROWID\""), true)});
+            Node alias;
+            alias.tok = {SqlToken::QuotedIdentifier, QStringLiteral("ROWID"), true};
+            level.insert(level.begin() + qsizetype(j) + 1, {Node::rawText(QStringLiteral("AS"), true), alias});
         }
 
         if (parts.size() >= 2 && parts.last() == QLatin1String("NEXTVAL") && level[idx.back()].tok.kind == SqlToken::Identifier) {
@@ -395,6 +398,7 @@ private:
     }
 
     const RoutineLookup& routines_;
+    const std::function<void(std::vector<Node>&)>* finish_;
 };
 
 QString firstWord(const std::vector<Node>& level)
@@ -403,8 +407,10 @@ QString firstWord(const std::vector<Node>& level)
     return level[0].tok.text.toUpper();
 }
 
-Translation translateStatement(std::vector<Node> level, const RoutineLookup& routines, const ColumnLookup& columns)
+Translation translateStatement(std::vector<Node> level, const DialectHooks& hooks)
 {
+    const RoutineLookup& routines = hooks.routines;
+    const ColumnLookup& columns = hooks.columns;
     Translation t;
     const QString word = firstWord(level);
     if (word == QLatin1String("SELECT") || word == QLatin1String("WITH"))
@@ -422,12 +428,13 @@ Translation translateStatement(std::vector<Node> level, const RoutineLookup& rou
     Typing typing = typeStatement(level, columns);
     t.dateColumns = std::move(typing.dateColumns);
     t.arithmeticParams = std::move(typing.arithmeticParams);
+    if (hooks.finish) hooks.finish(level);
     emit(level, t.sql);
     t.paramNames = rw.params;
     return t;
 }
 
-Translation translateBlock(std::vector<Node> level, const RoutineLookup& routines, const ColumnLookup& columns)
+Translation translateBlock(std::vector<Node> level, const DialectHooks& hooks)
 {
     // BEGIN stmt; stmt; ... END [;]
     size_t end = level.size();
@@ -445,13 +452,13 @@ Translation translateBlock(std::vector<Node> level, const RoutineLookup& routine
             return;
         }
         if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
-            block.statements.push_back(translateStatement(std::move(current), routines, columns));
+            block.statements.push_back(translateStatement(std::move(current), hooks));
         } else if (w == QLatin1String("BEGIN") || w == QLatin1String("DECLARE") || w == QLatin1String("SELECT") ||
                    w == QLatin1String("IF") || w == QLatin1String("FOR") || w == QLatin1String("LOOP") ||
                    w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")) {
             fail(QStringLiteral("ORA-06550: PLS-00103: %1 is not supported in a block").arg(w), 6550);
         } else {
-            Rewriter rw(routines);
+            Rewriter rw(hooks.routines, &hooks.finish);
             Translation call;
             call.kind = Translation::Select;
             call.sql = rw.routineCall(current);
@@ -482,10 +489,15 @@ Translation translateBlock(std::vector<Node> level, const RoutineLookup& routine
 
 Translation translateOracle(const QString& sql, const RoutineLookup& routines, const ColumnLookup& columns)
 {
+    return translateOracle(sql, DialectHooks{routines, columns, {}});
+}
+
+Translation translateOracle(const QString& sql, const DialectHooks& hooks)
+{
     std::vector<Node> level = buildTree(tokenizeSql(sql));
     if (level.empty()) fail(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
     const QString word = firstWord(level);
-    if (word == QLatin1String("BEGIN")) return translateBlock(std::move(level), routines, columns);
+    if (word == QLatin1String("BEGIN")) return translateBlock(std::move(level), hooks);
     if (word == QLatin1String("DECLARE")) fail(QStringLiteral("ORA-06550: PLS-00103: DECLARE blocks are not supported"), 6550);
     if (word == QLatin1String("COMMIT") || word == QLatin1String("ROLLBACK")) {
         if (level.size() > 2 || (level.size() == 2 && !level[1].isWord("WORK")))
@@ -509,7 +521,7 @@ Translation translateOracle(const QString& sql, const RoutineLookup& routines, c
     }
     for (const Node& n : level)
         if (n.isPunct(";")) fail(QStringLiteral("ORA-00911: invalid character ';'"), 911);
-    return translateStatement(std::move(level), routines, columns);
+    return translateStatement(std::move(level), hooks);
 }
 
 } // namespace nubra::data::sqlite

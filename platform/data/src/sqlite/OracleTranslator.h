@@ -28,9 +28,22 @@ struct Translation {
 // the SQL function that implements it; returns an empty text when unknown.
 using RoutineLookup = std::function<QString(const QString& dottedName)>;
 
+// What differs between backends. The translator builds one tree in its own
+// vocabulary, which is SQLite's: schema objects as "SCHEMA.TABLE", the
+// dialect's functions (DECODE, TO_CHAR, ...) and internal calls
+// (NUBRA_CONCAT, NUBRA_DATE_ADD, NUBRA_SYSDATE(), ...), parameters as ?N.
+// A backend that speaks another SQL rewrites that tree once it is typed.
+struct DialectHooks {
+    RoutineLookup routines;
+    ColumnLookup columns;
+    // Rewrites a typed statement's tree (its top level) into the backend's SQL.
+    std::function<void(std::vector<Node>& level)> finish;
+};
+
 // Throws DatabaseError with the server's message for what it cannot accept.
 // columns tells the types of tables' columns (date arithmetic and formats
 // depend on them).
 Translation translateOracle(const QString& sql, const RoutineLookup& routines, const ColumnLookup& columns = {});
+Translation translateOracle(const QString& sql, const DialectHooks& hooks);
 
 } // namespace nubra::data::sqlite

@@ -1,0 +1,32 @@
+#pragma once
+// What --banco names: the embedded ledger's file or a postgresql:// URI. The
+// parameters a verb opens it with; a PostgreSQL password only ever comes from
+// the deployment setting (NUBRA_PASSWORD / [banco] senha) or libpq's own
+// password file, never from the command line.
+
+#include "platform/data/postgres/PgDriver.h"
+#include "platform/settings/DeploymentSettings.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+namespace nubra::host {
+
+inline const QString kBancoHelp = QStringLiteral("Arquivo do banco do razão ou URI postgresql:// do servidor.");
+
+// The "SERVER NAME" for a --banco value: a file as an absolute path, a URI as given.
+inline QString ledgerServerName(const QString& banco)
+{
+    return data::postgres::isPostgresUri(banco) ? banco.trimmed() : QFileInfo(banco).absoluteFilePath();
+}
+
+inline QStringList ledgerParams(const QString& serverName)
+{
+    QStringList params{QStringLiteral("SERVER NAME=") + serverName};
+    if (data::postgres::isPostgresUri(serverName))
+        params << QStringLiteral("PASSWORD=") + settings::value(settings::Key::Password).value_or(QString());
+    return params;
+}
+
+} // namespace nubra::host

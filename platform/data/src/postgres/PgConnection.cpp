@@ -1,0 +1,445 @@
+// The PostgreSQL connection: one libpq connection, the dialect translated with
+// PostgreSQL's hooks, transactions with statement-level atomicity (a write
+// that fails inside a transaction takes back only itself, as on the server),
+// roles checked by the ledger's own function.
+
+#include "PgConnection.h"
+
+#include "platform/data/postgres/PgDriver.h"
+#include "PgHelpers.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace nubra::data::postgres {
+
+namespace {
+
+// An anonymous block: its statements in order, as one unit.
+class PgBlock final : public Statement {
+public:
+    PgBlock(PgConnection& c, sqlite::Translation t) : c_(c), t_(std::move(t))
+    {
+        values_.resize(size_t(t_.paramNames.size()));
+        for (sqlite::Translation& s : t_.statements) {
+            std::vector<int> map;
+            for (const QString& p : s.paramNames)
+                for (qsizetype k = 0; k < t_.paramNames.size(); ++k)
+                    if (t_.paramNames[k].compare(p, Qt::CaseInsensitive) == 0) map.push_back(int(k));
+            maps_.push_back(std::move(map));
+            subs_.push_back(std::make_unique<PgStatement>(c_, std::move(s)));
+        }
+    }
+
+    const QStringList& paramNames() const override { return t_.paramNames; }
+    void bind(int index, const Value& value) override { values_.at(size_t(index)) = value; }
+
+    void execute() override
+    {
+        c_.claim(nullptr);
+        // Outside a transaction several statements share one of their own;
+        // inside one they share a savepoint.
+        const bool own = !c_.inTransaction() && subs_.size() > 1;
+        if (own) c_.startTransaction();
+        else c_.statementBegins();
+        try {
+            for (size_t i = 0; i < subs_.size(); ++i) {
+                for (size_t k = 0; k < maps_[i].size(); ++k) subs_[i]->bind(int(k), values_[size_t(maps_[i][k])]);
+                subs_[i]->runInBlock();
+                subs_[i]->reset();
+            }
+            if (own) c_.commit();
+        } catch (...) {
+            for (auto& s : subs_) s->reset();
+            if (own) c_.rollback();
+            else c_.statementFailed();
+            throw;
+        }
+    }
+
+    bool fetch(std::vector<Value>&) override { return false; }
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return QString(); }
+    int rowsAffected() const override { return 1; }
+    void reset() override
+    {
+        for (Value& v : values_) v = Value();
+    }
+
+private:
+    PgConnection& c_;
+    sqlite::Translation t_;
+    std::vector<std::unique_ptr<PgStatement>> subs_;
+    std::vector<std::vector<int>> maps_;
+    std::vector<Value> values_;
+};
+
+// COMMIT, ROLLBACK and SET ROLE: run by the connection itself.
+class PgCommand final : public Statement {
+public:
+    PgCommand(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
+    bool cacheable() const override { return cacheable_; }
+    const QStringList& paramNames() const override { return none_; }
+    void bind(int, const Value&) override {}
+    void execute() override { run_(); }
+    bool fetch(std::vector<Value>&) override { return false; }
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return QString(); }
+    int rowsAffected() const override { return 0; }
+    void reset() override {}
+
+private:
+    std::function<void()> run_;
+    bool cacheable_;
+    QStringList none_;
+};
+
+Result execParams(PGconn* conn, const char* sql, std::initializer_list<QByteArray> args)
+{
+    std::vector<const char*> values;
+    for (const QByteArray& a : args) values.push_back(a.constData());
+    return Result(PQexecParams(conn, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
+}
+
+bool ok(const Result& r)
+{
+    const ExecStatusType s = PQresultStatus(r.get());
+    return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+}
+
+} // namespace
+
+PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner) : Connection(owner)
+{
+    refusePasswordInUri(uri);
+    const QByteArray dbname = uri.toUtf8(), secret = password.toUtf8();
+    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
+    std::vector<const char*> values{dbname.constData(), "UTF8", "nubra"};
+    if (!secret.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(secret.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1: %2)")
+                                .arg(displayUri(uri), why),
+                            12154);
+    }
+    try {
+        // Text compared with a date reads as the session's dd/mm/yyyy.
+        exec("SET DateStyle = 'ISO, DMY'");
+        if (exists("SELECT to_regprocedure($1) IS NOT NULL", QStringLiteral("nubra.sysdate()")))
+            catalog_.sysdate = QStringLiteral("nubra.sysdate()");
+        catalog_.sequenceExists = [this](const QString& seq) { return exists("SELECT to_regclass($1) IS NOT NULL", seq); };
+        // Without the TEMP right the two functions are missing and the
+        // statements that need them fail; everything else works.
+        Result h(PQexec(conn_, kHelperFunctions));
+        hooks_.routines = [this](const QString& dotted) { return routine(dotted); };
+        hooks_.columns = [this](const QString& table) { return tableColumns(table); };
+        hooks_.finish = [this](std::vector<sqlite::Node>& level) { finishForPostgres(level, catalog_); };
+    } catch (...) {
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw;
+    }
+}
+
+PgConnection::~PgConnection() { close(); }
+
+void PgConnection::close()
+{
+    if (!conn_) return;
+    PGconn* c = conn_;
+    active_ = nullptr;
+    conn_ = nullptr;  // cached statements see a closed connection and skip their clean-up
+    clearStatementCache();
+    PQfinish(c);
+}
+
+void PgConnection::requireOpen() const
+{
+    if (!conn_) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+}
+
+void PgConnection::claim(const PgStatement* by)
+{
+    requireOpen();
+    if (active_ && active_ != by) active_->bufferRest();
+}
+
+void PgConnection::exec(const char* sql)
+{
+    claim(nullptr);
+    Result r(PQexec(conn_, sql));
+    if (!ok(r)) throw pgError(conn_, r.get());
+}
+
+Result PgConnection::run(const QByteArray& name, const std::vector<QByteArray>& values, const std::vector<bool>& nulls)
+{
+    std::vector<const char*> v(values.size());
+    for (size_t k = 0; k < values.size(); ++k) v[k] = nulls[k] ? nullptr : values[k].constData();
+    Result r(PQexecPrepared(conn_, name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0));
+    if (ok(r)) return r;
+    DatabaseError e = pgError(conn_, r.get());
+    failed(r.get());
+    throw e;
+}
+
+void PgConnection::failed(const PGresult* r)
+{
+    const QString detail = pendingDetail(r);
+    if (!detail.isNull()) {
+        pending_ = detail;
+        hasPending_ = true;
+    }
+    if (!inTransaction()) applyPending();
+}
+
+void PgConnection::applyPending()
+{
+    if (!hasPending_ || !conn_) return;
+    hasPending_ = false;
+    const QByteArray text = pending_.toUtf8();
+    // The server's routines read it once the failed transaction is gone.
+    Result r = execParams(conn_, "SELECT set_config('nubra.pendente', $1, false)", {text});
+    if (!ok(r)) throw pgError(conn_, r.get());
+}
+
+void PgConnection::statementBegins()
+{
+    if (!inTransaction()) return;
+    exec(savepointHeld_ ? "RELEASE SAVEPOINT nubra_stmt; SAVEPOINT nubra_stmt" : "SAVEPOINT nubra_stmt");
+    savepointHeld_ = true;
+}
+
+void PgConnection::statementFailed()
+{
+    if (!conn_ || !savepointHeld_) return;
+    savepointHeld_ = false;
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) exec("ROLLBACK TO SAVEPOINT nubra_stmt; RELEASE SAVEPOINT nubra_stmt");
+}
+
+void PgConnection::transactionEnded()
+{
+    savepointHeld_ = false;
+    readTransaction_ = false;
+    applyPending();
+}
+
+bool PgConnection::inTransaction() const
+{
+    if (!conn_) return false;
+    switch (PQtransactionStatus(conn_)) {
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR: return true;
+    case PQTRANS_ACTIVE: return activeInTransaction_;
+    default: return false;
+    }
+}
+
+void PgConnection::startTransaction()
+{
+    claim(nullptr);
+    if (inTransaction()) throw DataAccessError(QStringLiteral("A transaction is already active"));
+    exec("BEGIN");
+}
+
+void PgConnection::commit()
+{
+    claim(nullptr);
+    if (!inTransaction()) {
+        readTransaction_ = false;
+        return;
+    }
+    if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
+        // PostgreSQL would answer COMMIT with a silent rollback.
+        exec("ROLLBACK");
+        transactionEnded();
+        throw DatabaseError(QStringLiteral("ORA-02091: transaction rolled back"), 2091);
+    }
+    exec("COMMIT");
+    transactionEnded();
+}
+
+void PgConnection::rollback()
+{
+    claim(nullptr);
+    if (inTransaction()) exec("ROLLBACK");
+    transactionEnded();
+}
+
+bool PgConnection::beginRead()
+{
+    claim(nullptr);
+    if (inTransaction()) return false;
+    // Not READ ONLY: the server draws sequence values inside it.
+    exec("BEGIN ISOLATION LEVEL REPEATABLE READ");
+    readTransaction_ = true;
+    return true;
+}
+
+void PgConnection::endRead()
+{
+    if (conn_ && readTransaction_) commit();
+}
+
+bool PgConnection::exists(const char* sql, const QString& arg)
+{
+    claim(nullptr);
+    Result r = execParams(conn_, sql, {arg.toUtf8()});
+    if (!ok(r)) throw pgError(conn_, r.get());
+    return PQntuples(r.get()) > 0 && QByteArray(PQgetvalue(r.get(), 0, 0)) == "t";
+}
+
+QString PgConnection::routine(const QString& dotted)
+{
+    const auto it = routines_.constFind(dotted);
+    if (it != routines_.cend()) return *it;
+    const QStringList parts = dotted.toLower().split(u'.');
+    QString schema, fn;
+    if (parts.size() == 3) schema = parts[0], fn = parts[1] + QStringLiteral("__") + parts[2];
+    else if (parts.size() == 2) schema = parts[0], fn = parts[1];
+    QString out;
+    if (!schema.isEmpty()) {
+        claim(nullptr);
+        Result r = execParams(conn_,
+                              "SELECT 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
+                              "WHERE n.nspname = $1 AND p.proname = $2",
+                              {schema.toUtf8(), fn.toUtf8()});
+        if (!ok(r)) throw pgError(conn_, r.get());
+        if (PQntuples(r.get()) > 0) out = schema + u'.' + fn;
+    }
+    routines_.insert(dotted, out);
+    return out;
+}
+
+QHash<QString, bool> PgConnection::tableColumns(const QString& table)
+{
+    const auto it = columns_.constFind(table);
+    if (it != columns_.cend()) return *it;
+    // The translator names tables as "SCHEMA.TABLE" or TABLE.
+    const qsizetype dot = table.indexOf(u'.');
+    QString ident = u'"' + pgName(table.mid(dot + 1)).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    if (dot > 0) ident = u'"' + pgName(table.left(dot)) + QStringLiteral("\".") + ident;
+    QHash<QString, bool> cols;
+    claim(nullptr);
+    Result r = execParams(conn_,
+                          "SELECT upper(attname), atttypid IN (1082, 1114, 1184) FROM pg_attribute "
+                          "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped",
+                          {ident.toUtf8()});
+    if (ok(r))
+        for (int i = 0; i < PQntuples(r.get()); ++i)
+            cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)), QByteArray(PQgetvalue(r.get(), i, 1)) == "t");
+    columns_.insert(table, cols);
+    return cols;
+}
+
+std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
+{
+    claim(nullptr);
+    sqlite::Translation t = sqlite::translateOracle(sql, hooks_);
+    switch (t.kind) {
+    case sqlite::Translation::Select:
+    case sqlite::Translation::Dml: return std::make_unique<PgStatement>(*this, std::move(t));
+    case sqlite::Translation::Block: return std::make_unique<PgBlock>(*this, std::move(t));
+    case sqlite::Translation::Commit: return std::make_unique<PgCommand>([this] { commit(); });
+    case sqlite::Translation::Rollback: return std::make_unique<PgCommand>([this] { rollback(); });
+    case sqlite::Translation::SetRole: {
+        const QString role = t.role, password = t.password;
+        return std::make_unique<PgCommand>([this, role, password] {
+            claim(nullptr);
+            // The password travels as a bound value, never in a statement's text.
+            Result r = execParams(conn_, "SELECT nubra.verifica_senha_papel($1, $2)", {role.toUtf8(), password.toUtf8()});
+            if (!ok(r)) {
+                const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+                if (state && QByteArray(state) == "42883")
+                    throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+                DatabaseError e = pgError(conn_, r.get());
+                if (!inTransaction()) applyPending();
+                throw e;
+            }
+            if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t")
+                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
+            char* quotedRole = PQescapeIdentifier(conn_, role.toUtf8().constData(), size_t(role.toUtf8().size()));
+            if (!quotedRole) throw pgError(conn_, nullptr);
+            const QByteArray set = QByteArray("SET ROLE ") + quotedRole;
+            PQfreemem(quotedRole);
+            exec(set.constData());
+        }, false);  // the text holds the role's password
+    }
+    }
+    throw DataAccessError(QStringLiteral("Unknown statement kind"));
+}
+
+// ---------------------------------------------------------------------------
+
+bool isPostgresUri(const QString& serverName)
+{
+    const QString s = serverName.trimmed();
+    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+QString displayUri(const QString& uri)
+{
+    QUrl url(uri.trimmed());
+    if (!url.isValid()) return QStringLiteral("postgresql://…");
+    url.setPassword(QString());
+    QUrlQuery q(url);
+    if (q.hasQueryItem(QStringLiteral("password"))) {
+        q.removeAllQueryItems(QStringLiteral("password"));
+        url.setQuery(q);
+    }
+    return url.toString();
+}
+
+void refusePasswordInUri(const QString& uri)
+{
+    char* err = nullptr;
+    PQconninfoOption* opts = PQconninfoParse(uri.trimmed().toUtf8().constData(), &err);
+    if (err) PQfreemem(err);
+    if (!opts) throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (URI inválida)"), 12154);
+    bool secret = false;
+    for (PQconninfoOption* o = opts; o->keyword; ++o)
+        if (QByteArray(o->keyword) == "password" && o->val && *o->val) secret = true;
+    PQconninfoFree(opts);
+    if (secret)
+        throw DatabaseError(QStringLiteral("A URI do banco não pode conter a senha. Informe-a na configuração NUBRA_PASSWORD "
+                                           "([banco] senha) ou no arquivo de senhas do PostgreSQL (~/.pgpass ou PGPASSFILE)."));
+}
+
+namespace {
+
+class PgDriver final : public Driver {
+public:
+    std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
+    {
+        QString uri, password;
+        for (const QString& line : params) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq <= 0) continue;
+            const QString key = line.left(eq).trimmed();
+            if (key.compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0) uri = line.mid(eq + 1).trimmed();
+            else if (key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0) password = line.mid(eq + 1);
+        }
+        if (uri.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
+        return std::make_shared<PgConnection>(uri, password, owner);
+    }
+};
+
+} // namespace
+
+void registerPostgresDriver()
+{
+    static const bool done = [] {
+        registerDriver(QStringLiteral("POSTGRESQL"), [] { return std::unique_ptr<Driver>(std::make_unique<PgDriver>()); });
+        return true;
+    }();
+    (void)done;
+}
+
+} // namespace nubra::data::postgres

@@ -1,0 +1,121 @@
+#pragma once
+// The PostgreSQL connection and its statements. Internal to the driver.
+
+#include "platform/data/Driver.h"
+#include "sqlite/OracleTranslator.h"
+#include "PgDialect.h"
+#include "PgInternal.h"
+
+#include <QHash>
+#include <deque>
+
+namespace nubra::data::postgres {
+
+class PgStatement;
+
+class PgConnection final : public Connection {
+public:
+    PgConnection(const QString& uri, const QString& password, const Session* owner);
+    ~PgConnection() override;
+
+    void startTransaction() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override;
+    bool beginRead() override;
+    void endRead() override;
+    bool isOpen() const override { return conn_ != nullptr; }
+    void close() override;
+
+    PGconn* raw() const { return conn_; }
+
+    // Before a command: a result still streaming to another statement is
+    // read into that statement, so the connection is free.
+    void claim(const PgStatement* by);
+    void streaming(PgStatement* s, bool inTransaction)
+    {
+        active_ = s;
+        activeInTransaction_ = inTransaction;
+    }
+    void streamEnded(const PgStatement* s)
+    {
+        if (active_ == s) active_ = nullptr;
+    }
+
+    // Runs a command without parameters or rows; throws the server's error.
+    void exec(const char* sql);
+    // Runs a prepared statement to its end; throws the server's error (and
+    // keeps its pending state).
+    Result run(const QByteArray& name, const std::vector<QByteArray>& values, const std::vector<bool>& nulls);
+    // Remembers the pending state of a failure and applies it when no
+    // transaction stands.
+    void failed(const PGresult* r);
+    // A write inside a transaction runs in a savepoint of its own, so that
+    // its failure leaves the transaction and its earlier writes standing.
+    void statementBegins();
+    void statementFailed();
+    QByteArray nextName() { return "nubra_s" + QByteArray::number(++statements_); }
+
+protected:
+    std::unique_ptr<Statement> prepare(const QString& sql) override;
+
+private:
+    void transactionEnded();
+    void applyPending();
+    QString routine(const QString& dotted);
+    QHash<QString, bool> tableColumns(const QString& table);
+    bool exists(const char* sql, const QString& arg);
+    void requireOpen() const;
+
+    PGconn* conn_ = nullptr;
+    PgStatement* active_ = nullptr;
+    bool activeInTransaction_ = false;
+    PgCatalog catalog_;
+    sqlite::DialectHooks hooks_;
+    bool readTransaction_ = false;
+    bool savepointHeld_ = false;
+    QString pending_;
+    bool hasPending_ = false;
+    quint64 statements_ = 0;
+    QHash<QString, QString> routines_;
+    QHash<QString, QHash<QString, bool>> columns_;
+};
+
+// A SELECT or DML statement, prepared once per connection and text.
+class PgStatement final : public Statement {
+public:
+    PgStatement(PgConnection& c, sqlite::Translation t);
+    ~PgStatement() override;
+
+    const QStringList& paramNames() const override { return t_.paramNames; }
+    void bind(int index, const Value& value) override;
+    void execute() override;
+    bool fetch(std::vector<Value>& row) override;
+    int columnCount() const override { return int(names_.size()); }
+    QString columnName(int i) const override { return names_.at(i); }
+    int rowsAffected() const override { return affected_; }
+    void reset() override;
+
+    // Reads the rest of a streaming result into memory.
+    void bufferRest();
+    // Runs inside a block: to its end, rows ignored.
+    void runInBlock();
+
+private:
+    bool readRow(Result r);
+    void endStream();
+    Value column(const PGresult* r, int i) const;
+
+    PgConnection& c_;
+    sqlite::Translation t_;
+    QByteArray name_;
+    QStringList names_;
+    std::vector<Oid> types_;
+    std::vector<QByteArray> values_;
+    std::vector<bool> nulls_;
+    std::deque<std::vector<Value>> rows_;
+    bool streaming_ = false;
+    int affected_ = 0;
+};
+
+} // namespace nubra::data::postgres

@@ -1,0 +1,92 @@
+// PostgreSQL's failures in the server's words: the messages the error window,
+// the import and the server's translation routine already know.
+
+#include "PgInternal.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace nubra::data::postgres {
+
+namespace {
+
+QString field(const PGresult* r, int code)
+{
+    const char* v = r ? PQresultErrorField(r, code) : nullptr;
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+int oraCode(const QString& msg) { return msg.startsWith(QLatin1String("ORA-")) ? msg.mid(4, 5).toInt() : 0; }
+
+DatabaseError ora(int code, const QString& text)
+{
+    return DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text), code);
+}
+
+} // namespace
+
+DatabaseError pgError(PGconn* conn, const PGresult* r)
+{
+    const QString state = field(r, PG_DIAG_SQLSTATE);
+    QString primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
+    if (primary.isEmpty()) primary = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
+    if (primary.startsWith(QLatin1String("ORA-"))) return DatabaseError(primary, oraCode(primary));
+    if (state.isEmpty() || state.startsWith(QLatin1String("08")) || (conn && PQstatus(conn) == CONNECTION_BAD))
+        return ora(3114, QStringLiteral("not connected to ORACLE (%1)").arg(primary));
+    const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
+    const QString constraint = field(r, PG_DIAG_CONSTRAINT_NAME);
+    const QString named = QStringLiteral("(%1.%2)").arg(schema, constraint);
+    if (state == QLatin1String("23505")) return ora(1, QStringLiteral("unique constraint %1 violated").arg(named));
+    if (state == QLatin1String("23503")) {
+        // PostgreSQL reports the side that failed: the referencing row, or a
+        // parent still referenced.
+        if (field(r, PG_DIAG_MESSAGE_DETAIL).contains(QLatin1String("still referenced")))
+            return ora(2292, QStringLiteral("integrity constraint %1 violated - child record found").arg(named));
+        return ora(2291, QStringLiteral("integrity constraint %1 violated - parent key not found").arg(named));
+    }
+    if (state == QLatin1String("23514")) return ora(2290, QStringLiteral("check constraint %1 violated").arg(named));
+    if (state == QLatin1String("23502"))
+        return ora(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
+                             .arg(schema, field(r, PG_DIAG_TABLE_NAME).toUpper(), field(r, PG_DIAG_COLUMN_NAME).toUpper()));
+    struct Mapping {
+        const char* state;
+        int code;
+        const char* text;
+    };
+    static const Mapping map[] = {
+        {"42P01", 942, "table or view does not exist"},
+        {"42703", 904, "invalid identifier"},
+        {"42883", 904, "invalid identifier"},
+        {"42601", 900, "invalid SQL statement"},
+        {"22P02", 1722, "invalid number"},
+        {"22012", 1476, "divisor is equal to zero"},
+        {"22007", 1858, "a non-numeric character was found where a numeric was expected"},
+        {"22008", 1839, "date not valid for month specified"},
+        {"22001", 12899, "value too large for column"},
+        {"22003", 1426, "numeric overflow"},
+        {"55P03", 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+        {"40P01", 54, "resource busy and acquire with NOWAIT specified or timeout expired"},
+        {"40001", 8177, "can't serialize access for this transaction"},
+        {"25P02", 2091, "transaction rolled back"},
+        {"25006", 16000, "database open for read-only access"},
+        {"42501", 1031, "insufficient privileges"},
+        {"42704", 1919, "role does not exist"},
+        {"42804", 932, "inconsistent datatypes"},
+        {"42725", 918, "column ambiguously defined"},
+        {"42702", 918, "column ambiguously defined"},
+        {"57014", 1013, "user requested cancel of current operation"},
+    };
+    for (const Mapping& m : map)
+        if (state == QLatin1String(m.state)) return ora(m.code, QStringLiteral("%1 (%2)").arg(QLatin1String(m.text), primary));
+    return DatabaseError(primary, 0);
+}
+
+QString pendingDetail(const PGresult* r)
+{
+    if (field(r, PG_DIAG_SQLSTATE) != QLatin1String("P0001")) return QString();
+    const QString detail = field(r, PG_DIAG_MESSAGE_DETAIL);
+    static const QString prefix = QStringLiteral("nubra.pendente=");
+    return detail.startsWith(prefix) ? detail.mid(prefix.size()) : QString();
+}
+
+} // namespace nubra::data::postgres

@@ -1,0 +1,215 @@
+// Statements of the PostgreSQL driver: values bound as text (the server
+// infers their types from the statement), results read one row at a time in
+// single-row mode so that a huge SELECT opens at once.
+
+#include "PgConnection.h"
+
+#include "platform/data/DateTime.h"
+
+#include <QLocale>
+
+namespace nubra::data::postgres {
+
+namespace {
+
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
+              kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kVoid = 2278;
+
+Value numberValue(const QByteArray& text)
+{
+    const qsizetype dot = text.indexOf('.');
+    bool whole = dot < 0;
+    if (!whole) {
+        whole = true;
+        for (qsizetype k = dot + 1; k < text.size(); ++k) whole = whole && text[k] == '0';
+    }
+    if (whole) {
+        bool ok = false;
+        const qint64 v = (dot < 0 ? text : text.left(dot)).toLongLong(&ok);
+        if (ok) return Value::integer(v);
+    }
+    return Value::real(text.toDouble());
+}
+
+} // namespace
+
+PgStatement::PgStatement(PgConnection& c, sqlite::Translation t) : c_(c), t_(std::move(t))
+{
+    c_.claim(this);
+    name_ = c_.nextName();
+    const QByteArray sql = t_.sql.toUtf8();
+    Result r(PQprepare(c_.raw(), name_.constData(), sql.constData(), 0, nullptr));
+    if (PQresultStatus(r.get()) != PGRES_COMMAND_OK) throw pgError(c_.raw(), r.get());
+    Result d(PQdescribePrepared(c_.raw(), name_.constData()));
+    if (PQresultStatus(d.get()) != PGRES_COMMAND_OK) throw pgError(c_.raw(), d.get());
+    for (int i = 0; i < PQnfields(d.get()); ++i) {
+        names_ << resultColumnName(QString::fromUtf8(PQfname(d.get(), i)));
+        types_.push_back(PQftype(d.get(), i));
+    }
+    const int params = PQnparams(d.get());
+    values_.resize(size_t(params));
+    nulls_.assign(size_t(params), true);
+}
+
+PgStatement::~PgStatement()
+{
+    try {
+        reset();
+        if (c_.raw()) {
+            c_.claim(this);
+            Result r(PQexec(c_.raw(), ("DEALLOCATE " + name_).constData()));
+        }
+    } catch (...) {
+        // the connection is going or gone; its prepared statements go with it
+    }
+}
+
+void PgStatement::bind(int index, const Value& v)
+{
+    if (index < 0 || size_t(index) >= values_.size()) return;
+    const size_t i = size_t(index);
+    nulls_[i] = false;
+    switch (v.type()) {
+    case DataType::Null: nulls_[i] = true; break;
+    case DataType::Integer: values_[i] = QByteArray::number(v.toInteger()); break;
+    case DataType::Float: values_[i] = QByteArray::number(v.toFloat(), 'g', QLocale::FloatingPointShortest); break;
+    case DataType::DateTime: values_[i] = isoFromDays(v.toDateTime()).toUtf8(); break;
+    case DataType::Text: {
+        const QString t = v.toText();
+        // The server treats the empty text as null.
+        if (t.isEmpty()) nulls_[i] = true;
+        else values_[i] = t.toUtf8();
+        break;
+    }
+    }
+}
+
+void PgStatement::execute()
+{
+    if (!c_.raw()) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
+    c_.claim(this);
+    if (streaming_) endStream();  // a run left unread; its bound values stay
+    rows_.clear();
+    affected_ = 0;
+    if (t_.kind != sqlite::Translation::Select) {
+        c_.statementBegins();
+        try {
+            Result r = c_.run(name_, values_, nulls_);
+            affected_ = QByteArray(PQcmdTuples(r.get())).toInt();
+        } catch (...) {
+            c_.statementFailed();
+            throw;
+        }
+        return;
+    }
+    std::vector<const char*> values(values_.size());
+    for (size_t k = 0; k < values_.size(); ++k) values[k] = nulls_[k] ? nullptr : values_[k].constData();
+    const bool inTransaction = c_.inTransaction();
+    if (!PQsendQueryPrepared(c_.raw(), name_.constData(), int(values.size()), values.data(), nullptr, nullptr, 0))
+        throw pgError(c_.raw(), nullptr);
+    PQsetSingleRowMode(c_.raw());
+    streaming_ = true;
+    c_.streaming(this, inTransaction);
+    // The first row (or the error) now, so that a failure shows at open.
+    readRow(Result(PQgetResult(c_.raw())));
+}
+
+bool PgStatement::readRow(Result r)
+{
+    switch (PQresultStatus(r.get())) {
+    case PGRES_SINGLE_TUPLE: {
+        std::vector<Value> row(names_.size());
+        for (int i = 0; i < int(names_.size()); ++i) row[size_t(i)] = column(r.get(), i);
+        rows_.push_back(std::move(row));
+        return true;
+    }
+    case PGRES_TUPLES_OK:
+    case PGRES_COMMAND_OK:
+        endStream();
+        return false;
+    default: {
+        if (!r) {
+            endStream();
+            return false;
+        }
+        DatabaseError e = pgError(c_.raw(), r.get());
+        endStream();
+        c_.failed(r.get());
+        throw e;
+    }
+    }
+}
+
+void PgStatement::endStream()
+{
+    if (!streaming_) return;
+    while (PGresult* x = PQgetResult(c_.raw())) PQclear(x);
+    streaming_ = false;
+    c_.streamEnded(this);
+}
+
+bool PgStatement::fetch(std::vector<Value>& row)
+{
+    if (rows_.empty() && streaming_) readRow(Result(PQgetResult(c_.raw())));
+    if (rows_.empty()) return false;
+    row = std::move(rows_.front());
+    rows_.pop_front();
+    return true;
+}
+
+void PgStatement::bufferRest()
+{
+    while (streaming_) readRow(Result(PQgetResult(c_.raw())));
+}
+
+void PgStatement::reset()
+{
+    if (streaming_) {
+        // Outside a transaction the rest is not worth reading: the server
+        // stops sending. Inside one a cancel would abort the transaction.
+        if (!c_.inTransaction()) {
+            if (PGcancel* k = PQgetCancel(c_.raw())) {
+                char err[256];
+                PQcancel(k, err, int(sizeof err));
+                PQfreeCancel(k);
+            }
+        }
+        endStream();
+    }
+    rows_.clear();
+    nulls_.assign(nulls_.size(), true);
+}
+
+void PgStatement::runInBlock()
+{
+    c_.claim(this);
+    c_.run(name_, values_, nulls_);
+}
+
+Value PgStatement::column(const PGresult* r, int i) const
+{
+    if (PQgetisnull(r, 0, i)) return Value();
+    const char* v = PQgetvalue(r, 0, i);
+    const int len = PQgetlength(r, 0, i);
+    if (len == 0) return Value();  // the empty text is null
+    const QByteArray text = QByteArray::fromRawData(v, len);
+    switch (types_[size_t(i)]) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid: return Value::integer(text.toLongLong());
+    case kFloat4:
+    case kFloat8: return Value::real(text.toDouble());
+    case kNumeric: return numberValue(text);
+    case kBool: return Value::integer(text == "t" ? 1 : 0);
+    case kVoid: return Value();
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        if (auto d = daysFromIso(QString::fromLatin1(text.left(19)))) return Value::dateTime(*d);
+        return Value::text(QString::fromUtf8(text));
+    default: return Value::text(QString::fromUtf8(text));
+    }
+}
+
+} // namespace nubra::data::postgres
