@@ -1,10 +1,11 @@
 #include "PluginLibrary.h"
 
+#include "platform/base/Error.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <dlfcn.h>
-#include <stdexcept>
 
 namespace nubra::host {
 
@@ -14,7 +15,7 @@ template <class F>
 F symbol(void* lib, const char* name)
 {
     void* s = dlsym(lib, name);
-    if (!s) throw std::runtime_error(std::string("O plug-in contábil não exporta ") + name + ".");
+    if (!s) throw nubra::Error(QStringLiteral("O plug-in contábil não exporta %1.").arg(QString::fromUtf8(name)));
     return reinterpret_cast<F>(s);
 }
 
@@ -27,8 +28,8 @@ PluginLibrary::PluginLibrary(const QString& path)
     lib_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib_) {
         const char* why = dlerror();
-        throw std::runtime_error("Não foi possível carregar o plug-in contábil " + path.toStdString() + ": "
-                                 + (why ? why : "motivo desconhecido"));
+        throw nubra::Error(QStringLiteral("Não foi possível carregar o plug-in contábil %1: %2")
+                               .arg(path, why ? QString::fromLocal8Bit(why) : QStringLiteral("motivo desconhecido")));
     }
     try {
         dbSync_ = symbol<DBSyncFn>(lib_, "DBSync");

@@ -14,7 +14,7 @@ public:
     using ExFn = void (*)(void*, bool);
     using LibExitFn = void (*)();
 
-    // Loads path; fails with std::runtime_error naming the loader's reason.
+    // Loads path; fails with nubra::Error naming the loader's reason.
     explicit PluginLibrary(const QString& path);
     // LibExit (when DBSync ran) and dlclose.
     ~PluginLibrary();

@@ -1,5 +1,6 @@
 #include "SearchMenu.h"
 
+#include "platform/base/Error.h"
 #include "platform/data/DateTime.h"
 
 #include <QAction>
@@ -89,18 +90,18 @@ QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& e, std::funct
     };
     add(QStringLiteral("&Empresa por nome..."), e.pesquisaGlobal5 != nullptr, [f = e.pesquisaGlobal5] {
         search::PesquisaGlobal5* d = f();
-        if (!d) throw std::runtime_error("A pesquisa de empresas não está disponível.");
+        if (!d) throw nubra::Error(QStringLiteral("A pesquisa de empresas não está disponível."));
         return empresaStatus(d->Open(QString::fromUtf8(kEmpresas), 1, 2, 3, search::pgWordSearch,
                                      QStringLiteral("Razão social")));
     });
     add(QStringLiteral("&Conta contábil..."), e.pesquisaGlobal2 != nullptr, [f = e.pesquisaGlobal2] {
         search::PesquisaGlobal2* d = f();
-        if (!d) throw std::runtime_error("A pesquisa de contas não está disponível.");
+        if (!d) throw nubra::Error(QStringLiteral("A pesquisa de contas não está disponível."));
         return contaStatus(d->Open(QString::fromUtf8(kContas), 2, 4, 1, search::pgWordSearch));
     });
     add(QStringLiteral("&Filiais para relatório..."), e.pesquisaGlobal5Report != nullptr, [f = e.pesquisaGlobal5Report] {
         search::PesquisaGlobal5Report* d = f();
-        if (!d) throw std::runtime_error("A pesquisa de filiais não está disponível.");
+        if (!d) throw nubra::Error(QStringLiteral("A pesquisa de filiais não está disponível."));
         search::TParametrosPesquisa& p = d->parametrosPesquisa();
         p.Sql = QString::fromUtf8(kFiliais);
         p.ResultField = 1;
@@ -112,7 +113,7 @@ QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& e, std::funct
     });
     add(QStringLiteral("&Histórico..."), e.pesquisaGlobal != nullptr, [f = e.pesquisaGlobal] {
         search::PesquisaGlobal* d = f();
-        if (!d) throw std::runtime_error("A pesquisa de históricos não está disponível.");
+        if (!d) throw nubra::Error(QStringLiteral("A pesquisa de históricos não está disponível."));
         d->Query().setSql(QString::fromUtf8(kHistoricos));
         d->ResultField() = 1;
         d->WordSearch() = true;

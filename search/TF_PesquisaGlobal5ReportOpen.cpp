@@ -4,6 +4,7 @@
 #include "TF_PesquisaGlobal5Report.h"
 
 #include "SearchLook.h"
+#include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/QueryTableModel.h"
@@ -129,7 +130,7 @@ QStringList TF_PesquisaGlobal5Report::chosenValues()
     const int column = multi ? p.ResultField : p.ResultField - 1;
     const auto text = [&] {
         const data::Field f = Query.field(column);
-        if (f.isNull()) throw std::runtime_error("a coluna devolvida está nula");
+        if (f.isNull()) throw nubra::Error(QStringLiteral("a coluna devolvida está nula"));
         return f.asString();
     };
     QStringList list;

@@ -2,6 +2,7 @@
 
 #include "SqlIdentifiers.h"
 #include "SqlText.h"
+#include "platform/base/Error.h"
 #include "platform/data/Query.h"
 #include "platform/settings/DeploymentSettings.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -92,11 +93,11 @@ void TDataModule_Library::Database1AfterConnect(data::Database& connection)
     const std::optional<QString> quotedRole = quotedIdentifier(isPlainIdentifier(role) ? role.toUpper() : role);
     const std::optional<QString> quotedPassword = quotedIdentifier(setting(settings::Key::RolePassword));
     if (!quotedRole)
-        throw std::runtime_error("O nome do papel do banco (NUBRA_ROLE_NAME / [banco] papel) está ausente ou contém "
-                                 "aspas duplas ou caracteres de controle.");
+        throw nubra::Error(QStringLiteral("O nome do papel do banco (NUBRA_ROLE_NAME / [banco] papel) está ausente ou contém "
+                                           "aspas duplas ou caracteres de controle."));
     if (!quotedPassword)
-        throw std::runtime_error("A senha do papel do banco (NUBRA_ROLE_PASSWORD / [banco] senha_papel) está "
-                                 "ausente ou contém aspas duplas ou caracteres de controle.");
+        throw nubra::Error(QStringLiteral("A senha do papel do banco (NUBRA_ROLE_PASSWORD / [banco] senha_papel) está "
+                                           "ausente ou contém aspas duplas ou caracteres de controle."));
     data::Query q(kAlias());
     q.setSql(QStringLiteral("SET ROLE ") + *quotedRole + QStringLiteral(" IDENTIFIED BY ") + *quotedPassword);
     q.execSQL();

@@ -4,6 +4,7 @@
 
 #include "TF_AlteraDataLancamento.h"
 #include "U_NUBRA.h"
+#include "platform/base/Error.h"
 #include "platform/data/DateTime.h"
 #include "platform/grid/Lifecycle.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -43,7 +44,7 @@ rubi::TF_ImportacaoLancamentoContabilRubi::Previewer& previewer()
 
 toolkit::Application& app()
 {
-    if (!application()) throw std::runtime_error("A biblioteca contábil não foi iniciada.");
+    if (!application()) throw nubra::Error(QStringLiteral("A biblioteca contábil não foi iniciada."));
     return *application();
 }
 
@@ -129,7 +130,7 @@ int languageFromParams(const data::Database& db)
 void DBSync(data::ConnectionHandle handle)
 {
     toolkit::Application& a = app();
-    if (!DataModule_Library) throw std::runtime_error("O módulo de dados da biblioteca não existe.");
+    if (!DataModule_Library) throw nubra::Error(QStringLiteral("O módulo de dados da biblioteca não existe."));
     data::Database& db = *DataModule_Library->Database1;
     a.mainWindow();
     a.setExceptionHandler(translateHandler);

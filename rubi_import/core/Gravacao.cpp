@@ -10,6 +10,7 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
+#include "platform/data/Transaction.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -71,8 +72,9 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
     data::Database& db = data::Session::defaultSession().database(alias_);
     // Uncommitted work of the shared connection is not ours to keep.
     if (db.inTransaction()) db.rollback();
-    if (!db.inTransaction()) db.startTransaction();
-    try {
+    // Whatever escapes leaves nothing of the file written.
+    data::Transaction transacao(db);
+    {
         data::Query q(alias_);
         q.setSql(QString::fromUtf8(sql::kGravaLancamento));
         for (const LancamentoContabil& l : lancamentos_) {
@@ -93,16 +95,12 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
             inserir_inconsistencia(contador, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
 
         if (!inconsistencias_.empty()) {
-            db.rollback();
+            transacao.rollback();
             view_.previewReport(inconsistencias_);
             mensagem_ = kFalha;
             return;
         }
-        db.commit();
-    } catch (...) {
-        // Whatever escapes leaves nothing of the file written.
-        if (db.inTransaction()) db.rollback();
-        throw;
+        transacao.commit();
     }
     gravados_ = int(lancamentos_.size());
     itensGravados_ = int(itens_.size());

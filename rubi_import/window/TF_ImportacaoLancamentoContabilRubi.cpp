@@ -1,6 +1,7 @@
 #include "TF_ImportacaoLancamentoContabilRubi.h"
 
 #include "ImportQueries.h"
+#include "platform/base/Error.h"
 #include "platform/toolkit/DBLookupComboBox.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/MessagePresenter.h"
@@ -243,7 +244,7 @@ void TF_ImportacaoLancamentoContabilRubi::b_processarClick()
     } reload{this};
     mensagem_ = engine.processar(request).mensagem;
 #else
-    throw std::runtime_error("A importação não faz parte desta compilação.");
+    throw nubra::Error(QStringLiteral("A importação não faz parte desta compilação."));
 #endif
 }
 
@@ -278,7 +279,7 @@ void TF_ImportacaoLancamentoContabilRubi::selectFileText() { EdArquivo->selectAl
 
 void TF_ImportacaoLancamentoContabilRubi::previewReport(const InconsistencyList& rows)
 {
-    if (!previewer_) throw std::runtime_error("Nenhuma visualização de relatório foi configurada.");
+    if (!previewer_) throw nubra::Error(QStringLiteral("Nenhuma visualização de relatório foi configurada."));
     previewer_(this, rows);
 }
 

@@ -2,7 +2,7 @@
 
 namespace nubra::data {
 
-DataAccessError::DataAccessError(const QString& message) : std::runtime_error(message.toStdString()) {}
+DataAccessError::DataAccessError(const QString& message) : nubra::Error(message) {}
 
 DatabaseError::DatabaseError(const QString& message, int code) : DataAccessError(message), code_(code) {}
 

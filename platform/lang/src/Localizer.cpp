@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <algorithm>
-#include <stdexcept>
+#include "platform/base/Error.h"
 
 namespace nubra::lang {
 
@@ -10,9 +10,7 @@ void Localizer::loadFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Não foi possível ler o arquivo de tradução %1: %2")
-                                     .arg(path, file.errorString())
-                                     .toStdString());
+        throw nubra::Error(QStringLiteral("Não foi possível ler o arquivo de tradução %1: %2").arg(path, file.errorString()));
     std::vector<Language> languages;
     int lineNo = 0;
     while (!file.atEnd()) {
@@ -25,10 +23,7 @@ void Localizer::loadFromFile(const QString& path)
         }
         const qsizetype eq = line.indexOf(u'=');
         if (eq <= 0 || languages.empty())
-            throw std::runtime_error(QStringLiteral("Arquivo de tradução %1 inválido na linha %2")
-                                         .arg(path)
-                                         .arg(lineNo)
-                                         .toStdString());
+            throw nubra::Error(QStringLiteral("Arquivo de tradução %1 inválido na linha %2").arg(path).arg(lineNo));
         languages.back().texts.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed());
     }
     languages_ = std::move(languages);

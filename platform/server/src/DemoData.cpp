@@ -1,11 +1,11 @@
 #include "DemoData.h"
 
 #include "platform/server/LedgerServer.h"
+#include "sqlite/SqliteStatement.h"
 
 #include <QString>
 #include <QVariant>
 #include <initializer_list>
-#include <sqlite3.h>
 
 namespace nubra::server {
 
@@ -22,26 +22,19 @@ private:
 
 void SqliteDemoWriter::insert(const char* sql, std::initializer_list<QVariant> args)
 {
-    sqlite3* db = db_;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(st);
-        throw LedgerError(QString::fromUtf8(sqlite3_errmsg(db)));
-    }
-    int i = 1;
-    for (const QVariant& v : args) {
-        if (v.isNull()) sqlite3_bind_null(st, i);
-        else if (v.typeId() == QMetaType::Int) sqlite3_bind_int64(st, i, v.toInt());
-        else {
-            const QByteArray u = v.toString().toUtf8();
-            sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    try {
+        data::sqlite::SqliteStatement st(db_, sql, false);
+        int i = 1;
+        for (const QVariant& v : args) {
+            if (v.isNull()) st.bindNull(i);
+            else if (v.typeId() == QMetaType::Int) st.bind(i, qint64(v.toInt()));
+            else st.bindText(i, v.toString());
+            ++i;
         }
-        ++i;
+        st.run();
+    } catch (const data::DatabaseError& e) {
+        throw LedgerError(e.message());
     }
-    const int rc = sqlite3_step(st);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) throw LedgerError(msg);
 }
 
 struct Account {

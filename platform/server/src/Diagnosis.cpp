@@ -18,15 +18,6 @@ namespace nubra::server {
 
 namespace {
 
-using data::sqlite::preparedOnce;
-
-bool run(sqlite3_stmt* st)
-{
-    const int rc = st ? sqlite3_step(st) : SQLITE_ERROR;
-    if (st) sqlite3_reset(st);
-    return rc == SQLITE_DONE;
-}
-
 qsizetype skipSpace(const QByteArray& s, qsizetype i)
 {
     while (i < s.size() && (s[i] == ' ' || s[i] == '\n' || s[i] == '\r' || s[i] == '\t')) ++i;
@@ -60,44 +51,41 @@ QByteArray shadowText(const QByteArray& sql)
 
 void installDiagnosis(ServerSession& s)
 {
-    sqlite3* db = s.ctx->db;
-    for (const QString& statement : diagnosisStatements()) {
-        char* err = nullptr;
-        const int rc = sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, &err);
-        sqlite3_free(err);
-        if (rc != SQLITE_OK) data::sqlite::throwSqliteError(db, rc);
-    }
+    for (const QString& statement : diagnosisStatements()) SqliteHandle::exec(s.ctx->db, statement.toUtf8());
 }
 
 QString diagnoseRefusal(ServerSession& s, sqlite3_stmt* failed)
 {
     sqlite3* db = s.ctx->db;
     const QByteArray sql(sqlite3_sql(failed));
-    auto it = s.shadowStatements.find(sql);
-    if (it == s.shadowStatements.end()) {
+    auto it = s.statements.shadows.find(sql);
+    if (it == s.statements.shadows.end()) {
         const QByteArray shadow = shadowText(sql);
-        sqlite3_stmt* st = nullptr;
-        if (!shadow.isEmpty() && sqlite3_prepare_v3(db, shadow.constData(), int(shadow.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            st = nullptr;
+        SqliteStatement st;  // empty: nothing to replay
+        if (!shadow.isEmpty()) {
+            try {
+                st = SqliteStatement(db, shadow);
+            } catch (const data::DatabaseError&) {
+            }
         }
-        it = s.shadowStatements.emplace(sql, st).first;  // nullptr: nothing to replay
+        it = s.statements.shadows.emplace(sql, std::move(st)).first;
     }
-    sqlite3_stmt* replay = it->second;
-    if (!replay || sqlite3_transfer_bindings(failed, replay) != SQLITE_OK) return {};
-    sqlite3_stmt* savepoint = preparedOnce(db, s.diagnosisSavepoint, "SAVEPOINT nubra_diagnose");
-    sqlite3_stmt* undo = preparedOnce(db, s.diagnosisUndo, "ROLLBACK TO nubra_diagnose");
-    sqlite3_stmt* release = preparedOnce(db, s.diagnosisRelease, "RELEASE nubra_diagnose");
+    SqliteStatement& replay = it->second;
+    if (!replay || sqlite3_transfer_bindings(failed, replay.get()) != SQLITE_OK) return {};
     QString message;
-    if (run(savepoint)) {
+    try {
+        if (!s.statements.diagnosis) s.statements.diagnosis = SqliteTransaction::Statements::savepoint(db, "nubra_diagnose");
+        // Never committed: the replay's savepoint always rolls back.
+        const SqliteTransaction replaying(*s.statements.diagnosis);
         s.diagnosing = true;
-        if (sqlite3_step(replay) != SQLITE_DONE) message = QString::fromUtf8(sqlite3_errmsg(db));
-        sqlite3_reset(replay);
+        if (replay.stepCode() != SQLITE_DONE) message = QString::fromUtf8(sqlite3_errmsg(db));
+        replay.reset();
         s.diagnosing = false;
-        run(undo);
-        run(release);
+    } catch (const data::DatabaseError&) {
+        // no savepoint, no diagnosis: SQLite's own message stands
     }
-    sqlite3_clear_bindings(replay);
+    s.diagnosing = false;
+    replay.clearBindings();
     return message.startsWith(QLatin1String("ORA-")) ? message : QString();
 }
 

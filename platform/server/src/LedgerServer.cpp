@@ -15,6 +15,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -24,74 +25,60 @@ namespace {
 
 constexpr int kRoleIterations = 100000;
 
+// The server's own error for a failure of SQLite while it builds or checks a
+// file (the administration verbs report LedgerError).
+template <class F>
+auto asLedgerError(F&& f, const QString& context = QString())
+{
+    try {
+        return f();
+    } catch (const data::DatabaseError& e) {
+        throw LedgerError(context.isEmpty() ? e.message() : context.arg(e.message()));
+    }
+}
+
 // Runs native statements on a raw connection used to build a ledger file.
 class RawDb {
 public:
     explicit RawDb(const QString& path, int flags)
+        : handle_(asLedgerError([&] { return SqliteHandle(path, flags); }, QStringLiteral("não foi possível abrir %1: %2").arg(path)))
     {
-        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-            sqlite3_close_v2(db_);
-            db_ = nullptr;
-            throw LedgerError(QStringLiteral("não foi possível abrir %1: %2").arg(path, msg));
-        }
-        sqlite3_busy_timeout(db_, 5000);
+        sqlite3_busy_timeout(handle_.get(), 5000);
     }
-    ~RawDb() { sqlite3_close_v2(db_); }
-    RawDb(const RawDb&) = delete;
-    RawDb& operator=(const RawDb&) = delete;
 
-    sqlite3* get() const { return db_; }
+    sqlite3* get() const { return handle_.get(); }
 
     void exec(const QString& sql)
     {
-        char* err = nullptr;
-        if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-            const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db_));
-            sqlite3_free(err);
-            throw LedgerError(msg);
-        }
+        asLedgerError([&] { handle_.exec(sql.toUtf8()); });
     }
 
-    // One statement with text parameters bound in order (null for an empty QVariant).
+    // One statement with parameters bound in order (null for an empty QVariant).
     void run(const char* sql, const QVariantList& args)
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            throw LedgerError(QString::fromUtf8(sqlite3_errmsg(db_)));
-        }
-        for (int i = 0; i < args.size(); ++i) {
-            const QVariant& v = args[i];
-            if (!v.isValid() || v.isNull()) sqlite3_bind_null(st, i + 1);
-            else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) sqlite3_bind_int64(st, i + 1, v.toLongLong());
-            else if (v.typeId() == QMetaType::Double) sqlite3_bind_double(st, i + 1, v.toDouble());
-            else {
-                const QByteArray u = v.toString().toUtf8();
-                sqlite3_bind_text(st, i + 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+        asLedgerError([&] {
+            SqliteStatement st(handle_.get(), sql, false);
+            for (int i = 0; i < args.size(); ++i) {
+                const QVariant& v = args[i];
+                if (!v.isValid() || v.isNull()) st.bindNull(i + 1);
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) st.bind(i + 1, qint64(v.toLongLong()));
+                else if (v.typeId() == QMetaType::Double) st.bind(i + 1, v.toDouble());
+                else st.bindText(i + 1, v.toString());
             }
-        }
-        const int rc = sqlite3_step(st);
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW) throw LedgerError(msg);
+            st.run();
+        });
     }
 
     int pragmaInt(const char* pragma)
     {
-        sqlite3_stmt* st = nullptr;
-        int value = -1;
-        if (sqlite3_prepare_v2(db_, pragma, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            value = sqlite3_column_int(st, 0);
-        const int rc = sqlite3_errcode(db_);
-        sqlite3_finalize(st);
-        if (value < 0 && rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
-            throw LedgerError(QString::fromUtf8(sqlite3_errstr(rc)));
-        return value;
+        return asLedgerError([&] {
+            SqliteStatement st(handle_.get(), pragma, false);
+            return st.step() ? int(st.columnInt64(0)) : -1;
+        });
     }
 
 private:
-    sqlite3* db_ = nullptr;
+    SqliteHandle handle_;
 };
 
 class LedgerExtension final : public data::sqlite::ServerExtension {
@@ -99,13 +86,9 @@ public:
     void attach(data::sqlite::ConnectionContext& ctx) override
     {
         int appId = 0, version = 0;
-        sqlite3_stmt* st = nullptr;
         auto readInt = [&](const char* sql) {
-            int v = 0;
-            if (sqlite3_prepare_v2(ctx.db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                v = sqlite3_column_int(st, 0);
-            sqlite3_finalize(st);
-            return v;
+            SqliteStatement st(ctx.db, sql, false);
+            return st.step() ? int(st.columnInt64(0)) : 0;
         };
         appId = readInt("PRAGMA application_id");
         version = readInt("PRAGMA user_version");
@@ -137,29 +120,19 @@ public:
 
     void detach(data::sqlite::ConnectionContext& ctx) override
     {
-        if (auto* s = static_cast<ServerSession*>(ctx.serverState.get())) finalizeServerStatements(*s);
+        if (auto* s = static_cast<ServerSession*>(ctx.serverState.get())) releaseServerStatements(*s);
     }
 
     QString routine(const QString& dottedName) const override { return routineFunction(dottedName); }
 
     void setRole(data::sqlite::ConnectionContext& ctx, const QString& role, const QString& password) override
     {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(ctx.db, R"(SELECT SAL, HASH, ITERACOES FROM "NUBRA.PAPEL" WHERE NOME = ?1)", -1, &st, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(st);
-            data::sqlite::throwSqliteError(ctx.db, sqlite3_errcode(ctx.db));
-        }
-        const QByteArray name = role.toUtf8();
-        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_ROW) {
-            sqlite3_finalize(st);
-            throw data::DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
-        }
-        const QByteArray salt = QByteArray::fromHex(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        const QByteArray stored = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
-        const int iterations = sqlite3_column_int(st, 2);
-        sqlite3_finalize(st);
+        SqliteStatement st(ctx.db, R"(SELECT SAL, HASH, ITERACOES FROM "NUBRA.PAPEL" WHERE NOME = ?1)", false);
+        st.bindText(1, role);
+        if (!st.step()) throw data::DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+        const QByteArray salt = QByteArray::fromHex(st.columnBytes(0));
+        const QByteArray stored = st.columnBytes(1);
+        const int iterations = int(st.columnInt64(2));
         bool ok = !stored.isEmpty() && iterations > 0;
         if (ok) {
             const QByteArray given = hashRolePassword(password, salt, iterations).toLatin1();
@@ -272,7 +245,8 @@ void createLedger(const QString& path, const CreateOptions& options)
             // A file being built needs no journal: it is flushed once, whole, below.
             db.exec(QStringLiteral("PRAGMA journal_mode = OFF"));
             db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-            db.exec(QStringLiteral("BEGIN"));
+            std::optional<SqliteTransaction> building;
+            asLedgerError([&] { building.emplace(db.get(), "BEGIN"); });
             for (const QString& s : tableStatements(options.schemaVersion)) db.exec(s);
             for (const ConstraintDef& c : constraints())
                 db.run(R"(INSERT INTO "NUBRA.CONSTRAINT" (NOME, CAUSA) VALUES (?1, ?2))", {c.name, c.cause});
@@ -296,13 +270,13 @@ void createLedger(const QString& path, const CreateOptions& options)
             ctx.db = db.get();
             ServerSession session;
             session.ctx = &ctx;
-            registerServerFunctions(session);
+            asLedgerError([&] { registerServerFunctions(session); });
             if (options.demo) insertDemoData(db.get());
             for (const QString& t : constraintTriggers(options.schemaVersion)) db.exec(t);
             for (const QString& t : otherTriggers()) db.exec(t);
             db.exec(QStringLiteral("PRAGMA user_version = %1").arg(options.schemaVersion));
-            db.exec(QStringLiteral("COMMIT"));
-            finalizeServerStatements(session);
+            asLedgerError([&] { building->commit(); });
+            releaseServerStatements(session);
             db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         }
         {

@@ -9,21 +9,36 @@
 #include "platform/server/LedgerSchema.h"
 #include "platform/server/LedgerServer.h"
 
+#include "sqlite/SqliteHandle.h"
+#include "sqlite/SqliteStatement.h"
+#include "sqlite/SqliteTransaction.h"
+
+#include "platform/data/Errors.h"
+
+#include <optional>
 #include <sqlite3.h>
 
 namespace nubra::server {
 
 namespace {
 
+using data::sqlite::SqliteHandle;
+using data::sqlite::SqliteStatement;
+using data::sqlite::SqliteTransaction;
+
+[[noreturn]] void failed(const data::DatabaseError& e)
+{
+    throw LedgerError(QStringLiteral("a atualização do banco falhou: %1").arg(e.message()));
+}
+
 QString q(const QString& name) { return u'"' + name + u'"'; }
 
 void exec(sqlite3* db, const QString& sql)
 {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = QString::fromUtf8(err ? err : sqlite3_errmsg(db));
-        sqlite3_free(err);
-        throw LedgerError(QStringLiteral("a atualização do banco falhou: %1").arg(msg));
+    try {
+        SqliteHandle::exec(db, sql.toUtf8());
+    } catch (const data::DatabaseError& e) {
+        failed(e);
     }
 }
 
@@ -31,15 +46,35 @@ void exec(sqlite3* db, const QString& sql)
 QStringList column(sqlite3* db, const QString& sql)
 {
     QStringList out;
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK)
-        while (sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    const int rc = sqlite3_errcode(db);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW)
-        throw LedgerError(QStringLiteral("a atualização do banco falhou: %1").arg(QString::fromUtf8(sqlite3_errstr(rc))));
+    try {
+        SqliteStatement st(db, sql.toUtf8(), false);
+        while (st.step()) out << st.columnText(0);
+    } catch (const data::DatabaseError& e) {
+        failed(e);
+    }
     return out;
 }
+
+// Puts PRAGMA foreign_keys back as it was when the scope ends, however it ends.
+class ForeignKeysRestored {
+public:
+    explicit ForeignKeysRestored(sqlite3* db, bool on) : db_(db), on_(on) {}
+    ~ForeignKeysRestored()
+    {
+        if (!on_) return;
+        try {
+            SqliteHandle::exec(db_, "PRAGMA foreign_keys = ON");
+        } catch (...) {
+            // the connection is unusable then; its next statement says so
+        }
+    }
+    ForeignKeysRestored(const ForeignKeysRestored&) = delete;
+    ForeignKeysRestored& operator=(const ForeignKeysRestored&) = delete;
+
+private:
+    sqlite3* db_;
+    bool on_;
+};
 
 int pragma(sqlite3* db, const char* name)
 {
@@ -87,27 +122,25 @@ void migrateLedger(sqlite3* db)
     // inside a transaction), and as they were afterwards.
     const int foreignKeys = pragma(db, "foreign_keys");
     exec(db, QStringLiteral("PRAGMA foreign_keys = OFF"));
+    const ForeignKeysRestored restored(db, foreignKeys != 0);
+    std::optional<SqliteTransaction> migrating;
     try {
-        exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-        try {
-            // Another connection may have migrated it meanwhile.
-            const int version = pragma(db, "user_version");
-            if (version < kSchemaVersion) {
-                if (version < kOldestMigratableVersion)
-                    throw LedgerError(QStringLiteral("a versão de esquema %1 não pode ser atualizada").arg(version));
-                toVersion2(db);
-                exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
-            }
-            exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw;
-        }
-    } catch (...) {
-        if (foreignKeys) sqlite3_exec(db, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-        throw;
+        migrating.emplace(db, "BEGIN IMMEDIATE");
+    } catch (const data::DatabaseError& e) {
+        failed(e);
     }
-    if (foreignKeys) exec(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+    // Another connection may have migrated it meanwhile.
+    const int version = pragma(db, "user_version");
+    if (version >= kSchemaVersion) return;
+    if (version < kOldestMigratableVersion)
+        throw LedgerError(QStringLiteral("a versão de esquema %1 não pode ser atualizada").arg(version));
+    toVersion2(db);
+    exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+    try {
+        migrating->commit();
+    } catch (const data::DatabaseError& e) {
+        failed(e);
+    }
 }
 
 } // namespace nubra::server

@@ -6,12 +6,14 @@
 #include "platform/server/LedgerSchema.h"
 #include "ServerSession.h"
 
+#include "sqlite/OracleFunctionSupport.h"
 #include "sqlite/SqliteValues.h"
 
 #include "platform/data/DateTime.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <exception>
 #include <sqlite3.h>
 
 namespace nubra::server {
@@ -24,9 +26,23 @@ using data::sqlite::textOf;
 
 ServerSession& sessionOf(sqlite3_context* c) { return *static_cast<ServerSession*>(sqlite3_user_data(c)); }
 
-sqlite3_stmt* prepared(sqlite3_context* c, sqlite3_stmt*& slot, const char* sql)
+SqliteStatement& prepared(sqlite3_context* c, SqliteStatement& slot, const char* sql)
 {
-    return data::sqlite::preparedOnce(sqlite3_context_db_handle(c), slot, sql);
+    return SqliteStatement::once(slot, sqlite3_context_db_handle(c), sql);
+}
+
+// Runs a function's body; a failure becomes the statement's error, since no
+// exception may travel through SQLite.
+template <class F>
+void guarded(sqlite3_context* c, F&& body) noexcept
+{
+    try {
+        body();
+    } catch (const nubra::Error& e) {
+        resultError(c, e.message());
+    } catch (const std::exception& e) {
+        resultError(c, QString::fromUtf8(e.what()));
+    }
 }
 
 void fnRaise(sqlite3_context* c, int, sqlite3_value** argv) { resultError(c, textOf(argv[0])); }
@@ -34,19 +50,27 @@ void fnRaise(sqlite3_context* c, int, sqlite3_value** argv) { resultError(c, tex
 // SYSDATE: local time shifted by the server's clock offset (seconds).
 void fnSysdate(sqlite3_context* c, int, sqlite3_value**)
 {
-    ServerSession& s = sessionOf(c);
-    qint64 offset = 0;
-    if (sqlite3_stmt* st = prepared(c, s.clockOffset,
-                                    R"(SELECT VALOR FROM "NUBRA.PARAMETRO_SERVIDOR" WHERE NOME = 'DESLOCAMENTO_RELOGIO')")) {
-        if (sqlite3_step(st) == SQLITE_ROW) offset = sqlite3_column_int64(st, 0);
-        sqlite3_reset(st);
-    }
-    const QDateTime now = QDateTime::currentDateTime().addSecs(offset);
-    resultText(c, data::isoFromDays(data::toDays(now)));
+    guarded(c, [&] {
+        ServerSession& s = sessionOf(c);
+        qint64 offset = 0;
+        SqliteStatement& st = prepared(c, s.statements.clockOffset,
+                                       R"(SELECT VALOR FROM "NUBRA.PARAMETRO_SERVIDOR" WHERE NOME = 'DESLOCAMENTO_RELOGIO')");
+        const SqliteStatement::ResetOnExit done(st);
+        if (st.step()) offset = st.columnInt64(0);
+        const QDateTime now = QDateTime::currentDateTime().addSecs(offset);
+        resultText(c, data::isoFromDays(data::toDays(now)));
+    });
 }
 
 // The accounting check's finding: kept for grava_inconsistencia, then raised.
+void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv);
+
 void fnCtbPeriodoFechado(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    guarded(c, [&] { ctbPeriodoFechado(c, argv); });
+}
+
+void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv)
 {
     ServerSession& s = sessionOf(c);
     PendingInconsistency p;
@@ -60,10 +84,11 @@ void fnCtbPeriodoFechado(sqlite3_context* c, int, sqlite3_value** argv)
         return d ? data::fromDays(*d).date().toString(QStringLiteral("dd/MM/yyyy")) : iso;
     };
     QString razao;
-    if (sqlite3_stmt* st = prepared(c, s.companyName, R"(SELECT RAZAO_SOCIAL FROM "NUBRA_FIS.EMPRESA" WHERE CODIGO_EMPRESA = ?1)")) {
-        sqlite3_bind_value(st, 1, argv[1]);
-        if (sqlite3_step(st) == SQLITE_ROW) razao = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_reset(st);
+    {
+        SqliteStatement& st = prepared(c, s.statements.companyName, R"(SELECT RAZAO_SOCIAL FROM "NUBRA_FIS.EMPRESA" WHERE CODIGO_EMPRESA = ?1)");
+        const SqliteStatement::ResetOnExit done(st);
+        st.bind(1, argv[1]);
+        if (st.step()) razao = st.columnText(0);
     }
     const QString empresa = razao.isEmpty() ? p.codigoEmpresa.toString() : p.codigoEmpresa.toString() + QStringLiteral(" - ") + razao;
     const QString fechamento = date(textOf(argv[4]));
@@ -110,7 +135,14 @@ void fnGetEmpresa(sqlite3_context* c, int, sqlite3_value**)
 // The user's text for a raw server message: application errors show their
 // own text, known errors a Portuguese one (with the cause of a named
 // constraint), everything else passes unchanged.
+void mensagemErro(sqlite3_context* c, sqlite3_value** argv);
+
 void fnMensagemErro(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    guarded(c, [&] { mensagemErro(c, argv); });
+}
+
+void mensagemErro(sqlite3_context* c, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(c);
@@ -133,11 +165,11 @@ void fnMensagemErro(sqlite3_context* c, int, sqlite3_value** argv)
     }
     ServerSession& s = sessionOf(c);
     QString text;
-    if (sqlite3_stmt* st = prepared(c, s.errorText, R"(SELECT MENSAGEM FROM "NUBRA.MENSAGEM_ERRO" WHERE CODIGO = ?1)")) {
-        const QByteArray key = QStringLiteral("ORA-%1").arg(m.captured(1)).toUtf8();
-        sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(st) == SQLITE_ROW) text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_reset(st);
+    {
+        SqliteStatement& st = prepared(c, s.statements.errorText, R"(SELECT MENSAGEM FROM "NUBRA.MENSAGEM_ERRO" WHERE CODIGO = ?1)");
+        const SqliteStatement::ResetOnExit done(st);
+        st.bindText(1, QStringLiteral("ORA-%1").arg(m.captured(1)));
+        if (st.step()) text = st.columnText(0);
     }
     if (text.isEmpty()) {
         resultText(c, raw);
@@ -146,52 +178,38 @@ void fnMensagemErro(sqlite3_context* c, int, sqlite3_value** argv)
     static const QRegularExpression constraintRe(QStringLiteral("\\((NUBRA(?:_FIS)?)\\.([A-Z0-9_$#]+)\\)"));
     const QRegularExpressionMatch cm = constraintRe.match(raw);
     if (cm.hasMatch()) {
-        if (sqlite3_stmt* st = prepared(c, s.constraintCause, R"(SELECT CAUSA FROM "NUBRA.CONSTRAINT" WHERE NOME = ?1)")) {
-            const QByteArray key = cm.captured(2).toUtf8();
-            sqlite3_bind_text(st, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                text += u'\n' + QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-            sqlite3_reset(st);
-        }
+        SqliteStatement& st = prepared(c, s.statements.constraintCause, R"(SELECT CAUSA FROM "NUBRA.CONSTRAINT" WHERE NOME = ?1)");
+        const SqliteStatement::ResetOnExit done(st);
+        st.bindText(1, cm.captured(2));
+        if (st.step()) text += u'\n' + st.columnText(0);
     }
     resultText(c, text);
 }
 
 void fnGravaInconsistencia(sqlite3_context* c, int, sqlite3_value**)
 {
-    ServerSession& s = sessionOf(c);
-    sqlite3_stmt* st = prepared(c, s.insertInconsistency,
-                                R"(INSERT INTO "NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO"
-                                   (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
-    if (!st) {
-        resultError(c, QString::fromUtf8(sqlite3_errmsg(sqlite3_context_db_handle(c))));
-        return;
-    }
-    auto bindText = [st](int i, const QString& v) {
-        if (v.isEmpty()) {
-            sqlite3_bind_null(st, i);
-            return;
+    guarded(c, [&] {
+        ServerSession& s = sessionOf(c);
+        SqliteStatement& st = prepared(c, s.statements.insertInconsistency,
+                                       R"(INSERT INTO "NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO"
+                                          (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
+        auto bindText = [&st](int i, const QString& v) {
+            if (v.isEmpty()) st.bindNull(i);
+            else st.bindText(i, v);
+        };
+        for (const PendingInconsistency& p : s.pending) {
+            if (p.codigoEmpresa.isValid()) st.bind(1, qint64(p.codigoEmpresa.toLongLong()));
+            else st.bindNull(1);
+            bindText(2, p.data);
+            bindText(3, p.chave);
+            bindText(4, p.especie);
+            bindText(5, p.documento);
+            bindText(6, p.descricaoErro);
+            st.run();
         }
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(st, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-    };
-    for (const PendingInconsistency& p : s.pending) {
-        if (p.codigoEmpresa.isValid()) sqlite3_bind_int64(st, 1, p.codigoEmpresa.toLongLong());
-        else sqlite3_bind_null(st, 1);
-        bindText(2, p.data);
-        bindText(3, p.chave);
-        bindText(4, p.especie);
-        bindText(5, p.documento);
-        bindText(6, p.descricaoErro);
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE) {
-            resultError(c, QString::fromUtf8(sqlite3_errmsg(sqlite3_context_db_handle(c))));
-            return;
-        }
-    }
-    s.pending.clear();
-    sqlite3_result_null(c);
+        s.pending.clear();
+        sqlite3_result_null(c);
+    });
 }
 
 void fnZeraInconsistencia(sqlite3_context* c, int, sqlite3_value**)
@@ -228,31 +246,34 @@ QString routineFunction(const QString& dottedName)
 
 void registerServerFunctions(ServerSession& s)
 {
-    sqlite3* db = s.ctx->db;
-    auto add = [&](const QString& name, int args, void (*fn)(sqlite3_context*, int, sqlite3_value**)) {
-        sqlite3_create_function_v2(db, name.toUtf8().constData(), args, SQLITE_UTF8, &s, fn, nullptr, nullptr, nullptr);
-    };
-    for (const Routine& r : kRoutines) add(mangled(r.dotted), r.args, r.fn);
-    add(QStringLiteral("NUBRA_RAISE"), 1, fnRaise);
-    add(QStringLiteral("NUBRA_NEXTVAL"), 1, fnNextval);
-    add(QStringLiteral("NUBRA_SYSDATE"), 0, fnSysdate);
-    add(QStringLiteral("NUBRA_CTB_PERIODO_FECHADO"), 5, fnCtbPeriodoFechado);
+    // The routines' SQL names are built from their dotted names; kept alive
+    // while they are registered.
+    std::vector<QByteArray> names;
+    std::vector<data::sqlite::SqlFunction> functions;
+    for (const Routine& r : kRoutines) names.push_back(mangled(r.dotted).toLatin1());
+    for (size_t i = 0; i < names.size(); ++i) functions.push_back({names[i].constData(), kRoutines[i].args, kRoutines[i].fn, false});
+    functions.push_back({"NUBRA_RAISE", 1, fnRaise, false});
+    functions.push_back({"NUBRA_NEXTVAL", 1, fnNextval, false});
+    functions.push_back({"NUBRA_SYSDATE", 0, fnSysdate, false});
+    functions.push_back({"NUBRA_CTB_PERIODO_FECHADO", 5, fnCtbPeriodoFechado, false});
+    data::sqlite::registerFunctions(*s.ctx, functions, &s);
     installSequenceHooks(s);
 }
 
-void finalizeServerStatements(ServerSession& s)
+void releaseServerStatements(ServerSession& s)
 {
     sqlite3_commit_hook(s.ctx->db, nullptr, nullptr);
     sqlite3_rollback_hook(s.ctx->db, nullptr, nullptr);
-    for (sqlite3_stmt** st : {&s.sequenceRead, &s.sequenceWrite, &s.clockOffset, &s.insertInconsistency, &s.errorText, &s.constraintCause, &s.companyName,
-                              &s.sequenceSide, &s.diagnosisSavepoint, &s.diagnosisUndo, &s.diagnosisRelease}) {
-        sqlite3_finalize(*st);
-        *st = nullptr;
+    s.statements = {};
+    s.sideDb.close();
+}
+
+ServerSession::~ServerSession()
+{
+    if (ctx && ctx->db) {
+        sqlite3_commit_hook(ctx->db, nullptr, nullptr);
+        sqlite3_rollback_hook(ctx->db, nullptr, nullptr);
     }
-    for (auto& [sql, st] : s.shadowStatements) sqlite3_finalize(st);
-    s.shadowStatements.clear();
-    sqlite3_close_v2(s.sideDb);
-    s.sideDb = nullptr;
 }
 
 } // namespace nubra::server

@@ -9,6 +9,7 @@
 #include "platform/data/Errors.h"
 #include "sqlite/SqliteValues.h"
 
+#include <exception>
 #include <sqlite3.h>
 
 namespace nubra::server {
@@ -17,44 +18,36 @@ namespace {
 
 ServerSession& sessionOf(sqlite3_context* c) { return *static_cast<ServerSession*>(sqlite3_user_data(c)); }
 
-using data::sqlite::preparedOnce;
-
-// Writes a sequence's last value.
-bool store(sqlite3* db, sqlite3_stmt* write, const QByteArray& name, qint64 value, QString& errorMessage)
+// Writes a sequence's last value; throws DatabaseError.
+void store(SqliteStatement& write, const QByteArray& name, qint64 value)
 {
-    sqlite3_bind_text(write, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int64(write, 2, value);
-    const int rc = sqlite3_step(write);
-    sqlite3_reset(write);
-    if (rc == SQLITE_DONE) return true;
-    errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
-    return false;
+    const SqliteStatement::ResetOnExit done(write);
+    write.bindText(1, QByteArrayView(name));
+    write.bind(2, value);
+    write.run();
+}
+
+SqliteStatement& sequenceWrite(ServerSession& s, sqlite3* db)
+{
+    return SqliteStatement::once(s.statements.sequenceWrite, db, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
 }
 
 // Moves the stored value of a sequence on by steps (0: its CACHE); false when
-// there is no such sequence (or on an error, then in errorMessage).
-bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before, QString& errorMessage)
+// there is no such sequence. Throws DatabaseError.
+bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before)
 {
-    sqlite3_stmt* read = preparedOnce(db, s.sequenceRead, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
-    sqlite3_stmt* write = preparedOnce(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
-    if (!read || !write) {
-        errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
-        return false;
-    }
+    SqliteStatement& read =
+        SqliteStatement::once(s.statements.sequenceRead, db, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
+    SqliteStatement& write = sequenceWrite(s, db);
     const bool inTransaction = !sqlite3_get_autocommit(db);
     auto known = s.drawnInTransaction.find(name);
     if (inTransaction && known != s.drawnInTransaction.end()) {
         before = known->second;
     } else {
-        sqlite3_bind_text(read, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        const int rc = sqlite3_step(read);
-        if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE) errorMessage = QString::fromUtf8(sqlite3_errmsg(db));
-            sqlite3_reset(read);
-            return false;
-        }
-        before = {sqlite3_column_int64(read, 0), qMax<qint64>(1, sqlite3_column_int64(read, 1)), qMax<qint64>(1, sqlite3_column_int64(read, 2))};
-        sqlite3_reset(read);
+        const SqliteStatement::ResetOnExit done(read);
+        read.bindText(1, QByteArrayView(name));
+        if (!read.step()) return false;
+        before = {read.columnInt64(0), qMax<qint64>(1, read.columnInt64(1)), qMax<qint64>(1, read.columnInt64(2))};
     }
     const qint64 value = before.last + before.increment * (steps == 0 ? before.cache : steps);
     if (inTransaction) {
@@ -64,7 +57,8 @@ bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps
         s.drawnInTransaction[name] = {value, before.increment, before.cache};
         return true;
     }
-    return store(db, write, name, value, errorMessage);
+    store(write, name, value);
+    return true;
 }
 
 int onCommit(void* arg)
@@ -84,48 +78,50 @@ void onRollback(void* arg)
 
 // Reserves a block of CACHE values through the session's second connection
 // (one autocommit write, under the ledger's write lock); false when there is
-// no such sequence (or on an error, then in errorMessage).
-bool reserveOnSide(ServerSession& s, const QByteArray& name, SequenceBlock& block, QString& errorMessage)
+// no such sequence. Throws DatabaseError.
+bool reserveOnSide(ServerSession& s, const QByteArray& name, SequenceBlock& block)
 {
     if (!s.sideDb) {
-        if (sqlite3_open_v2(s.ctx->path.toUtf8().constData(), &s.sideDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-            errorMessage = QString::fromUtf8(sqlite3_errmsg(s.sideDb));
-            sqlite3_close_v2(s.sideDb);
-            s.sideDb = nullptr;
-            return false;
-        }
-        sqlite3_busy_timeout(s.sideDb, 5000);
+        s.sideDb = SqliteHandle(s.ctx->path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        sqlite3_busy_timeout(s.sideDb.get(), 5000);
     }
-    sqlite3_stmt* st = preparedOnce(s.sideDb, s.sequenceSide,
-                                    R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ULTIMO_VALOR + MAX(INCREMENTO, 1) * MAX(CACHE, 1)
-                                       WHERE NOME = ?1 RETURNING ULTIMO_VALOR, MAX(INCREMENTO, 1), MAX(CACHE, 1))");
-    if (!st) {
-        errorMessage = QString::fromUtf8(sqlite3_errmsg(s.sideDb));
-        return false;
+    SqliteStatement& st = SqliteStatement::once(s.statements.sequenceSide, s.sideDb.get(),
+                                                R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ULTIMO_VALOR + MAX(INCREMENTO, 1) * MAX(CACHE, 1)
+                                                   WHERE NOME = ?1 RETURNING ULTIMO_VALOR, MAX(INCREMENTO, 1), MAX(CACHE, 1))");
+    const SqliteStatement::ResetOnExit done(st);
+    st.bindText(1, QByteArrayView(name));
+    if (!st.step()) return false;
+    const qint64 last = st.columnInt64(0), increment = st.columnInt64(1), cache = st.columnInt64(2);
+    block = SequenceBlock{last - increment * (cache - 1), last, increment, false};
+    // To its end: the write commits when the statement is done.
+    while (st.step()) {
     }
-    sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    const bool found = rc == SQLITE_ROW;
-    if (found) {
-        const qint64 last = sqlite3_column_int64(st, 0), increment = sqlite3_column_int64(st, 1), cache = sqlite3_column_int64(st, 2);
-        block = SequenceBlock{last - increment * (cache - 1), last, increment, false};
-        rc = sqlite3_step(st);
-    }
-    if (rc != SQLITE_DONE) errorMessage = QString::fromUtf8(sqlite3_errmsg(s.sideDb));
-    sqlite3_reset(st);
-    return found && rc == SQLITE_DONE;
+    return true;
 }
 
 } // namespace
 
+void nextval(sqlite3_context* c, sqlite3_value** argv);
+
 void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    // No exception may travel through SQLite: a failure is the statement's error.
+    try {
+        nextval(c, argv);
+    } catch (const nubra::Error& e) {
+        data::sqlite::resultError(c, e.message());
+    } catch (const std::exception& e) {
+        data::sqlite::resultError(c, QString::fromUtf8(e.what()));
+    }
+}
+
+void nextval(sqlite3_context* c, sqlite3_value** argv)
 {
     ServerSession& s = sessionOf(c);
     sqlite3* db = sqlite3_context_db_handle(c);
     const QByteArray name = QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(argv[0]))).toUpper();
-    QString error;
     Stored before{};
-    auto fail = [&] { data::sqlite::resultError(c, error.isEmpty() ? QStringLiteral("ORA-02289: sequence does not exist") : error); };
+    auto fail = [&] { data::sqlite::resultError(c, QStringLiteral("ORA-02289: sequence does not exist")); };
     auto give = [&](qint64 value) {
         s.lastDrawn[name] = value;
         sqlite3_result_int64(c, value);
@@ -152,7 +148,7 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
         // reserved and committed on the second connection, so its values are
         // used up whatever this connection does next.
         SequenceBlock block;
-        if (!reserveOnSide(s, name, block, error)) return fail();
+        if (!reserveOnSide(s, name, block)) return fail();
         const qint64 value = block.next;
         block.next += block.increment;
         s.sequences[name] = block;
@@ -161,13 +157,20 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
     if (inTransaction) {
         // One value at a time: a statement that fails inside a transaction
         // undoes its own draw, which a block kept here would not notice.
-        if (!advance(s, db, name, 1, before, error)) return fail();
+        if (!advance(s, db, name, 1, before)) return fail();
         return give(before.last + before.increment);
     }
     // Pending before the write: when the reservation commits right away (its
     // statement is the only writer), the commit hook confirms it.
     s.sequences[name] = SequenceBlock{1, 0, 1, true};
-    if (!advance(s, db, name, 0, before, error)) {
+    bool found = false;
+    try {
+        found = advance(s, db, name, 0, before);
+    } catch (...) {
+        s.sequences.erase(name);
+        throw;
+    }
+    if (!found) {
         s.sequences.erase(name);
         return fail();
     }
@@ -180,12 +183,8 @@ void fnNextval(sqlite3_context* c, int, sqlite3_value** argv)
 
 void flushSequences(ServerSession& s)
 {
-    sqlite3* db = s.ctx->db;
-    sqlite3_stmt* write = preparedOnce(db, s.sequenceWrite, R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ?2 WHERE NOME = ?1)");
-    for (const auto& [name, stored] : s.drawnInTransaction) {
-        QString error;
-        if (!write || !store(db, write, name, stored.last, error)) throw data::DatabaseError(error.isEmpty() ? QString::fromUtf8(sqlite3_errmsg(db)) : error);
-    }
+    SqliteStatement& write = sequenceWrite(s, s.ctx->db);
+    for (const auto& [name, stored] : s.drawnInTransaction) store(write, name, stored.last);
 }
 
 void installSequenceHooks(ServerSession& s)

@@ -3,17 +3,17 @@
 // database session keeps (current company, the accounting
 // inconsistencies of the last CTB_ONLINE error, sequence values at hand).
 
+#include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
+#include "sqlite/SqliteStatement.h"
+#include "sqlite/SqliteTransaction.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <optional>
 #include <vector>
-
-struct sqlite3_stmt;
-struct sqlite3_context;
-struct sqlite3_value;
 
 namespace nubra::server {
 
@@ -41,7 +41,28 @@ struct SequenceBlock {
     bool pending = false;  // reserved by a transaction that has not committed yet
 };
 
+using data::sqlite::SqliteHandle;
+using data::sqlite::SqliteStatement;
+using data::sqlite::SqliteTransaction;
+
+// The statements a session prepares once, on first use, and keeps.
+struct SessionStatements {
+    SqliteStatement sequenceRead, sequenceWrite, clockOffset, insertInconsistency, errorText, constraintCause;
+    SqliteStatement companyName;   // for the accounting check's description
+    SqliteStatement sequenceSide;  // reservations through sideDb
+    // Replays of refused inserts into the shadow tables, by statement text
+    // (an empty statement: nothing to replay).
+    std::map<QByteArray, SqliteStatement> shadows;
+    std::optional<SqliteTransaction::Statements> diagnosis;
+};
+
 struct ServerSession {
+    ServerSession() = default;
+    // Takes the session's hooks off the connection, which may outlive it.
+    ~ServerSession();
+    ServerSession(const ServerSession&) = delete;
+    ServerSession& operator=(const ServerSession&) = delete;
+
     data::sqlite::ConnectionContext* ctx = nullptr;
     QVariant empresa;  // PKG_NUBRA's current company; null until set
     std::vector<PendingInconsistency> pending;
@@ -49,26 +70,15 @@ struct ServerSession {
     // Sequences drawn in the open transaction, one by one in memory; their
     // last values are written right before the transaction commits.
     std::map<QByteArray, Stored> drawnInTransaction;
-    sqlite3_stmt* sequenceRead = nullptr;
-    sqlite3_stmt* sequenceWrite = nullptr;
-    sqlite3_stmt* clockOffset = nullptr;
-    sqlite3_stmt* insertInconsistency = nullptr;
-    sqlite3_stmt* errorText = nullptr;
-    sqlite3_stmt* constraintCause = nullptr;
-    sqlite3_stmt* companyName = nullptr;  // for the accounting check's description
-    sqlite3_stmt* sequenceSide = nullptr;  // reservations through sideDb
     // A second connection to the ledger that reserves sequence blocks while
     // this one holds a read transaction (its snapshot cannot take a write).
-    sqlite3* sideDb = nullptr;
+    // Declared before the statements, so it closes after them.
+    SqliteHandle sideDb;
+    SessionStatements statements;
     // The last value drawn per sequence; a diagnosis replays a refused
     // insert with it instead of drawing again.
     std::map<QByteArray, qint64> lastDrawn;
     bool diagnosing = false;
-    // Replays of refused inserts into the shadow tables, by statement text.
-    std::map<QByteArray, sqlite3_stmt*> shadowStatements;
-    sqlite3_stmt* diagnosisSavepoint = nullptr;
-    sqlite3_stmt* diagnosisUndo = nullptr;
-    sqlite3_stmt* diagnosisRelease = nullptr;
 };
 
 // NEXTVAL of a sequence, and the hooks that keep reserved blocks honest.
@@ -79,8 +89,11 @@ void flushSequences(ServerSession& session);
 
 // Registers the server's SQL functions (packages, sequences, checks) on the
 // session's connection.
+// Throws DatabaseError when SQLite refuses one.
 void registerServerFunctions(ServerSession& session);
-void finalizeServerStatements(ServerSession& session);
+// Lets go of the session's statements and its second connection before the
+// connection closes.
+void releaseServerStatements(ServerSession& session);
 
 // Creates the shadow tables of the native tables on the session's
 // connection (temporary schema); throws DatabaseError.

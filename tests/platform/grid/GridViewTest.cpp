@@ -6,6 +6,7 @@
 
 #include "framework/TF_Single_Form5.h"
 #include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Lifecycle.h"
@@ -36,7 +37,7 @@ protected:
     // n rows in the inconsistency table, in one transaction.
     void insertRows(int n)
     {
-        db->startTransaction();
+        data::Transaction tx(*db);
         data::Query ins(QStringLiteral("G"));
         ins.setSql(QStringLiteral("insert into nubra_fis.inconsistencia_contabilizacao "
                                   "(codigo_empresa, chave, especie, documento, descricao_erro) "
@@ -46,7 +47,7 @@ protected:
             ins.paramByName(QStringLiteral("c")).setAsString(QString::number(i));
             ins.execSQL();
         }
-        db->commit();
+        tx.commit();
     }
 
     void openAll(data::Query& q)

@@ -79,7 +79,8 @@ struct SqlFunction {
 
 // Registers each function on the connection; one that SQLite refuses fails
 // the connection, so a statement never meets SQLite's namesake instead.
-void registerFunctions(ConnectionContext& ctx, std::span<const SqlFunction> functions);
+// The functions' data is userData, or the session settings without one.
+void registerFunctions(ConnectionContext& ctx, std::span<const SqlFunction> functions, void* userData = nullptr);
 
 void registerOracleNumberFunctions(ConnectionContext& ctx);
 void registerOracleDateFunctions(ConnectionContext& ctx);

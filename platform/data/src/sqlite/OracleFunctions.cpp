@@ -266,11 +266,12 @@ void fnNoSequence(sqlite3_context* ctx, int, sqlite3_value**)
 
 } // namespace
 
-void registerFunctions(ConnectionContext& c, std::span<const SqlFunction> functions)
+void registerFunctions(ConnectionContext& c, std::span<const SqlFunction> functions, void* userData)
 {
+    void* data = userData ? userData : &c.settings;
     for (const SqlFunction& f : functions) {
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
-        const int rc = sqlite3_create_function_v2(c.db, f.name, f.args, flags, &c.settings, f.fn, nullptr, nullptr, nullptr);
+        const int rc = sqlite3_create_function_v2(c.db, f.name, f.args, flags, data, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw DatabaseError(QStringLiteral("Não foi possível registrar a função %1 do dialeto SQL: %2")
                                     .arg(QString::fromLatin1(f.name), QString::fromUtf8(sqlite3_errstr(rc))));

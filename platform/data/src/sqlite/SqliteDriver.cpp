@@ -7,11 +7,15 @@
 #include "platform/data/Driver.h"
 #include "platform/data/Errors.h"
 #include "sqlite/OracleTranslator.h"
+#include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
+#include "sqlite/SqliteStatement.h"
+#include "sqlite/SqliteTransaction.h"
 
 #include <QFileInfo>
 #include <algorithm>
 #include <QHash>
+#include <optional>
 #include <sqlite3.h>
 
 namespace nubra::data::sqlite {
@@ -24,130 +28,33 @@ std::shared_ptr<ServerExtension>& extensionSlot()
     return ext;
 }
 
-int oraCode(const QString& msg)
+void bindValue(SqliteStatement& s, int index, const Value& v)
 {
-    if (!msg.startsWith(QLatin1String("ORA-"))) return 0;
-    return msg.mid(4, 5).toInt();
-}
-
-QString afterColon(const QString& msg)
-{
-    const qsizetype p = msg.indexOf(QLatin1String(": "));
-    return p < 0 ? QString() : msg.mid(p + 2);
-}
-
-// "S.T.C" (the table name holds the schema) as ("S"."T"."C").
-QString quotedPath(const QString& path)
-{
-    QStringList parts = path.split(u'.');
-    for (QString& p : parts) p = u'"' + p + u'"';
-    return u'(' + parts.join(u'.') + u')';
-}
-
-QString serverMessage(int rc, const QString& msg)
-{
-    if (msg.startsWith(QLatin1String("ORA-"))) return msg;
-    const int primary = rc & 0xff;
-    if (msg.startsWith(QLatin1String("no such table")) || msg.startsWith(QLatin1String("no such view")))
-        return QStringLiteral("ORA-00942: table or view does not exist");
-    if (msg.startsWith(QLatin1String("no such column")))
-        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(afterColon(msg).toUpper());
-    if (msg.startsWith(QLatin1String("no such function")))
-        return QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(afterColon(msg).toUpper());
-    if (msg.startsWith(QLatin1String("wrong number of arguments")))
-        return QStringLiteral("ORA-00909: invalid number of arguments");
-    if (msg.startsWith(QLatin1String("NOT NULL constraint failed")))
-        return QStringLiteral("ORA-01400: cannot insert NULL into %1").arg(quotedPath(afterColon(msg)));
-    if (msg.startsWith(QLatin1String("UNIQUE constraint failed")))
-        return QStringLiteral("ORA-00001: unique constraint violated");
-    if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("incomplete input")))
-        return QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(msg);
-    if (msg.startsWith(QLatin1String("ambiguous column name")))
-        return QStringLiteral("ORA-00918: column ambiguously defined");
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-        return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
-    if (primary == SQLITE_NOTADB) return QStringLiteral("ORA-01122: database file failed verification check (not a ledger)");
-    if (primary == SQLITE_READONLY) return QStringLiteral("ORA-16000: database open for read-only access");
-    if (primary == SQLITE_CANTOPEN) return QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified");
-    return msg;
-}
-
-void check(sqlite3* db, int rc)
-{
-    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throwSqliteError(db, rc);
-}
-
-class PreparedSql {
-public:
-    PreparedSql(sqlite3* db, const QString& sql) : db_(db)
-    {
-        const QByteArray u = sql.toUtf8();
-        const int rc = sqlite3_prepare_v3(db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(stmt_);
-            throwSqliteError(db, rc);
-        }
-    }
-    ~PreparedSql() { sqlite3_finalize(stmt_); }
-    PreparedSql(const PreparedSql&) = delete;
-    PreparedSql& operator=(const PreparedSql&) = delete;
-
-    sqlite3_stmt* get() const { return stmt_; }
-    // Runs to the end; the statement is reset afterwards, also on failure.
-    void run()
-    {
-        int rc;
-        while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE) {
-            sqlite3_reset(stmt_);
-            throwSqliteError(db_, rc);
-        }
-        sqlite3_reset(stmt_);
-    }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-void bindValue(sqlite3* db, sqlite3_stmt* s, int index, const Value& v)
-{
-    int rc = SQLITE_OK;
     switch (v.type()) {
-    case DataType::Null: rc = sqlite3_bind_null(s, index); break;
-    case DataType::Integer: rc = sqlite3_bind_int64(s, index, v.toInteger()); break;
-    case DataType::Float: rc = sqlite3_bind_double(s, index, v.toFloat()); break;
-    case DataType::DateTime: {
-        const QByteArray u = isoFromDays(v.toDateTime()).toUtf8();
-        rc = sqlite3_bind_text(s, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        break;
-    }
+    case DataType::Null: s.bindNull(index); break;
+    case DataType::Integer: s.bind(index, qint64(v.toInteger())); break;
+    case DataType::Float: s.bind(index, v.toFloat()); break;
+    case DataType::DateTime: s.bindText(index, isoFromDays(v.toDateTime())); break;
     case DataType::Text: {
         const QString t = v.toText();
         // The server treats the empty text as null.
-        if (t.isEmpty()) {
-            rc = sqlite3_bind_null(s, index);
-        } else {
-            const QByteArray u = t.toUtf8();
-            rc = sqlite3_bind_text(s, index, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        }
+        if (t.isEmpty()) s.bindNull(index);
+        else s.bindText(index, t);
         break;
     }
     }
-    check(db, rc);
 }
 
 // A single SELECT or DML statement.
-class SqliteStatement final : public Statement {
+class DialectStatement final : public Statement {
 public:
-    SqliteStatement(ConnectionContext& ctx, ServerExtension* server, Translation t)
-        : db_(ctx.db), ctx_(&ctx), server_(server), t_(std::move(t)), stmt_(ctx.db, t_.sql)
+    DialectStatement(ConnectionContext& ctx, ServerExtension* server, Translation t)
+        : db_(ctx.db), ctx_(&ctx), server_(server), t_(std::move(t)), stmt_(ctx.db, t_.sql.toUtf8())
     {
-        const int n = sqlite3_column_count(stmt_.get());
+        const int n = stmt_.columnCount();
         for (int i = 0; i < n; ++i) {
-            names_ << QString::fromUtf8(sqlite3_column_name(stmt_.get(), i));
-            const char* decl = sqlite3_column_decltype(stmt_.get(), i);
+            names_ << stmt_.columnName(i);
+            const char* decl = stmt_.columnDecltype(i);
             // Declared DATE, or computed as a date (the translator knows which).
             dates_.push_back((decl && QByteArray(decl).toUpper().startsWith("DATE")) || t_.dateColumns.contains(names_.back()));
         }
@@ -162,7 +69,7 @@ public:
                                                "subtracted from a number; write the date first (date + n) or use TO_DATE")
                                     .arg(t_.paramNames.value(index)),
                                 932);
-        bindValue(db_, stmt_.get(), index + 1, value);
+        bindValue(stmt_, index + 1, value);
     }
 
     void execute() override
@@ -175,12 +82,7 @@ public:
 
     bool fetch(std::vector<Value>& row) override
     {
-        const int rc = sqlite3_step(stmt_.get());
-        if (rc == SQLITE_DONE) return false;
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(stmt_.get());
-            throwSqliteError(db_, rc);
-        }
+        if (!stmt_.step()) return false;
         const int n = int(names_.size());
         row.resize(size_t(n));
         for (int i = 0; i < n; ++i) row[size_t(i)] = column(i);
@@ -193,8 +95,8 @@ public:
 
     void reset() override
     {
-        sqlite3_reset(stmt_.get());
-        sqlite3_clear_bindings(stmt_.get());
+        stmt_.reset();
+        stmt_.clearBindings();
     }
 
     // Runs the statement inside a block: to its end, result rows ignored.
@@ -206,33 +108,30 @@ private:
     // its bound values for that).
     void runToEnd()
     {
-        sqlite3_stmt* s = stmt_.get();
         int rc;
-        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        while ((rc = stmt_.stepCode()) == SQLITE_ROW) {
         }
         if (rc == SQLITE_DONE) {
-            sqlite3_reset(s);
+            stmt_.reset();
             return;
         }
         const QString raw = QString::fromUtf8(sqlite3_errmsg(db_));
-        sqlite3_reset(s);
+        stmt_.reset();
         QString msg;
-        if (server_ && (rc & 0xff) == SQLITE_CONSTRAINT) msg = server_->diagnose(*ctx_, s, rc);
-        if (msg.isEmpty()) msg = serverMessage(rc, raw);
+        if (server_ && (rc & 0xff) == SQLITE_CONSTRAINT) msg = server_->diagnose(*ctx_, stmt_.get(), rc);
+        if (msg.isEmpty()) throw sqliteError(rc, raw);
         throw DatabaseError(msg, oraCode(msg));
     }
 
     Value column(int i) const
     {
-        sqlite3_stmt* s = stmt_.get();
-        switch (sqlite3_column_type(s, i)) {
-        case SQLITE_INTEGER: return Value::integer(sqlite3_column_int64(s, i));
-        case SQLITE_FLOAT: return Value::real(sqlite3_column_double(s, i));
+        switch (stmt_.columnType(i)) {
+        case SQLITE_INTEGER: return Value::integer(stmt_.columnInt64(i));
+        case SQLITE_FLOAT: return Value::real(stmt_.columnDouble(i));
         case SQLITE_NULL: return Value();
         default: {
-            const int bytes = sqlite3_column_bytes(s, i);
-            if (bytes == 0) return Value();  // the empty text is null
-            const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), bytes);
+            const QString text = stmt_.columnText(i);
+            if (text.isEmpty()) return Value();  // the empty text is null
             if (dates_[size_t(i)]) {
                 if (auto d = daysFromIso(text)) return Value::dateTime(*d);
             }
@@ -245,7 +144,7 @@ private:
     ConnectionContext* ctx_;
     ServerExtension* server_;
     Translation t_;
-    PreparedSql stmt_;
+    SqliteStatement stmt_;
     QStringList names_;
     std::vector<bool> dates_;
     int changes_ = 0;
@@ -266,13 +165,9 @@ public:
                     if (t_.paramNames[k].compare(p, Qt::CaseInsensitive) == 0) map.push_back(int(k));
             }
             maps_.push_back(std::move(map));
-            subs_.push_back(std::make_unique<SqliteStatement>(ctx, server, std::move(s)));
+            subs_.push_back(std::make_unique<DialectStatement>(ctx, server, std::move(s)));
         }
-        if (subs_.size() > 1) {
-            savepoint_ = std::make_unique<PreparedSql>(db_, QStringLiteral("SAVEPOINT nubra_block"));
-            release_ = std::make_unique<PreparedSql>(db_, QStringLiteral("RELEASE nubra_block"));
-            undo_ = std::make_unique<PreparedSql>(db_, QStringLiteral("ROLLBACK TO nubra_block"));
-        }
+        if (subs_.size() > 1) savepoint_ = SqliteTransaction::Statements::savepoint(db_, "nubra_block");
     }
 
     const QStringList& paramNames() const override { return t_.paramNames; }
@@ -283,7 +178,8 @@ public:
         // One statement is atomic by itself; several share a savepoint, which
         // outside a transaction is the transaction.
         const bool ownTransaction = savepoint_ && sqlite3_get_autocommit(db_);
-        if (savepoint_) savepoint_->run();
+        std::optional<SqliteTransaction> unit;
+        if (savepoint_) unit.emplace(*savepoint_);
         try {
             for (size_t i = 0; i < subs_.size(); ++i) {
                 for (size_t k = 0; k < maps_[i].size(); ++k) subs_[i]->bind(int(k), values_[size_t(maps_[i][k])]);
@@ -292,14 +188,11 @@ public:
             }
             if (ownTransaction) beforeCommit_();
         } catch (...) {
+            // Let go of the statements before the savepoint rolls back.
             for (auto& s : subs_) s->reset();
-            if (savepoint_) {
-                undo_->run();
-                release_->run();
-            }
             throw;
         }
-        if (release_) release_->run();
+        if (unit) unit->commit();
     }
 
     bool fetch(std::vector<Value>&) override { return false; }
@@ -314,10 +207,10 @@ public:
 private:
     sqlite3* db_;
     Translation t_;
-    std::vector<std::unique_ptr<SqliteStatement>> subs_;
+    std::vector<std::unique_ptr<DialectStatement>> subs_;
     std::vector<std::vector<int>> maps_;
     std::vector<Value> values_;
-    std::unique_ptr<PreparedSql> savepoint_, release_, undo_;
+    std::optional<SqliteTransaction::Statements> savepoint_;
     std::function<void()> beforeCommit_;
 };
 
@@ -350,12 +243,8 @@ public:
         ctx_.path = path;
         if (!QFileInfo::exists(path))
             throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(path), 12154);
-        const int rc = sqlite3_open_v2(path.toUtf8().constData(), &ctx_.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-        if (rc != SQLITE_OK) {
-            const QString msg = serverMessage(rc, QString::fromUtf8(sqlite3_errmsg(ctx_.db)));
-            sqlite3_close_v2(ctx_.db);
-            throw DatabaseError(msg, oraCode(msg));
-        }
+        handle_ = SqliteHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        ctx_.db = handle_.get();
         try {
             sqlite3_busy_timeout(ctx_.db, 5000);
             sqlite3_extended_result_codes(ctx_.db, 1);
@@ -378,16 +267,12 @@ public:
             registerOracleFunctions(ctx_);
             server_ = extensionSlot();
             if (server_) server_->attach(ctx_);
-            begin_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("BEGIN IMMEDIATE"));
-            beginRead_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("BEGIN DEFERRED"));
-            commit_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("COMMIT"));
-            rollback_ = std::make_unique<PreparedSql>(ctx_.db, QStringLiteral("ROLLBACK"));
+            begin_ = SqliteStatement(ctx_.db, "BEGIN IMMEDIATE");
+            beginRead_ = SqliteStatement(ctx_.db, "BEGIN DEFERRED");
+            commit_ = SqliteStatement(ctx_.db, "COMMIT");
+            rollback_ = SqliteStatement(ctx_.db, "ROLLBACK");
         } catch (...) {
-            begin_.reset();
-            beginRead_.reset();
-            commit_.reset();
-            rollback_.reset();
-            sqlite3_close_v2(ctx_.db);
+            // The members go with the half-built connection; the handle last.
             ctx_.db = nullptr;
             throw;
         }
@@ -399,7 +284,7 @@ public:
     {
         requireOpen();
         if (inTransaction()) throw DataAccessError(QStringLiteral("A transaction is already active"));
-        begin_->run();
+        begin_.run();
     }
     void commit() override
     {
@@ -407,20 +292,20 @@ public:
         ctx_.readTransaction = false;
         if (!inTransaction()) return;
         if (server_) server_->beforeCommit(ctx_);
-        commit_->run();
+        commit_.run();
     }
     void rollback() override
     {
         requireOpen();
         ctx_.readTransaction = false;
-        if (inTransaction()) rollback_->run();
+        if (inTransaction()) rollback_.run();
     }
     bool beginRead() override
     {
         requireOpen();
         if (inTransaction()) return false;
         // Deferred: the first read takes the snapshot, kept to the end.
-        beginRead_->run();
+        beginRead_.run();
         ctx_.readTransaction = true;
         return true;
     }
@@ -436,13 +321,10 @@ public:
     {
         if (!ctx_.db) return;
         clearStatementCache();
-        begin_.reset();
-        beginRead_.reset();
-        commit_.reset();
-        rollback_.reset();
+        for (SqliteStatement* s : {&begin_, &beginRead_, &commit_, &rollback_}) *s = SqliteStatement();
         if (server_) server_->detach(ctx_);
         // close_v2 waits for statements still leased by open queries.
-        sqlite3_close_v2(ctx_.db);
+        handle_.close();
         ctx_.db = nullptr;
     }
 
@@ -456,7 +338,7 @@ protected:
             [this](const QString& table) { return tableColumns(table); });
         switch (t.kind) {
         case Translation::Select:
-        case Translation::Dml: return std::make_unique<SqliteStatement>(ctx_, server_.get(), std::move(t));
+        case Translation::Dml: return std::make_unique<DialectStatement>(ctx_, server_.get(), std::move(t));
         case Translation::Block:
             return std::make_unique<BlockStatement>(ctx_, server_.get(), std::move(t), [this] {
                 if (server_) server_->beforeCommit(ctx_);
@@ -484,16 +366,8 @@ private:
         QHash<QString, bool> cols;
         QString quoted = table;
         quoted.replace(u'"', QStringLiteral("\"\""));
-        const QByteArray sql = QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8();
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(ctx_.db, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(stmt) == SQLITE_ROW) {
-                const QString name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1))).toUpper();
-                const QByteArray type = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2))).toUpper();
-                cols.insert(name, type.startsWith("DATE"));
-            }
-        }
-        sqlite3_finalize(stmt);
+        SqliteStatement info(ctx_.db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8(), false);
+        while (info.step()) cols.insert(info.columnText(1).toUpper(), info.columnBytes(2).toUpper().startsWith("DATE"));
         columns_.insert(table, cols);
         return cols;
     }
@@ -502,17 +376,12 @@ private:
     {
         if (!ctx_.db) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
     }
-    void exec(const char* sql)
-    {
-        char* err = nullptr;
-        const int rc = sqlite3_exec(ctx_.db, sql, nullptr, nullptr, &err);
-        sqlite3_free(err);
-        check(ctx_.db, rc);
-    }
+    void exec(const char* sql) { handle_.exec(sql); }
 
+    SqliteHandle handle_;
     ConnectionContext ctx_;
     std::shared_ptr<ServerExtension> server_;
-    std::unique_ptr<PreparedSql> begin_, beginRead_, commit_, rollback_;
+    SqliteStatement begin_, beginRead_, commit_, rollback_;
     QHash<QString, QHash<QString, bool>> columns_;
 };
 
@@ -533,12 +402,6 @@ public:
 };
 
 } // namespace
-
-void throwSqliteError(sqlite3* db, int rc)
-{
-    const QString msg = serverMessage(rc, QString::fromUtf8(sqlite3_errmsg(db)));
-    throw DatabaseError(msg, oraCode(msg));
-}
 
 void installServerExtension(std::shared_ptr<ServerExtension> server)
 {

@@ -28,15 +28,4 @@ inline void resultError(sqlite3_context* c, const QString& msg)
     sqlite3_result_error(c, u.constData(), int(u.size()));
 }
 
-// A statement prepared once per connection and kept in slot; nullptr when it
-// cannot be prepared (sqlite3_errmsg tells why).
-inline sqlite3_stmt* preparedOnce(sqlite3* db, sqlite3_stmt*& slot, const char* sql)
-{
-    if (!slot && sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(slot);
-        slot = nullptr;
-    }
-    return slot;
-}
-
 } // namespace nubra::data::sqlite

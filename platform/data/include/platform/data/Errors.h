@@ -3,15 +3,13 @@
 // message unchanged; statement texts never go into any message (they may hold
 // a role password).
 
-#include <stdexcept>
-#include <QString>
+#include "platform/base/Error.h"
 
 namespace nubra::data {
 
-class DataAccessError : public std::runtime_error {
+class DataAccessError : public nubra::Error {
 public:
     explicit DataAccessError(const QString& message);
-    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // An error raised by the database server while running a statement.

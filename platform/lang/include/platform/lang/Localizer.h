@@ -10,7 +10,7 @@ namespace nubra::lang {
 
 class Localizer {
 public:
-    // Reads the file; an unreadable or malformed one fails with std::runtime_error
+    // Reads the file; an unreadable or malformed one fails with nubra::Error
     // and leaves the localizer as it was.
     void loadFromFile(const QString& path);
     int languageCount() const { return int(languages_.size()); }

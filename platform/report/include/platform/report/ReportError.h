@@ -2,14 +2,13 @@
 // Failure of the report engine (layout, a device, an archive): thrown, never
 // turned into a status text.
 
-#include <stdexcept>
-#include <QString>
+#include "platform/base/Error.h"
 
 namespace nubra::report {
 
-class ReportError : public std::runtime_error {
+class ReportError : public nubra::Error {
 public:
-    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    using nubra::Error::Error;
 };
 
 } // namespace nubra::report

@@ -5,16 +5,16 @@
 
 #include "platform/server/LedgerSchema.h"
 
+#include "platform/base/Error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace nubra::server {
 
 // A failure to create or open a ledger file, in the user's words.
-class LedgerError : public std::runtime_error {
+class LedgerError : public nubra::Error {
 public:
-    explicit LedgerError(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromUtf8(what()); }
+    using nubra::Error::Error;
 };
 
 // Makes every new connection of the driver speak to the ledger server.

@@ -4,15 +4,15 @@
 // carries such a text to whoever shows the run's errors. Qt's own error
 // strings are English and never reach the user.
 
+#include "platform/base/Error.h"
+
 #include <QString>
-#include <stdexcept>
 
 namespace nubra::toolkit {
 
-class SystemError : public std::runtime_error {
+class SystemError : public nubra::Error {
 public:
     explicit SystemError(const QString& message);
-    QString message() const { return QString::fromUtf8(what()); }
 };
 
 // A short Portuguese description of an errno value ("não há espaço livre no
