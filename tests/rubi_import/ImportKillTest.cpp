@@ -77,8 +77,9 @@ TEST_P(ImportKill, AKilledImportLeavesAllOrNothing)
         const qint64 i = ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil"));
         EXPECT_TRUE((l == 0 && i == 0) || (l == lancamentos && i == itensPorLinha * kLinhas)) << l << " lançamentos, " << i << " itens";
         if (!finished && l == 0) ++untouched;
-        if (nubra::data::testing::supports(ledger.params(), nubra::data::testing::Capability::IntegrityCheck))
+        if (nubra::data::testing::supports(ledger.params(), nubra::data::testing::Capability::IntegrityCheck)) {
             EXPECT_EQ(nubra::data::testing::integrityCheck(ledger.params()), QStringLiteral("ok"));
+        }
     }
     EXPECT_GT(untouched, 0) << "no kill struck before the commit";
 }

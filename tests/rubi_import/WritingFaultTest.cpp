@@ -85,8 +85,9 @@ protected:
     // The storage's own check, where the backend has one.
     void expectSound()
     {
-        if (testing_::supports(ledger.params(), testing_::Capability::IntegrityCheck))
+        if (testing_::supports(ledger.params(), testing_::Capability::IntegrityCheck)) {
             EXPECT_EQ(testing_::integrityCheck(ledger.params()), QStringLiteral("ok"));
+        }
     }
 
     // Faults are injected beneath the data layer, into the storage itself.
