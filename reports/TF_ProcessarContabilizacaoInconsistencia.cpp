@@ -9,7 +9,7 @@
 #include "platform/report/ReportLayout.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/Guard.h"
-#include "shell/U_NUBRA.h"
+#include "common/U_NUBRA.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -100,10 +100,10 @@ int TF_ProcessarContabilizacaoInconsistencia::ShowModal() { return exec(); }
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
     TF_Single_Form5::FormCreate();
-    sEmpresaContabil = shell::GetNomeEmpresa(double(shell::GetEmpresaAtual()));
+    sEmpresaContabil = common::GetNomeEmpresa(double(common::GetEmpresaAtual()));
     // Two reads of the server clock, as the period's two ends.
-    const QString inicio = toolkit::dateToStr(shell::GetDataServidor());
-    const QString fim = toolkit::dateToStr(shell::GetDataServidor());
+    const QString inicio = toolkit::dateToStr(common::GetDataServidor());
+    const QString fim = toolkit::dateToStr(common::GetDataServidor());
     sPeriodoContabil = inicio + QStringLiteral(" a ") + fim;
 }
 

@@ -1,7 +1,7 @@
 #include "DataModule_Library.h"
 
-#include "SqlIdentifiers.h"
-#include "SqlText.h"
+#include "common/SqlIdentifiers.h"
+#include "common/SqlText.h"
 #include "platform/base/Error.h"
 #include "platform/data/Query.h"
 #include "platform/settings/DeploymentSettings.h"
@@ -24,7 +24,7 @@ QString setting(settings::Key key) { return settings::value(key).value_or(QStrin
 void setEmpresa(double codigo)
 {
     data::Query q(kAlias());
-    q.setSql(sqlText(u"BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
+    q.setSql(common::sqlText(u"BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q.execSQL();
 }
@@ -90,8 +90,8 @@ void TDataModule_Library::Database1AfterConnect(data::Database& connection)
     // role name is written in upper case first, as the server reads it
     // unquoted; a password is taken exactly as written.
     const QString role = setting(settings::Key::RoleName);
-    const std::optional<QString> quotedRole = quotedIdentifier(isPlainIdentifier(role) ? role.toUpper() : role);
-    const std::optional<QString> quotedPassword = quotedIdentifier(setting(settings::Key::RolePassword));
+    const std::optional<QString> quotedRole = common::quotedIdentifier(common::isPlainIdentifier(role) ? role.toUpper() : role);
+    const std::optional<QString> quotedPassword = common::quotedIdentifier(setting(settings::Key::RolePassword));
     if (!quotedRole)
         throw nubra::Error(QStringLiteral("O nome do papel do banco (NUBRA_ROLE_NAME / [banco] papel) está ausente ou contém "
                                            "aspas duplas ou caracteres de controle."));
@@ -101,9 +101,9 @@ void TDataModule_Library::Database1AfterConnect(data::Database& connection)
     data::Query q(kAlias());
     q.setSql(QStringLiteral("SET ROLE ") + *quotedRole + QStringLiteral(" IDENTIFIED BY ") + *quotedPassword);
     q.execSQL();
-    q.setSql(sqlText(u"BEGIN NUBRA.SET_NLS_PARAMETERS; END;"));
+    q.setSql(common::sqlText(u"BEGIN NUBRA.SET_NLS_PARAMETERS; END;"));
     q.execSQL();
-    q.setSql(sqlText(u"BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
+    q.setSql(common::sqlText(u"BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
     const double empresa = toolkit::strToFloat(connection.paramValue(QStringLiteral("DEFAULT COMPANY"))).value_or(1.0);
     q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.execSQL();

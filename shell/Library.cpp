@@ -3,7 +3,7 @@
 #include "rubi_import/report/PreviewInconsistencias.h"
 
 #include "TF_AlteraDataLancamento.h"
-#include "U_NUBRA.h"
+#include "common/U_NUBRA.h"
 #include "platform/base/Error.h"
 #include "platform/data/DateTime.h"
 #include "platform/grid/Lifecycle.h"
@@ -136,7 +136,7 @@ void DBSync(data::ConnectionHandle handle)
     a.setExceptionHandler(translateHandler);
     db.close();
     db.setHandle(handle);
-    const QString lines = GetParametrosSessao();
+    const QString lines = common::GetParametrosSessao();
     db.setHandle(nullptr);
     db.setParams(lines.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
     db.setHandle(handle);
@@ -155,7 +155,7 @@ void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
     auto* window = new rubi::TF_ImportacaoLancamentoContabilRubi(a.mainWindow());  // owned by the main window
     window->setPreviewer(previewer());
     F_ImportacaoLancamentoContabilRubi = window;
-    const double server = GetDataServidor();
+    const double server = common::GetDataServidor();
     // The server's clock reads in whole seconds, rounded; so is the local one compared.
     QDateTime now = QDateTime::currentDateTime();
     const int ms = now.time().msec();

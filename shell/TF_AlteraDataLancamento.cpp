@@ -1,7 +1,7 @@
 #include "TF_AlteraDataLancamento.h"
 
-#include "SqlText.h"
-#include "U_NUBRA.h"
+#include "common/SqlText.h"
+#include "common/U_NUBRA.h"
 #include "platform/data/Query.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/Guard.h"
@@ -66,11 +66,11 @@ TF_AlteraDataLancamento::TF_AlteraDataLancamento(QWidget* owner) : TF_Single_For
 void TF_AlteraDataLancamento::CarregaLancamentos()
 {
     data::Query q(kAlias());
-    q.setSql(sqlText(u"SELECT L.ID_LANCAMENTO_CONTABIL, L.DATA, L.DOCUMENTO, H.DESCRICAO HISTORICO, L.VALOR "
+    q.setSql(common::sqlText(u"SELECT L.ID_LANCAMENTO_CONTABIL, L.DATA, L.DOCUMENTO, H.DESCRICAO HISTORICO, L.VALOR "
                      u"FROM NUBRA_FIS.LANCAMENTO_CONTABIL L, NUBRA_FIS.HISTORICO H "
                      u"WHERE H.ID_HISTORICO = L.ID_HISTORICO AND L.CODIGO_EMPRESA = :empresa "
                      u"ORDER BY L.DATA DESC, L.ID_LANCAMENTO_CONTABIL DESC"));
-    q.paramByName(QStringLiteral("empresa")).setAsInteger(GetEmpresaAtual());
+    q.paramByName(QStringLiteral("empresa")).setAsInteger(common::GetEmpresaAtual());
     q.open();
     G_Lancamentos->setRowCount(0);
     for (; !q.eof(); q.next()) {
@@ -116,7 +116,7 @@ void TF_AlteraDataLancamento::B_GravarClick()
     // The server's accounting check may refuse the date (a closed period):
     // the refusal leaves this handler for the application-wide handler.
     data::Query q(kAlias());
-    q.setSql(sqlText(u"UPDATE NUBRA_FIS.LANCAMENTO_CONTABIL SET DATA = :data WHERE ID_LANCAMENTO_CONTABIL = :id"));
+    q.setSql(common::sqlText(u"UPDATE NUBRA_FIS.LANCAMENTO_CONTABIL SET DATA = :data WHERE ID_LANCAMENTO_CONTABIL = :id"));
     q.paramByName(QStringLiteral("data")).setAsDateTime(*data);
     q.paramByName(QStringLiteral("id")).setAsFloat(G_Lancamentos->item(row, ColId)->text().toDouble());
     q.execSQL();

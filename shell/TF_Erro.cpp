@@ -2,7 +2,7 @@
 
 #include "ErroArtwork.h"
 #include "Library.h"
-#include "SqlText.h"
+#include "common/SqlText.h"
 #include "reports/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "platform/data/Query.h"
 #include "platform/toolkit/Application.h"
@@ -176,7 +176,7 @@ void TF_Erro::Translate(QObject* /*sender*/, std::exception_ptr error)
     QString shown;
     {
         data::Query q(kAlias());
-        q.setSql(sqlText(u"select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.setSql(common::sqlText(u"select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(QStringLiteral("1")).setAsString(message);
         q.open();
         shown = q.fieldByName(QStringLiteral("mensagem")).asString();  // empty for a null
@@ -197,14 +197,14 @@ void TF_Erro::Translate(QObject* /*sender*/, std::exception_ptr error)
 // server discards it again, also when the window could not be created or shown.
 void TF_Erro::desviaInconsistenciaContabil(const QString& /*message*/)
 {
-    runBlock(sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+    runBlock(common::sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
     try {
         mostraInconsistenciasContabeis();
     } catch (...) {
-        runBlock(sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+        runBlock(common::sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
         throw;
     }
-    runBlock(sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    runBlock(common::sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
 }
 
 void TF_Erro::mostraInconsistenciasContabeis()

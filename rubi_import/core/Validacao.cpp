@@ -8,8 +8,7 @@
 #include "Mensagens.h"
 #include "RubiFile.h"
 #include "RubiLayout.h"
-#include "Sequencia.h"
-
+#include "common/Sequencia.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -241,7 +240,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
 
         // i) the entry: one for the file, or one per line
         if (linha == 1 || request_.lancamentoPorLinha) {
-            id_lancamento_contabil = proximoSequencial(alias_, kSequenciaLancamento);
+            id_lancamento_contabil = common::proximoSequencial(alias_, kSequenciaLancamento);
             inserir_lancamento_contabil(linha, id_historico, id_lancamento_contabil, dataLinha, documento, complemento, valor);
         }
 

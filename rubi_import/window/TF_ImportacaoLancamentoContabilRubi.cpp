@@ -5,7 +5,7 @@
 #include "platform/toolkit/DBLookupComboBox.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/MessagePresenter.h"
-#include "shell/U_NUBRA.h"
+#include "common/U_NUBRA.h"
 
 #ifdef NUBRA_HAVE_RUBI_ENGINE
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
@@ -187,7 +187,7 @@ void TF_ImportacaoLancamentoContabilRubi::FormShow()
     Q_Empresa.close();
     Q_Empresa.open();
     DBLookupComboBox1->reload();
-    DBLookupComboBox1->setKeyValue(data::Value::integer(shell::GetEmpresaAtual()));
+    DBLookupComboBox1->setKeyValue(data::Value::integer(common::GetEmpresaAtual()));
 }
 
 void TF_ImportacaoLancamentoContabilRubi::DBLookupComboBox1CloseUp()

@@ -6,7 +6,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -76,7 +75,7 @@ TEST(Cli, ReadsAScriptFromStandardInput)
         "BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(2); END;\n"
         "SELECT name, c_value FROM nubra.nubra_session;\n"
         "SELECT NUBRA.PKG_NUBRA.Get_Empresa EMPRESA FROM dual\n";
-    const CliRun r = nubra({QStringLiteral("sql"), QStringLiteral("--banco"), ledger.path()}, script);
+    const CliRun r = nubra({QStringLiteral("sql"), QStringLiteral("--banco"), ledger.serverName()}, script);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QLatin1String("1 linha afetada.\nComando executado.\nNAME"))) << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QLatin1String("*BDE*LANGUAGE | 2"))) << r.out.toStdString();
@@ -92,13 +91,7 @@ TEST(Cli, BadInputGetsOneClearLineAndAStatus)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("texto\n");
     }
-    nubra::test::TestLedger old;
-    {
-        sqlite3* raw = nullptr;
-        sqlite3_open(old.path().toUtf8().constData(), &raw);
-        sqlite3_exec(raw, "PRAGMA user_version = 7", nullptr, nullptr, nullptr);
-        sqlite3_close(raw);
-    }
+    const nubra::test::TestLedger old(true, 7);  // a schema this program does not know
     nubra::test::TestLedger ledger;
     struct Case {
         QStringList args;
@@ -107,11 +100,11 @@ TEST(Cli, BadInputGetsOneClearLineAndAStatus)
     } cases[] = {
         {{"sql", "--banco", dir.filePath("nada.db"), "SELECT 1 FROM dual"}, 2, "não existe"},
         {{"sql", "--banco", text, "SELECT 1 FROM dual"}, 2, "não é um banco do razão"},
-        {{"sql", "--banco", old.path(), "SELECT 1 FROM dual"}, 2, "versão de esquema 7"},
+        {{"sql", "--banco", old.serverName(), "SELECT 1 FROM dual"}, 2, "versão de esquema 7"},
         {{"sql", "SELECT 1 FROM dual"}, 2, "--banco"},
-        {{"sql", "--banco", ledger.path(), "SELECT * FROM nubra_fis.nao_existe"}, 1, "ORA-00942: table or view does not exist"},
-        {{"sql", "--banco", ledger.path(), "SELECT :x FROM dual"}, 2, "parâmetros"},
-        {{"sql", "--banco", ledger.path(), "SELECT 'abc FROM dual"}, 1, "ORA-01756"},
+        {{"sql", "--banco", ledger.serverName(), "SELECT * FROM nubra_fis.nao_existe"}, 1, "ORA-00942: table or view does not exist"},
+        {{"sql", "--banco", ledger.serverName(), "SELECT :x FROM dual"}, 2, "parâmetros"},
+        {{"sql", "--banco", ledger.serverName(), "SELECT 'abc FROM dual"}, 1, "ORA-01756"},
         {{"banco", "criar"}, 2, "--banco"},
         {{"banco", "apagar", "--banco", "x.db"}, 2, "uso:"},
         {{"verbo-que-nao-existe"}, 2, "verbo desconhecido"},

@@ -28,7 +28,7 @@ protected:
         host::configureHostApplication();
         hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
         shell::DBSync(host->handle());
-        main = std::make_unique<host::HostWindow>(ledger.path(), [](bool modal) { shell::Ex_F_ImportacaoLancamentoContabilRubi(modal); });
+        main = std::make_unique<host::HostWindow>(ledger.serverName(), [](bool modal) { shell::Ex_F_ImportacaoLancamentoContabilRubi(modal); });
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));

@@ -46,7 +46,7 @@ protected:
         host::configureHostApplication();
         hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
         shell::DBSync(host->handle());
-        main = std::make_unique<host::HostWindow>(ledger.path(), [](bool) {});
+        main = std::make_unique<host::HostWindow>(ledger.serverName(), [](bool) {});
         menu = host::addSearchMenu(*main, {&Ex_F_PesquisaGlobal5, &Ex_F_PesquisaGlobal2, &Ex_F_PesquisaGlobal5Report,
                                            &Ex_F_PesquisaGlobal},
                                    [this](const QString& text) { errors << text; });

@@ -5,6 +5,9 @@
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
+#include "platform/data/DateTime.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +19,6 @@
 #include <memory>
 #include <unistd.h>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -43,24 +45,10 @@ CliRun nubraImport(const QStringList& args)
 
 QString example(const char* name) { return QStringLiteral(NUBRA_EXAMPLES "/") + QString::fromUtf8(name); }
 
-// One value of the ledger through raw SQLite, beside the program under test.
-QString ledgerValue(const QString& path, const char* sql)
-{
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* st = nullptr;
-    QString v;
-    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        v = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return v;
-}
-
 class ImportCli : public ::testing::Test {
 protected:
     nubra::test::TestLedger ledger;
-    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
+    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
     QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
 };
 
@@ -70,16 +58,24 @@ TEST_F(ImportCli, CleanExampleWritesItsEntryAndItems)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("Processo concluído com êxito!\n"));
     EXPECT_TRUE(r.out.isEmpty());
-    const QString& db = ledger.path();
-    EXPECT_EQ(ledgerValue(db, R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("1"));
-    EXPECT_EQ(ledgerValue(db, R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), QStringLiteral("132"));
-    EXPECT_EQ(ledgerValue(db, R"(SELECT COMPLEMENTO || '|' || DATA || '|' || VALOR || '|' || ID_HISTORICO FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"),
-              QStringLiteral("FOLHA 11/2026 MATR 1001|2026-11-30 00:00:00|5283.32|1"));
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 132);
+    const auto entry = [&](const char* column) {
+        return ledger.scalar(QStringLiteral("SELECT %1 FROM nubra_fis.lancamento_contabil").arg(QLatin1String(column)));
+    };
+    EXPECT_EQ(entry("complemento").toText(), QStringLiteral("FOLHA 11/2026 MATR 1001"));
+    EXPECT_EQ(entry("data").toDateTime(), nubra::data::toDays(QDateTime(QDate(2026, 11, 30), QTime(0, 0))));
+    EXPECT_EQ(entry("valor").toFloat(), 5283.32);
+    EXPECT_EQ(entry("id_historico").toInteger(), 1);
     // Debits equal credits, and branches 2 and 3 of the file are on their items.
-    EXPECT_EQ(ledgerValue(db, R"(SELECT ROUND(SUM(CASE TIPO WHEN 'D' THEN VALOR ELSE -VALOR END), 2) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"),
-              QStringLiteral("0.0"));
-    EXPECT_EQ(ledgerValue(db, R"(SELECT GROUP_CONCAT(DISTINCT IFNULL(ID_FILIAL, 0)) FROM (SELECT ID_FILIAL FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" ORDER BY 1))"),
-              QStringLiteral("0,11,12"));
+    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT ROUND(SUM(CASE tipo WHEN 'D' THEN valor ELSE -valor END), 2) "
+                                           "FROM nubra_fis.item_lancamento_contabil")).toFloat(),
+              0.0);
+    QList<qint64> filiais;
+    for (const nubra::data::Value& v :
+         ledger.column(QStringLiteral("SELECT DISTINCT NVL(id_filial, 0) FROM nubra_fis.item_lancamento_contabil ORDER BY 1")))
+        filiais << v.toInteger();
+    EXPECT_EQ(filiais, (QList<qint64>{0, 11, 12}));
 }
 
 TEST_F(ImportCli, InconsistentExampleWritesNothingAndListsEveryRow)
@@ -117,7 +113,7 @@ TEST_F(ImportCli, InconsistentExampleWritesNothingAndListsEveryRow)
         EXPECT_EQ(row.value(QStringLiteral("campo")).toString(), std::get<1>(expected[i])) << i;
         EXPECT_EQ(row.value(QStringLiteral("mensagem")).toString(), std::get<2>(expected[i])) << i;
     }
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
     EXPECT_EQ(r.err, QStringLiteral("Falha na importação, verifique e tente novamente!\n"));
 }
 
@@ -132,8 +128,8 @@ TEST_F(ImportCli, WriteTheServerRejectsIsReportedAndLeavesTheLedgerUnchanged)
     ASSERT_EQ(lines.size(), 5) << r.out.toStdString();  // header, rule, entry, two items
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("    2 | Erro Interno | ORA-20100: CTB_ONLINE"))) << lines[2].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("    2 | Erro Interno | O lançamento contábil do item não existe."));
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 0);
 }
 
 TEST_F(ImportCli, SameFileTwiceGivesTwoIndependentRuns)
@@ -141,8 +137,8 @@ TEST_F(ImportCli, SameFileTwiceGivesTwoIndependentRuns)
     const QString file = write(QStringLiteral("duas-vezes.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
     EXPECT_EQ(nubraImport(base(file)).status, 0);
     EXPECT_EQ(nubraImport(base(file) << QStringLiteral("--json")).status, 0);
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(DISTINCT ID_LANCAMENTO_CONTABIL) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("2"));
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), QStringLiteral("4"));
+    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(DISTINCT id_lancamento_contabil) FROM nubra_fis.lancamento_contabil")).toInteger(), 2);
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 4);
 }
 
 TEST_F(ImportCli, ExitStatusesAndMessages)
@@ -153,7 +149,7 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
     const QString good2 = write(QStringLiteral("bom2.txt"), (ofBranch2.text() + "\r\n").toLatin1());
     const QString empty = write(QStringLiteral("vazio.txt"), QByteArray());
     const QString shortLine = write(QStringLiteral("curta.txt"), QByteArray(95, '0'));
-    const QStringList db{QStringLiteral("--banco"), ledger.path()};
+    const QStringList db{QStringLiteral("--banco"), ledger.serverName()};
     struct Case {
         QStringList args;
         int status;
@@ -238,7 +234,7 @@ TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)
     QString reason = QString::fromUtf8(c.reason);
     if (reason.contains(QLatin1String("%1"))) reason = reason.arg(QFileInfo(target).absolutePath());
     EXPECT_EQ(err[1], QStringLiteral("nubra: Não foi possível gravar o arquivo PDF %1: %2.").arg(target, reason));
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -252,24 +248,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)
 {
-    const CliRun r = nubraImport({QStringLiteral("x.txt"), QStringLiteral("--banco"), ledger.path(), QStringLiteral("--json")});
+    const CliRun r = nubraImport({QStringLiteral("x.txt"), QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--json")});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.trimmed(), QStringLiteral(R"({"mensagem": "Empresa não Informada!", "inconsistencias": [], "lancamentos": 0, "itens": 0})"));
 }
 
 TEST_F(ImportCli, OtherErrorsExitWithTheErrorWindowsText)
 {
-    {
-        sqlite3* raw = nullptr;
-        sqlite3_open(ledger.path().toUtf8().constData(), &raw);
-        sqlite3_exec(raw, R"(DELETE FROM "NUBRA.SEQUENCIA" WHERE NOME = 'NUBRA_FIS.SQ_LANCAMENTO_CONTABIL')", nullptr, nullptr, nullptr);
-        sqlite3_close(raw);
-    }
+    ledger.execute(QStringLiteral("DELETE FROM nubra.sequencia WHERE nome = 'NUBRA_FIS.SQ_LANCAMENTO_CONTABIL'"));
     const QString good = write(QStringLiteral("bom.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
     const CliRun r = nubraImport(base(good));
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err.trimmed(), QStringLiteral("Sequence nubra_fis.sq_lancamento_contabil não existe!"));
-    EXPECT_EQ(ledgerValue(ledger.path(), R"(SELECT COUNT(*) FROM "NUBRA_FIS.LANCAMENTO_CONTABIL")"), QStringLiteral("0"));
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
 }
 
 // A child `nubra importar-rubi` with its own temporary folder; nothing of
@@ -300,15 +291,17 @@ TEST_F(ImportCli, SameNamedFilesImportedTogetherKeepTheirOwnLines)
     nubra::test::writeFile(b.path(), QStringLiteral("folha.txt"), linesWithAmount(1500, "000000000000000200"));  // 2,00
     for (int pair = 0; pair < 12; ++pair) {
         nubra::test::TestLedger ledgerA, ledgerB;
-        auto runA = startImport(base(a.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.path(), ledgerA.path()), tmp.path());
-        auto runB = startImport(base(b.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.path(), ledgerB.path()), tmp.path());
+        auto runA = startImport(base(a.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.serverName(), ledgerA.serverName()), tmp.path());
+        auto runB = startImport(base(b.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.serverName(), ledgerB.serverName()), tmp.path());
         for (QProcess* p : {runA.get(), runB.get()}) {
             ASSERT_TRUE(p->waitForFinished(120000));
             EXPECT_EQ(p->exitCode(), 0) << "pair " << pair << ": " << p->readAllStandardError().toStdString();
         }
-        const char* items = R"(SELECT COUNT(*) || ' ' || CAST(ROUND(SUM(VALOR) * 100) AS INTEGER) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")";
-        EXPECT_EQ(ledgerValue(ledgerA.path(), items), QStringLiteral("2000 200000")) << "pair " << pair;
-        EXPECT_EQ(ledgerValue(ledgerB.path(), items), QStringLiteral("3000 600000")) << "pair " << pair;
+        const QString cents = QStringLiteral("SELECT ROUND(SUM(valor) * 100) FROM nubra_fis.item_lancamento_contabil");
+        EXPECT_EQ(ledgerA.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 2000) << "pair " << pair;
+        EXPECT_EQ(ledgerA.scalar(cents).toFloat(), 200000.0) << "pair " << pair;
+        EXPECT_EQ(ledgerB.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 3000) << "pair " << pair;
+        EXPECT_EQ(ledgerB.scalar(cents).toFloat(), 600000.0) << "pair " << pair;
     }
     // The copy left behind is one of the two files, whole.
     QFile left(QDir(tmp.path()).filePath(QStringLiteral("nubra-%1/folha.txt").arg(getuid())));

@@ -1,10 +1,12 @@
 // An import killed with SIGKILL at any moment leaves the ledger either as it
 // was or with the whole file, never with part of it, and the file sound.
 
-#include "support/LedgerFile.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
+
+#include "platform/data/testing/Capabilities.h"
+#include "platform/data/testing/StorageFaults.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -13,9 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-using nubra::test::integrityCheck;
-using nubra::test::ledgerNumber;
 
 constexpr int kLinhas = 30000;
 
@@ -64,19 +63,23 @@ TEST_P(ImportKill, AKilledImportLeavesAllOrNothing)
     // How long a whole run takes here, so the kills fall across all of it.
     nubra::test::TestLedger measured;
     qint64 whole = 0;
-    ASSERT_TRUE(import(measured.path(), -1, &whole));
-    ASSERT_EQ(ledgerNumber(measured.path(), "SELECT COUNT(*) FROM \"NUBRA_FIS.LANCAMENTO_CONTABIL\""), lancamentos);
+    ASSERT_TRUE(import(measured.serverName(), -1, &whole));
+    ASSERT_EQ(measured.count(QStringLiteral("nubra_fis.lancamento_contabil")), lancamentos);
 
     int untouched = 0;
     for (const double fraction : {0.1, 0.3, 0.5, 0.7, 0.85, 0.95}) {
         SCOPED_TRACE(fraction);
         nubra::test::TestLedger ledger;
-        const bool finished = import(ledger.path(), qint64(fraction * double(whole)));
-        const qint64 l = ledgerNumber(ledger.path(), "SELECT COUNT(*) FROM \"NUBRA_FIS.LANCAMENTO_CONTABIL\"");
-        const qint64 i = ledgerNumber(ledger.path(), "SELECT COUNT(*) FROM \"NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL\"");
+        const bool finished = import(ledger.serverName(), qint64(fraction * double(whole)));
+        // Whatever the killed writer left (a log to recover) is taken up by
+        // the first connection, as the next run of the system would.
+        const qint64 l = ledger.count(QStringLiteral("nubra_fis.lancamento_contabil"));
+        const qint64 i = ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil"));
         EXPECT_TRUE((l == 0 && i == 0) || (l == lancamentos && i == itensPorLinha * kLinhas)) << l << " lançamentos, " << i << " itens";
         if (!finished && l == 0) ++untouched;
-        EXPECT_EQ(integrityCheck(ledger.path()), QStringLiteral("ok"));
+        if (nubra::data::testing::supports(ledger.params(), nubra::data::testing::Capability::IntegrityCheck)) {
+            EXPECT_EQ(nubra::data::testing::integrityCheck(ledger.params()), QStringLiteral("ok"));
+        }
     }
     EXPECT_GT(untouched, 0) << "no kill struck before the commit";
 }

@@ -4,9 +4,7 @@
 // before, its file is sound, and the run says it failed.
 
 #include "support/ImportFixture.h"
-#include "support/LedgerFile.h"
 #include "support/RubiLines.h"
-#include "support/SqliteFaults.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
@@ -14,15 +12,17 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
+#include "platform/data/testing/Capabilities.h"
+#include "platform/data/testing/StorageFaults.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 #include "rubi_import/core/Mensagens.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <cerrno>
 
 using namespace nubra;
+namespace testing_ = nubra::data::testing;
 
 namespace {
 
@@ -47,28 +47,6 @@ LedgerState ledgerState()
     q.open();
     return {q.field(0).asInteger(), q.field(1).asInteger(), q.field(2).asFloat()};
 }
-
-// Every new connection of the process may hold at most a few pages more
-// than its file has: a database that fills up in the middle of the writing.
-int capPages(void* db, const char**, const sqlite3_api_routines*)
-{
-    sqlite3_stmt* st = nullptr;
-    int pages = 0;
-    if (sqlite3_prepare_v2(static_cast<sqlite3*>(db), "PRAGMA page_count", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        pages = sqlite3_column_int(st, 0);
-    sqlite3_finalize(st);
-    const QByteArray pragma = "PRAGMA max_page_count = " + QByteArray::number(pages + 12);
-    sqlite3_exec(static_cast<sqlite3*>(db), pragma.constData(), nullptr, nullptr, nullptr);
-    return SQLITE_OK;
-}
-
-class CappedDatabase {
-public:
-    CappedDatabase() { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&capPages)); }
-    ~CappedDatabase() { sqlite3_cancel_auto_extension(reinterpret_cast<void (*)()>(&capPages)); }
-    CappedDatabase(const CappedDatabase&) = delete;
-    CappedDatabase& operator=(const CappedDatabase&) = delete;
-};
 
 constexpr int kLinhas = 3000;
 
@@ -101,12 +79,26 @@ protected:
         EXPECT_FALSE(view.previews.front().empty());
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(ledgerState(), before);
-        EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
+        expectSound();
     }
+
+    // The storage's own check, where the backend has one.
+    void expectSound()
+    {
+        if (testing_::supports(ledger.params(), testing_::Capability::IntegrityCheck)) {
+            EXPECT_EQ(testing_::integrityCheck(ledger.params()), QStringLiteral("ok"));
+        }
+    }
+
+    // Faults are injected beneath the data layer, into the storage itself.
+    bool storageFaults() const { return testing_::supports(ledger.params(), testing_::Capability::WriteFaults); }
 
     LedgerState before;
     QString arquivo;
 };
+
+#define REQUIRE_STORAGE_FAULTS() \
+    if (!storageFaults()) GTEST_SKIP() << "the ledger's backend takes no storage faults from a test"
 
 // A view that runs something once validation has reached the last line,
 // that is right before the writing begins.
@@ -139,6 +131,7 @@ struct SpillFault {
 
 TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
 {
+    REQUIRE_STORAGE_FAULTS();
     for (const SpillFault& f : {SpillFault{"disco cheio", ENOSPC}, SpillFault{"erro de E/S", EIO}}) {
         SCOPED_TRACE(f.name);
         LastLineView writing;
@@ -149,11 +142,11 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
         rubi::ImportResult result;
         int fired = 0;
         {
-            test::SoftHeapLimit small(256 * 1024);
+            testing_::CacheLimit small(256 * 1024);
             // Only the writing's own transaction meets the fault: once the
             // server has ended it, writes go through again, as on a disk
             // where the rolled-back pages made room.
-            test::WriteFault fault(f.error, [&] { return armed && db->inTransaction(); });
+            testing_::WriteFault fault(f.error, [&] { return armed && db->inTransaction(); });
             result = importer.processar(request());
             fired = fault.fired();
         }
@@ -163,7 +156,7 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
         ASSERT_EQ(writing.previews.size(), 1u);
         EXPECT_FALSE(db->inTransaction());
         EXPECT_EQ(ledgerState(), before);
-        EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
+        expectSound();
         // The report says why the writing stopped short.
         EXPECT_EQ(writing.previews.front().back().mensagem,
                   QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado."));
@@ -172,13 +165,16 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
     const rubi::ImportResult again = engine.processar(request());
     EXPECT_TRUE(again.success);
     EXPECT_EQ(ledgerState().itens, before.itens + 2 * kLinhas);
-    EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
+    expectSound();
 }
 
 TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
 {
+    REQUIRE_STORAGE_FAULTS();
     db->close();  // the cap applies to connections opened from now on
-    CappedDatabase cap;
+    // Every new connection may hold at most a few pages more than its file
+    // has: a database that fills up in the middle of the writing.
+    testing_::GrowthLimit cap(12);
     db->open();
     const rubi::ImportResult result = engine.processar(request());
     expectFailedAndUntouched(result);
@@ -191,6 +187,7 @@ TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
 // the error window and nothing of the file stays.
 TEST_P(WritingFaults, DiskFullAtTheCommitLeavesTheLedgerAsItWas)
 {
+    REQUIRE_STORAGE_FAULTS();
     LastLineView lastLine;
     lastLine.lines = kLinhas;
     bool armed = false;
@@ -198,14 +195,14 @@ TEST_P(WritingFaults, DiskFullAtTheCommitLeavesTheLedgerAsItWas)
     rubi::ImportacaoLancamentoContabilRubi importer(lastLine);
     int fired = 0;
     {
-        test::WriteFault fault(ENOSPC, [&] { return armed; });
+        testing_::WriteFault fault(ENOSPC, [&] { return armed; });
         EXPECT_THROW(importer.processar(request()), data::DataAccessError);
         fired = fault.fired();
     }
     ASSERT_GT(fired, 0) << "the fault never struck the commit";
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(ledgerState(), before);
-    EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
+    expectSound();
     EXPECT_TRUE(importer.processar(request()).success);
 }
 
@@ -235,7 +232,7 @@ TEST_P(WritingFaults, LockHeldByAnotherConnectionLeavesTheLedgerAsItWas)
     EXPECT_FALSE(db->inTransaction());
     holder->rollback();
     EXPECT_EQ(ledgerState(), before);
-    EXPECT_EQ(test::integrityCheck(ledger.path()), QStringLiteral("ok"));
+    expectSound();
 }
 
 INSTANTIATE_TEST_SUITE_P(Agrupamentos, WritingFaults, ::testing::Bool(),

@@ -12,7 +12,8 @@
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include "platform/data/testing/Capabilities.h"
+#include "platform/data/testing/SchemaTampering.h"
 
 using namespace nubra;
 using L = test::RubiLine;
@@ -115,13 +116,10 @@ TEST_F(Writing, OpenTransactionOfTheConnectionIsRolledBackFirst)
 
 TEST_F(Writing, AnErrorThatEscapesLeavesNothingWritten)
 {
+    if (!data::testing::supports(ledger.params(), data::testing::Capability::SchemaTampering))
+        GTEST_SKIP() << "the ledger's backend takes no schema changes from a test";
     // Without the constraint table, recording a constraint failure itself fails.
-    {
-        sqlite3* raw = nullptr;
-        sqlite3_open(ledger.path().toUtf8().constData(), &raw);
-        sqlite3_exec(raw, "ALTER TABLE \"NUBRA.CONSTRAINT\" RENAME TO \"NUBRA.CONSTRAINT_OLD\"", nullptr, nullptr, nullptr);
-        sqlite3_close(raw);
-    }
+    data::testing::renameTable(ledger.params(), QStringLiteral("NUBRA.CONSTRAINT"), QStringLiteral("NUBRA.CONSTRAINT_OLD"));
     rubi::ImportRequest r;
     r.codigoEmpresa = data::Value::integer(1);
     r.codigoFilialEscolhida = 1;

@@ -7,13 +7,14 @@
 
 #include "platform/data/DateTime.h"
 #include "platform/data/Errors.h"
+#include "platform/data/testing/Capabilities.h"
+#include "platform/data/testing/SchemaTampering.h"
 #include "platform/toolkit/Desktop.h"
 #include "platform/toolkit/Guard.h"
 #include "reports/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QDate>
 #include <QPushButton>
-#include <sqlite3.h>
 
 namespace nubra::test {
 namespace {
@@ -49,16 +50,10 @@ protected:
         q.paramByName(QStringLiteral("data")).setAsDateTime(data::toDays(QDateTime(QDate(2025, 6, 30), QTime(0, 0))));
         q.execSQL();
     }
-    // A change to the ledger's schema behind the server's back, for faults.
-    void rawSql(const char* sql)
+    // Faults come from changes to the ledger's schema behind the server's back.
+    bool schemaTampering() const
     {
-        sqlite3* db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(ledger.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-        char* err = nullptr;
-        const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &err);
-        EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-        sqlite3_free(err);
-        sqlite3_close(db);
+        return data::testing::supports(ledger.params(), data::testing::Capability::SchemaTampering);
     }
 
     QPushButton button;
@@ -105,9 +100,10 @@ TEST_F(AccountingDiversion, NothingRecordedShowsNothing)
 TEST_F(AccountingDiversion, RecordingThatFailsStopsEverythingElse)
 {
     // A row already there tells whether the clean-up ran.
+    if (!schemaTampering()) GTEST_SKIP() << "the ledger's backend takes no schema changes from a test";
     hostSql(QStringLiteral("INSERT INTO nubra_fis.inconsistencia_contabilizacao (codigo_empresa, descricao_erro) VALUES (1, 'anterior')"));
-    rawSql(R"(CREATE TRIGGER RECUSA BEFORE INSERT ON "NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO" WHEN NEW.DESCRICAO_ERRO <> 'anterior'
-              BEGIN SELECT RAISE(ABORT, 'gravação recusada'); END)");
+    // From here on the server refuses to record anything.
+    data::testing::refuseInserts(ledger.params(), QStringLiteral("NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO"), QStringLiteral("gravação recusada"));
     failing = [] { entryInClosedPeriod(); };
     ModalDriver driver([](QWidget* modal) { modal->close(); });
     button.click();
@@ -119,13 +115,14 @@ TEST_F(AccountingDiversion, RecordingThatFailsStopsEverythingElse)
 
 TEST_F(AccountingDiversion, AWindowThatCannotBeCreatedStillCleansUp)
 {
+    if (!schemaTampering()) GTEST_SKIP() << "the ledger's backend takes no schema changes from a test";
     // The company table goes away after the refusal: the window's creation
     // (the company's name) fails once the finding is recorded.
     failing = [this] {
         try {
             entryInClosedPeriod();
         } catch (...) {
-            rawSql(R"(ALTER TABLE "NUBRA_FIS.EMPRESA" RENAME TO "NUBRA_FIS.EMPRESA_FORA")");
+            data::testing::renameTable(ledger.params(), QStringLiteral("NUBRA_FIS.EMPRESA"), QStringLiteral("NUBRA_FIS.EMPRESA_FORA"));
             throw;
         }
     };

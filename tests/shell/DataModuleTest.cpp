@@ -28,7 +28,7 @@ protected:
     // Database1 opens its own connection (no host handle adopted).
     void useOwnConnection(const QString& defaultCompany)
     {
-        QStringList params{QStringLiteral("SERVER NAME=") + ledger.path()};
+        QStringList params = ledger.params();
         if (!defaultCompany.isNull()) params << QStringLiteral("DEFAULT COMPANY=") + defaultCompany;
         database1().setParams(params);
     }
@@ -47,7 +47,7 @@ TEST_F(AfterConnect, SetsTheRoleAndTheDefaultCompany)
     for (const auto& c : cases) {
         database1().close();
         useOwnConnection(c.defaultCompany);
-        EXPECT_EQ(shell::GetEmpresaAtual(), c.expected) << c.defaultCompany.toStdString();
+        EXPECT_EQ(common::GetEmpresaAtual(), c.expected) << c.defaultCompany.toStdString();
         EXPECT_TRUE(database1().ownsConnection());
     }
 }
@@ -57,7 +57,7 @@ TEST_F(AfterConnect, AWrongRolePasswordFailsTheConnection)
     EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
     EnvSetting password("NUBRA_ROLE_PASSWORD", "Outra_Senha");
     useOwnConnection(QStringLiteral("2"));
-    EXPECT_ANY_THROW(shell::GetEmpresaAtual());
+    EXPECT_ANY_THROW(common::GetEmpresaAtual());
     EXPECT_FALSE(database1().connected());
 }
 
@@ -80,7 +80,7 @@ TEST_F(AfterConnect, RoleSettingsThatCannotBeQuotedNamesAreRefused)
         database1().close();
         useOwnConnection(QStringLiteral("2"));
         try {
-            shell::GetEmpresaAtual();
+            common::GetEmpresaAtual();
             ADD_FAILURE() << "connected with role " << c.role.constData();
         } catch (const std::exception& e) {
             const QString message = QString::fromUtf8(e.what());
@@ -113,7 +113,7 @@ TEST_F(AfterConnect, HostileRoleSettingsAreComparedAsNames)
         database1().close();
         useOwnConnection(QStringLiteral("2"));
         try {
-            shell::GetEmpresaAtual();
+            common::GetEmpresaAtual();
             ADD_FAILURE() << "connected with role " << c.role.constData() << " and password " << c.password.constData();
         } catch (const std::exception& e) {
             EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.password))) << e.what();
@@ -136,7 +136,7 @@ TEST_F(AfterConnect, APasswordWithSymbolsConnects)
     EnvSetting password("NUBRA_ROLE_PASSWORD", "Senha@2024 #1");
     database1().close();
     database1().setParams({QStringLiteral("SERVER NAME=") + path, QStringLiteral("DEFAULT COMPANY=2")});
-    EXPECT_EQ(shell::GetEmpresaAtual(), 2);
+    EXPECT_EQ(common::GetEmpresaAtual(), 2);
     EXPECT_TRUE(database1().ownsConnection());
     database1().close();
 }

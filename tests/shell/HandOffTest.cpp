@@ -64,9 +64,9 @@ TEST_F(ShellFixture, HandOffTextIsCrLfLinesAndTheRowsAreGone)
     leave(QStringLiteral("*BDE*USER NAME"), QStringLiteral("contador"), 2);
     leave(QStringLiteral("*BDE*SERVER NAME"), QStringLiteral("razao"), 1);
     database1().setHandle(host->handle());
-    EXPECT_EQ(shell::GetParametrosSessao(), QStringLiteral("SERVER NAME=razao\r\nUSER NAME=contador\r\n"));
+    EXPECT_EQ(common::GetParametrosSessao(), QStringLiteral("SERVER NAME=razao\r\nUSER NAME=contador\r\n"));
     EXPECT_TRUE(sessionRows().isEmpty());
-    EXPECT_EQ(shell::GetParametrosSessao(), QString());
+    EXPECT_EQ(common::GetParametrosSessao(), QString());
 }
 
 TEST_F(ShellFixture, DBSyncAgainTakesOnlyTheRowsLeftSince)

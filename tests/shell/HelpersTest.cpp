@@ -21,30 +21,30 @@ protected:
 TEST(HelpersWithoutConnection, NoCompanyCodeRunsNoStatement)
 {
     // No library started: any statement would fail for want of Data_Base.
-    EXPECT_EQ(shell::GetNomeEmpresa(0), QStringLiteral("<Todas>"));
-    EXPECT_EQ(shell::GetNomeEmpresa(-3), QStringLiteral("<Todas>"));
-    EXPECT_ANY_THROW(shell::GetNomeEmpresa(1));
+    EXPECT_EQ(common::GetNomeEmpresa(0), QStringLiteral("<Todas>"));
+    EXPECT_EQ(common::GetNomeEmpresa(-3), QStringLiteral("<Todas>"));
+    EXPECT_ANY_THROW(common::GetNomeEmpresa(1));
 }
 
 TEST_F(Helpers, CompanyNameInAsciiCapitals)
 {
     // Accented lower-case letters keep their case.
-    EXPECT_EQ(shell::GetNomeEmpresa(1), QStringLiteral("NUBRA COMéRCIO DE ALIMENTOS LTDA"));
-    EXPECT_EQ(shell::GetNomeEmpresa(2), QStringLiteral("RAZIDORA SERVIçOS CONTáBEIS S.A."));
-    EXPECT_EQ(shell::GetNomeEmpresa(999), QString());
+    EXPECT_EQ(common::GetNomeEmpresa(1), QStringLiteral("NUBRA COMéRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(common::GetNomeEmpresa(2), QStringLiteral("RAZIDORA SERVIçOS CONTáBEIS S.A."));
+    EXPECT_EQ(common::GetNomeEmpresa(999), QString());
 }
 
 TEST_F(Helpers, CurrentCompanyIsZeroUntilSet)
 {
-    EXPECT_EQ(shell::GetEmpresaAtual(), 0);
+    EXPECT_EQ(common::GetEmpresaAtual(), 0);
     hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(101); END;"));
-    EXPECT_EQ(shell::GetEmpresaAtual(), 101);
+    EXPECT_EQ(common::GetEmpresaAtual(), 101);
 }
 
 TEST_F(Helpers, NextSequenceValueWithTheNameTrimmed)
 {
-    const double first = shell::GetProximoSequencial(QStringLiteral(" \tnubra_fis.sq_lancamento_contabil \n"));
-    EXPECT_EQ(shell::GetProximoSequencial(QStringLiteral("NUBRA_FIS.SQ_LANCAMENTO_CONTABIL")), first + 1);
+    const double first = common::GetProximoSequencial(QStringLiteral(" \tnubra_fis.sq_lancamento_contabil \n"));
+    EXPECT_EQ(common::GetProximoSequencial(QStringLiteral("NUBRA_FIS.SQ_LANCAMENTO_CONTABIL")), first + 1);
 }
 
 TEST_F(Helpers, AnyFailureNamesTheTrimmedSequence)
@@ -64,22 +64,22 @@ TEST_F(Helpers, AnyFailureNamesTheTrimmedSequence)
     };
     for (const auto& c : cases) {
         try {
-            shell::GetProximoSequencial(c.name);
+            common::GetProximoSequencial(c.name);
             ADD_FAILURE() << "no error for " << c.name.toStdString();
         } catch (const std::exception& e) {
             EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Sequence %1 não existe!").arg(c.trimmed));
         }
     }
     // Nothing was drawn by the refused names.
-    EXPECT_EQ(shell::GetProximoSequencial(QStringLiteral("nubra_fis.sq_lancamento_contabil")), 1);
+    EXPECT_EQ(common::GetProximoSequencial(QStringLiteral("nubra_fis.sq_lancamento_contabil")), 1);
 }
 
 TEST_F(Helpers, ServerDateFollowsTheServerClock)
 {
     const double local = data::toDays(QDateTime::currentDateTime());
-    EXPECT_NEAR(shell::GetDataServidor(), local, 2.0 / 86400);
+    EXPECT_NEAR(common::GetDataServidor(), local, 2.0 / 86400);
     shiftServerClock(-86400);
-    EXPECT_NEAR(shell::GetDataServidor(), local - 1, 2.0 / 86400);
+    EXPECT_NEAR(common::GetDataServidor(), local - 1, 2.0 / 86400);
 }
 
 } // namespace

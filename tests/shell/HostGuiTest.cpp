@@ -35,7 +35,7 @@ GuiRun gui(const QStringList& args, const QString& binary = QStringLiteral(NUBRA
 TEST(HostGui, LoadsThePluginOverTheLedgerAndLeavesNoHandOffRows)
 {
     TestLedger ledger;
-    const GuiRun r = gui({QStringLiteral("--banco"), ledger.path(), QStringLiteral("--verificar")});
+    const GuiRun r = gui({QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--verificar")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("ok\n"));
     auto db = ledger.database(QStringLiteral("Verificacao"));
@@ -63,7 +63,7 @@ TEST(HostGui, APluginThatCannotBeLoadedIsReportedClearly)
         ASSERT_TRUE(QFile::copy(bin.filePath(name), install.filePath(name))) << name.toStdString();
     }
     TestLedger ledger;
-    const GuiRun r = gui({QStringLiteral("--banco"), ledger.path(), QStringLiteral("--verificar")},
+    const GuiRun r = gui({QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--verificar")},
                          install.filePath(QStringLiteral("nubra")));
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Não foi possível carregar o plug-in contábil"))) << r.err.toStdString();

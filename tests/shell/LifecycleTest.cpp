@@ -79,7 +79,7 @@ TEST_F(ShellFixture, StatementsRunOnTheHostsSessionAfterDBSync)
     hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(3); END;"));
     shell::DBSync(host->handle());
     // The current company is per connection: the library sees the host's.
-    EXPECT_EQ(shell::GetEmpresaAtual(), 3);
+    EXPECT_EQ(common::GetEmpresaAtual(), 3);
     shell::DataModule_Library->SetEmpresa(2);
     data::Query q(QStringLiteral("Host"));
     q.setSql(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa E from dual"));

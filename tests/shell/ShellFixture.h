@@ -3,7 +3,7 @@
 // open beside it and message boxes recorded.
 
 #include "shell/Library.h"
-#include "shell/U_NUBRA.h"
+#include "common/U_NUBRA.h"
 #include "support/TestLedger.h"
 #include "support/WidgetTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace nubra::shell {
+namespace nubra::common {
 
 // The company's name in ASCII capitals; "<Todas>" for a code <= 0, empty
 // when no company has the code.
@@ -21,4 +21,4 @@ double GetDataServidor();
 // "NAME=VALUE" lines, each ended by CR LF, in n_value order; deletes them.
 QString GetParametrosSessao();
 
-} // namespace nubra::shell
+} // namespace nubra::common

@@ -1,6 +1,8 @@
 #include "SqlIdentifiers.h"
 
-namespace nubra::shell {
+#include <QStringList>
+
+namespace nubra::common {
 
 namespace {
 
@@ -18,6 +20,12 @@ bool isPlainIdentifier(const QString& name)
     return true;
 }
 
+bool isQualifiedIdentifier(const QString& name)
+{
+    const QStringList parts = name.split(u'.');
+    return parts.size() == 2 && isPlainIdentifier(parts[0]) && isPlainIdentifier(parts[1]);
+}
+
 std::optional<QString> quotedIdentifier(const QString& text)
 {
     if (text.isEmpty()) return std::nullopt;
@@ -26,4 +34,4 @@ std::optional<QString> quotedIdentifier(const QString& text)
     return u'"' + text + u'"';
 }
 
-} // namespace nubra::shell
+} // namespace nubra::common

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringView>
 
-namespace nubra::shell {
+namespace nubra::common {
 
 inline QString sqlText(QStringView text) { return text.toString(); }
 
-} // namespace nubra::shell
+} // namespace nubra::common

@@ -1,13 +1,12 @@
 #include "U_NUBRA.h"
 
-#include "SqlIdentifiers.h"
+#include "Sequencia.h"
 #include "SqlText.h"
 #include "platform/data/Query.h"
-#include "rubi_import/core/Sequencia.h"
 
 #include <stdexcept>
 
-namespace nubra::shell {
+namespace nubra::common {
 
 namespace {
 
@@ -45,7 +44,7 @@ qint32 GetEmpresaAtual()
 double GetProximoSequencial(const QString& sequencia)
 {
     // The import engine draws its entry ids the same way; one implementation.
-    return rubi::proximoSequencial(kAlias(), sequencia);
+    return proximoSequencial(kAlias(), sequencia);
 }
 
 double GetDataServidor()
@@ -73,4 +72,4 @@ QString GetParametrosSessao()
     return result;
 }
 
-} // namespace nubra::shell
+} // namespace nubra::common

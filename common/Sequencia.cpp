@@ -1,32 +1,28 @@
 #include "Sequencia.h"
 
-#include "RubiLayout.h"
+#include "SqlIdentifiers.h"
 
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 
-
-namespace nubra::rubi {
+namespace nubra::common {
 
 namespace {
 
-bool isQualifiedIdentifier(const QString& name)
+// Blanks and control characters off both ends, as the helper's callers trim.
+QString trimmedName(const QString& text)
 {
-    const QStringList parts = name.split(u'.');
-    if (parts.size() != 2) return false;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || !(part[0].isLetter() && part[0].unicode() < 128)) return false;
-        for (QChar c : part)
-            if (!(c.unicode() < 128 && (c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#'))) return false;
-    }
-    return true;
+    qsizetype b = 0, e = text.size();
+    while (b < e && text[b].unicode() <= 0x20) ++b;
+    while (e > b && text[e - 1].unicode() <= 0x20) --e;
+    return text.mid(b, e - b);
 }
 
 } // namespace
 
 double proximoSequencial(const QString& alias, const QString& nome)
 {
-    const QString name = trimRubi(nome);
+    const QString name = trimmedName(nome);
     try {
         // The name goes into the statement's text: only a qualified identifier may.
         if (!isQualifiedIdentifier(name)) throw data::DataAccessError(QString());
@@ -39,4 +35,4 @@ double proximoSequencial(const QString& alias, const QString& nome)
     }
 }
 
-} // namespace nubra::rubi
+} // namespace nubra::common
