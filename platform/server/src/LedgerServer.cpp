@@ -5,6 +5,7 @@
 #include "Migration.h"
 #include "ServerSession.h"
 #include "postgres/PgLedger.h"
+#include "postgres/PgServer.h"
 
 #include "platform/data/Errors.h"
 
@@ -156,6 +157,8 @@ void install()
 {
     static const bool done = [] {
         data::sqlite::installServerExtension(std::make_shared<LedgerExtension>());
+        // A ledger on PostgreSQL is checked at connect as a file is on open.
+        data::postgres::setExpectedLedgerVersion(kSchemaVersion);
         return true;
     }();
     (void)done;

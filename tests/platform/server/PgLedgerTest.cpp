@@ -4,6 +4,10 @@
 
 #include "PgLedgerFixture.h"
 
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/data/Session.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
@@ -136,6 +140,73 @@ TEST_F(PgLedgerBuildTest, AnotherSchemaVersionIsRefusedWithTheFilesMessage)
     }
 }
 
+// A connection of the data layer (the data module, the desktop host, the
+// import) to a ledger of another schema version is refused when it opens,
+// with the text a ledger file of that version gets.
+
+// The message of a connection to `serverName` in a session of its own, or
+// empty when it opened.
+namespace {
+
+QString openMessage(const QString& serverName)
+{
+    server::install();
+    static int sessions = 0;
+    data::Session session(QStringLiteral("versao_%1").arg(++sessions));
+    data::Database db(QStringLiteral("Data_Base"), session);
+    db.setParams({QStringLiteral("SERVER NAME=") + serverName});
+    try {
+        db.open();
+        data::Query q(QStringLiteral("Data_Base"), &session);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.empresa"));
+        q.open();
+        return QString();
+    } catch (const data::DatabaseError& e) {
+        return e.message();
+    }
+}
+
+void setPgVersion(PgClient& db, int version)
+{
+    ASSERT_TRUE(db.run(QStringLiteral("CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT %1 $$")
+                           .arg(version))
+                    .ok);
+}
+
+} // namespace
+
+class PgConnectVersionTest : public test::PgLedgerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PgConnectVersionTest, AConnectionToAnotherVersionIsRefusedWhenItOpens)
+{
+    ASSERT_EQ(openMessage(database->uri()), QString());
+    setPgVersion(*db, GetParam());
+    EXPECT_EQ(openMessage(database->uri()),
+              QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(GetParam()).arg(server::kSchemaVersion));
+    // Back at the expected version it opens again: nothing was cached.
+    setPgVersion(*db, server::kSchemaVersion);
+    EXPECT_EQ(openMessage(database->uri()), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, PgConnectVersionTest, ::testing::Values(1, server::kSchemaVersion + 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param < server::kSchemaVersion ? "Older" : "Newer"; });
+
+TEST_F(PgLedgerBuildTest, ANewerLedgerGetsTheSameMessageAsANewerFile)
+{
+    test::TestLedger file;
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.path().toUtf8().constData(), &raw), SQLITE_OK);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(raw, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(raw, QStringLiteral("PRAGMA user_version = %1").arg(server::kSchemaVersion + 1).toUtf8().constData(), nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    guard.reset();
+    const QString fileMessage = openMessage(file.serverName());
+    ASSERT_FALSE(fileMessage.isEmpty());
+    setPgVersion(*db, server::kSchemaVersion + 1);
+    EXPECT_EQ(openMessage(database->uri()), fileMessage);
+}
+
 class PgEmptyDatabaseTest : public test::PgLedgerTest {
 protected:
     PgEmptyDatabaseTest() { buildLedger = false; }
@@ -153,6 +224,21 @@ TEST_F(PgEmptyDatabaseTest, ADatabaseWithoutALedgerIsNoLedger)
     const QString unreachable = test::PgTestDatabase::uriOf(database->name()).replace(QRegularExpression(QStringLiteral("host=[^&]*")),
                                                                                        QStringLiteral("host=%2Fnao%2Fexiste"));
     EXPECT_EQ(server::inspectLedger(unreachable).state, server::LedgerState::Unreadable);
+}
+
+TEST_F(PgEmptyDatabaseTest, ADatabaseWithoutALedgerStillOpensThroughTheDriver)
+{
+    // The version is a ledger's: a plain database (the dialect's tests run
+    // on one) has none to check.
+    server::install();
+    data::Session session(QStringLiteral("sem_razao"));
+    data::Database base(QStringLiteral("Data_Base"), session);
+    base.setParams({QStringLiteral("SERVER NAME=") + database->uri()});
+    ASSERT_NO_THROW(base.open());
+    data::Query q(QStringLiteral("Data_Base"), &session);
+    q.setSql(QStringLiteral("SELECT 7 AS N FROM dual"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("7"));
 }
 
 TEST_F(PgEmptyDatabaseTest, AUriWithAPasswordIsRefusedWithoutShowingIt)

@@ -8,8 +8,6 @@
 #include "platform/data/postgres/PgDriver.h"
 #include "PgHelpers.h"
 
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace nubra::data::postgres {
 
@@ -111,29 +109,12 @@ bool ok(const Result& r)
 
 PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner) : Connection(owner)
 {
-    refusePasswordInUri(uri);
-    const QByteArray dbname = uri.toUtf8(), secret = password.toUtf8();
-    std::vector<const char*> keys{"dbname", "client_encoding", "application_name"};
-    std::vector<const char*> values{dbname.constData(), "UTF8", "nubra"};
-    if (!secret.isEmpty()) {
-        keys.push_back("password");
-        values.push_back(secret.constData());
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    conn_ = PQconnectdbParams(keys.data(), values.data(), 1);
-    if (PQstatus(conn_) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
-        PQfinish(conn_);
-        conn_ = nullptr;
-        throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1: %2)")
-                                .arg(displayUri(uri), why),
-                            12154);
-    }
+    conn_ = PgHandle::connect(uri, password);
     try {
         // Text compared with a date reads as the session's dd/mm/yyyy.
         exec("SET DateStyle = 'ISO, DMY'");
-        if (exists("SELECT to_regprocedure($1) IS NOT NULL", QStringLiteral("nubra.sysdate()")))
+        // A ledger of another schema version is refused here, as a file is.
+        if (probeLedger(conn_).hasSysdate)
             catalog_.sysdate = QStringLiteral("nubra.sysdate()");
         catalog_.sequenceExists = [this](const QString& seq) { return exists("SELECT to_regclass($1) IS NOT NULL", seq); };
         // Without the TEMP right the two functions are missing and the
@@ -143,8 +124,7 @@ PgConnection::PgConnection(const QString& uri, const QString& password, const Se
         hooks_.columns = [this](const QString& table) { return tableColumns(table); };
         hooks_.finish = [this](std::vector<sqlite::Node>& level) { finishForPostgres(level, catalog_); };
     } catch (...) {
-        PQfinish(conn_);
-        conn_ = nullptr;
+        conn_.reset();
         throw;
     }
 }
@@ -154,11 +134,9 @@ PgConnection::~PgConnection() { close(); }
 void PgConnection::close()
 {
     if (!conn_) return;
-    PGconn* c = conn_;
     active_ = nullptr;
-    conn_ = nullptr;  // cached statements see a closed connection and skip their clean-up
+    PgHandle c = std::move(conn_);  // cached statements see a closed connection and skip their clean-up
     clearStatementCache();
-    PQfinish(c);
 }
 
 void PgConnection::requireOpen() const
@@ -365,11 +343,7 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
             }
             if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t")
                 throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
-            char* quotedRole = PQescapeIdentifier(conn_, role.toUtf8().constData(), size_t(role.toUtf8().size()));
-            if (!quotedRole) throw pgError(conn_, nullptr);
-            const QByteArray set = QByteArray("SET ROLE ") + quotedRole;
-            PQfreemem(quotedRole);
-            exec(set.constData());
+            exec(("SET ROLE " + conn_.identifier(role)).toUtf8().constData());
         }, false);  // the text holds the role's password
     }
     }
@@ -377,40 +351,6 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
 }
 
 // ---------------------------------------------------------------------------
-
-bool isPostgresUri(const QString& serverName)
-{
-    const QString s = serverName.trimmed();
-    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
-}
-
-QString displayUri(const QString& uri)
-{
-    QUrl url(uri.trimmed());
-    if (!url.isValid()) return QStringLiteral("postgresql://…");
-    url.setPassword(QString());
-    QUrlQuery q(url);
-    if (q.hasQueryItem(QStringLiteral("password"))) {
-        q.removeAllQueryItems(QStringLiteral("password"));
-        url.setQuery(q);
-    }
-    return url.toString();
-}
-
-void refusePasswordInUri(const QString& uri)
-{
-    char* err = nullptr;
-    PQconninfoOption* opts = PQconninfoParse(uri.trimmed().toUtf8().constData(), &err);
-    if (err) PQfreemem(err);
-    if (!opts) throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (URI inválida)"), 12154);
-    bool secret = false;
-    for (PQconninfoOption* o = opts; o->keyword; ++o)
-        if (QByteArray(o->keyword) == "password" && o->val && *o->val) secret = true;
-    PQconninfoFree(opts);
-    if (secret)
-        throw DatabaseError(QStringLiteral("A URI do banco não pode conter a senha. Informe-a na configuração NUBRA_PASSWORD "
-                                           "([banco] senha) ou no arquivo de senhas do PostgreSQL (~/.pgpass ou PGPASSFILE)."));
-}
 
 namespace {
 

@@ -67,7 +67,7 @@ private:
     bool exists(const char* sql, const QString& arg);
     void requireOpen() const;
 
-    PGconn* conn_ = nullptr;
+    PgHandle conn_;
     PgStatement* active_ = nullptr;
     bool activeInTransaction_ = false;
     PgCatalog catalog_;

@@ -1,7 +1,7 @@
 // PostgreSQL's failures in the server's words: the messages the error window,
 // the import and the server's translation routine already know.
 
-#include "PgInternal.h"
+#include "PgHandle.h"
 
 #include <QUrl>
 #include <QUrlQuery>
@@ -18,19 +18,18 @@ QString field(const PGresult* r, int code)
 
 int oraCode(const QString& msg) { return msg.startsWith(QLatin1String("ORA-")) ? msg.mid(4, 5).toInt() : 0; }
 
-DatabaseError ora(int code, const QString& text)
-{
-    return DatabaseError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text), code);
-}
-
 } // namespace
 
-DatabaseError pgError(PGconn* conn, const PGresult* r)
+PgError pgError(PGconn* conn, const PGresult* r)
 {
     const QString state = field(r, PG_DIAG_SQLSTATE);
     QString primary = field(r, PG_DIAG_MESSAGE_PRIMARY);
     if (primary.isEmpty()) primary = QString::fromUtf8(conn ? PQerrorMessage(conn) : "").trimmed();
-    if (primary.startsWith(QLatin1String("ORA-"))) return DatabaseError(primary, oraCode(primary));
+    // The mapped text for the data layer, PostgreSQL's own for whoever needs it.
+    auto ora = [&](int code, const QString& text) {
+        return PgError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text), code, state, primary);
+    };
+    if (primary.startsWith(QLatin1String("ORA-"))) return PgError(primary, oraCode(primary), state, primary);
     if (state.isEmpty() || state.startsWith(QLatin1String("08")) || (conn && PQstatus(conn) == CONNECTION_BAD))
         return ora(3114, QStringLiteral("not connected to ORACLE (%1)").arg(primary));
     const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
@@ -78,7 +77,7 @@ DatabaseError pgError(PGconn* conn, const PGresult* r)
     };
     for (const Mapping& m : map)
         if (state == QLatin1String(m.state)) return ora(m.code, QStringLiteral("%1 (%2)").arg(QLatin1String(m.text), primary));
-    return DatabaseError(primary, 0);
+    return PgError(primary, 0, state, primary);
 }
 
 QString pendingDetail(const PGresult* r)

@@ -143,7 +143,8 @@ bool PgStatement::readRow(Result r)
 void PgStatement::endStream()
 {
     if (!streaming_) return;
-    while (PGresult* x = PQgetResult(c_.raw())) PQclear(x);
+    while (Result x = Result(PQgetResult(c_.raw()))) {
+    }
     streaming_ = false;
     c_.streamEnded(this);
 }

@@ -1,34 +1,35 @@
 #include "PgLedger.h"
 
-#include "PgConnection.h"
 #include "PgRoutines.h"
 #include "PgSchema.h"
 
 #include "DemoData.h"
 #include "platform/server/LedgerSchema.h"
+#include "platform/data/postgres/PgDriver.h"
+#include "postgres/PgHandle.h"
 
 #include <QThread>
-#include <memory>
 
 namespace nubra::server {
 
 namespace {
 
-using pg::PgConnection;
-using pg::PgStatementError;
+// The installer speaks through the driver's RAII layer over libpq.
+using PgConnection = data::postgres::PgHandle;
+using data::postgres::PgError;
 
 const QString kRole = QStringLiteral("NUBRA_USER");
 
 class PgDemoWriter final : public DemoWriter {
 public:
-    explicit PgDemoWriter(PgConnection& db) : db_(db) {}
+    explicit PgDemoWriter(const PgConnection& db) : db_(db) {}
     void insert(const char* sql, std::initializer_list<QVariant> args) override
     {
         db_.run(pg::insertStatement(QString::fromUtf8(sql)), QVariantList(args));
     }
 
 private:
-    PgConnection& db_;
+    const PgConnection& db_;
 };
 
 // The role is the cluster's, shared by every ledger in it: another ledger
@@ -42,18 +43,30 @@ bool clusterRace(const QString& sqlState)
     return states.contains(sqlState);
 }
 
-void setUpRole(PgConnection& db, const QString& password)
+// A connection for the installer and the checks: failures to connect in
+// the server's words, server notices (objects that exist already) dropped.
+PgConnection connectLedger(const QString& uri, const QString& password)
+{
+    try {
+        return PgConnection::connect(uri, password, PgConnection::Notices::Drop);
+    } catch (const PgError& e) {
+        throw LedgerError(QStringLiteral("não foi possível conectar ao banco PostgreSQL: %1").arg(e.serverText()));
+    } catch (const data::DatabaseError& e) {
+        throw LedgerError(e.message());
+    }
+}
+
+void setUpRole(const PgConnection& db, const QString& password)
 {
     QString verifier;
     if (!password.isEmpty()) {
         // The verifier is derived here, so the password itself never reaches
         // the server (nor its statement log).
-        const QByteArray secret = password.toUtf8();
-        std::unique_ptr<char, void (*)(void*)> v(PQencryptPasswordConn(db.get(), secret.constData(), "NUBRA_USER", "scram-sha-256"),
-                                                 PQfreemem);
-        if (!v) throw LedgerError(QStringLiteral("não foi possível preparar a senha do papel NUBRA_USER: %1")
-                                      .arg(QString::fromUtf8(PQerrorMessage(db.get())).trimmed()));
-        verifier = QString::fromUtf8(v.get());
+        try {
+            verifier = db.encryptPassword(password, kRole, "scram-sha-256");
+        } catch (const PgError& e) {
+            throw LedgerError(QStringLiteral("não foi possível preparar a senha do papel NUBRA_USER: %1").arg(e.serverText()));
+        }
     }
     const QString role = db.identifier(kRole);
     const QString passwordClause = verifier.isEmpty() ? QString() : QStringLiteral(" PASSWORD ") + db.literal(verifier);
@@ -66,7 +79,7 @@ void setUpRole(PgConnection& db, const QString& password)
             db.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role));
             db.exec(QStringLiteral("RELEASE SAVEPOINT papel"));
             return;
-        } catch (const PgStatementError& e) {
+        } catch (const PgError& e) {
             if (!clusterRace(e.sqlState()) || attempt == 20) throw;
             db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT papel"));
             QThread::msleep(20UL * unsigned(attempt));
@@ -74,7 +87,7 @@ void setUpRole(PgConnection& db, const QString& password)
     }
 }
 
-void grantRole(PgConnection& db)
+void grantRole(const PgConnection& db)
 {
     const QString role = db.identifier(kRole);
     db.exec(QStringLiteral("GRANT USAGE ON SCHEMA nubra, nubra_fis TO %1").arg(role));
@@ -87,7 +100,7 @@ void grantRole(PgConnection& db)
     db.exec(QStringLiteral("GRANT SELECT ON public.dual TO PUBLIC"));
 }
 
-void fixedRows(PgConnection& db)
+void fixedRows(const PgConnection& db)
 {
     for (const ConstraintDef& c : constraints())
         db.run(QStringLiteral("INSERT INTO nubra.\"constraint\" (nome, causa) VALUES ($1, $2)"), {c.name, c.cause});
@@ -98,20 +111,20 @@ void fixedRows(PgConnection& db)
     db.run(QStringLiteral("INSERT INTO nubra.papel (nome) VALUES ($1)"), {kRole});
 }
 
-bool hasLedgerSchemas(PgConnection& db)
+bool hasLedgerSchemas(const PgConnection& db)
 {
     return db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname IN ('nubra', 'nubra_fis') LIMIT 1")).isValid();
 }
 
 } // namespace
 
-bool isPostgresLedger(const QString& serverName) { return pg::isPostgresUri(serverName.trimmed()); }
+bool isPostgresLedger(const QString& serverName) { return data::postgres::isPostgresUri(serverName); }
 
-void createPgLedger(const QString& uri, const CreateOptions& options)
+namespace {
+
+void createIn(const QString& uri, const CreateOptions& options)
 {
-    if (options.schemaVersion != kSchemaVersion)
-        throw LedgerError(QStringLiteral("o banco PostgreSQL só pode ser criado na versão de esquema %1").arg(kSchemaVersion));
-    PgConnection db(uri.trimmed(), options.password);
+    const PgConnection db = connectLedger(uri.trimmed(), options.password);
     // The role check reads the cluster's verifiers (pg_authid) as the
     // owner of its function, which only a superuser may do.
     if (db.scalar(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user")).toString() != QLatin1String("t"))
@@ -145,26 +158,49 @@ void createPgLedger(const QString& uri, const CreateOptions& options)
         db.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         // Everything above is one transaction: nothing stays half-built.
-        PQclear(PQexec(db.get(), "ROLLBACK"));
+        try {
+            db.exec("ROLLBACK");
+        } catch (const data::DataAccessError&) {
+            // The first error tells what went wrong, not the rollback's.
+        }
         throw;
+    }
+}
+
+} // namespace
+
+void createPgLedger(const QString& uri, const CreateOptions& options)
+{
+    if (options.schemaVersion != kSchemaVersion)
+        throw LedgerError(QStringLiteral("o banco PostgreSQL só pode ser criado na versão de esquema %1").arg(kSchemaVersion));
+    try {
+        createIn(uri, options);
+    } catch (const PgError& e) {
+        // PostgreSQL's own words: the installer's failures are no statement
+        // of the system's.
+        throw LedgerError(e.serverText());
     }
 }
 
 LedgerCheck inspectPgLedger(const QString& uri, const QString& password)
 {
     LedgerCheck check;
-    std::unique_ptr<PgConnection> db;
+    PgConnection db;
     try {
-        db = std::make_unique<PgConnection>(uri.trimmed(), password);
+        db = connectLedger(uri.trimmed(), password);
     } catch (const LedgerError&) {
         check.state = LedgerState::Unreadable;
         return check;
     }
-    if (!db->scalar(QStringLiteral("SELECT to_regprocedure('nubra.versao_esquema()')")).isValid()) {
-        check.state = LedgerState::NotLedger;
-        return check;
+    try {
+        if (!db.scalar(QStringLiteral("SELECT to_regprocedure('nubra.versao_esquema()')")).isValid()) {
+            check.state = LedgerState::NotLedger;
+            return check;
+        }
+        check.version = db.scalar(QStringLiteral("SELECT nubra.versao_esquema()")).toInt();
+    } catch (const PgError& e) {
+        throw LedgerError(e.serverText());
     }
-    check.version = db->scalar(QStringLiteral("SELECT nubra.versao_esquema()")).toInt();
     check.state = check.version == kSchemaVersion ? LedgerState::Ok : LedgerState::OtherVersion;
     return check;
 }
@@ -172,7 +208,7 @@ LedgerCheck inspectPgLedger(const QString& uri, const QString& password)
 void requirePgLedger(const QString& uri, const QString& password)
 {
     // A connection failure says why in libpq's words.
-    { PgConnection probe(uri.trimmed(), password); }
+    connectLedger(uri.trimmed(), password);
     const LedgerCheck c = inspectPgLedger(uri, password);
     switch (c.state) {
     case LedgerState::Ok: return;
