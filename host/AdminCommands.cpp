@@ -85,7 +85,7 @@ int runSqlCommand(const QStringList& args)
     if (pos.size() > 1) return usage(QStringLiteral("passe os comandos como um único argumento (entre aspas)"));
     const QString path = parser.value(banco);
     try {
-        server::requireLedger(path);
+        server::requireLedger(path, ledgerPassword());
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }

@@ -159,8 +159,12 @@ int runGui(int argc, char** argv, const GuiOptions& options)
     std::unique_ptr<data::Database> db;
     QString ledger;
     try {
-        ledger = options.banco.isEmpty() ? defaultLedger() : options.banco;
-        server::requireLedger(ledger);
+        // --banco, else the deployment's ledger ("SERVER NAME": NUBRA_SERVER_NAME /
+        // [banco] servidor, a file or a postgresql:// URI), else the user's own file.
+        ledger = options.banco;
+        if (ledger.isEmpty()) ledger = settings::value(settings::Key::ServerName).value_or(QString()).trimmed();
+        if (ledger.isEmpty()) ledger = defaultLedger();
+        server::requireLedger(ledger, ledgerPassword());
         db = std::make_unique<data::Database>(QStringLiteral("Nubra_Host"));
         const QString serverName = ledgerServerName(ledger);
         db->setParams(ledgerParams(serverName));

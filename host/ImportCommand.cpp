@@ -202,7 +202,7 @@ int runImportCommand(const QStringList& args)
     if (parser.isSet(filial) && parser.isSet(filialArquivo)) return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
     if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo PDF do relatório"));
     try {
-        server::requireLedger(parser.value(banco));
+        server::requireLedger(parser.value(banco), ledgerPassword());
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }

@@ -21,11 +21,13 @@ inline QString ledgerServerName(const QString& banco)
     return data::postgres::isPostgresUri(banco) ? banco.trimmed() : QFileInfo(banco).absoluteFilePath();
 }
 
+// The PostgreSQL password of the deployment (empty: libpq's password file).
+inline QString ledgerPassword() { return settings::value(settings::Key::Password).value_or(QString()); }
+
 inline QStringList ledgerParams(const QString& serverName)
 {
     QStringList params{QStringLiteral("SERVER NAME=") + serverName};
-    if (data::postgres::isPostgresUri(serverName))
-        params << QStringLiteral("PASSWORD=") + settings::value(settings::Key::Password).value_or(QString());
+    if (data::postgres::isPostgresUri(serverName)) params << QStringLiteral("PASSWORD=") + ledgerPassword();
     return params;
 }
 

@@ -170,9 +170,9 @@ QString hashRolePassword(const QString& password, const QByteArray& salt, int it
         QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32).toHex());
 }
 
-LedgerCheck inspectLedger(const QString& path)
+LedgerCheck inspectLedger(const QString& path, const QString& password)
 {
-    if (isPostgresLedger(path)) return inspectPgLedger(path);
+    if (isPostgresLedger(path)) return inspectPgLedger(path, password);
     LedgerCheck check;
     const QFileInfo info(path);
     if (!info.exists()) return check;
@@ -205,9 +205,9 @@ LedgerCheck inspectLedger(const QString& path)
     return check;
 }
 
-void requireLedger(const QString& path)
+void requireLedger(const QString& path, const QString& password)
 {
-    if (isPostgresLedger(path)) return requirePgLedger(path);
+    if (isPostgresLedger(path)) return requirePgLedger(path, password);
     const LedgerCheck c = inspectLedger(path);
     switch (c.state) {
     case LedgerState::Ok: return;

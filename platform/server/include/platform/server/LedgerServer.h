@@ -39,12 +39,14 @@ struct LedgerCheck {
     int version = 0;
 };
 
-// What a file is, without changing it.
-LedgerCheck inspectLedger(const QString& path);
+// What a file (or a postgresql:// database) is, without changing it. The
+// password is for a PostgreSQL database only (the deployment's NUBRA_PASSWORD;
+// libpq's password file serves without one).
+LedgerCheck inspectLedger(const QString& path, const QString& password = QString());
 // Throws LedgerError with a clear message unless the file is a ledger of
 // this schema version; a ledger of an older version that can be migrated is
 // migrated in place (in one transaction) first.
-void requireLedger(const QString& path);
+void requireLedger(const QString& path, const QString& password = QString());
 
 // Derives the stored form of a role password (PBKDF2-SHA256, hex).
 QString hashRolePassword(const QString& password, const QByteArray& salt, int iterations);
