@@ -72,7 +72,10 @@ TEST_F(ErrorWindow, ShowsTheServersPortugueseTextWithCrLfAndCopiesBothTexts)
         raw = w.sMensagemTecnica;
         memo = w.memoText();
         EXPECT_TRUE(w.isModal());
-        EXPECT_EQ(QGuiApplication::focusObject(), w.Memo1);
+        // The window's own focus child: the application's focus object stays
+        // empty until the offscreen window is activated, which can come late
+        // on a loaded machine.
+        EXPECT_EQ(w.focusWidget(), w.Memo1);
         w.Copiarinformaestcnicas1->trigger();
         clip = toolkit::clipboardText();
     });
