@@ -164,6 +164,9 @@ QByteArray TestLedger::checksum() const
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const char* table : kTables) {
+        // PostgreSQL keeps its sequences natively, without the embedded
+        // ledger's table of them.
+        if (backend_ == Backend::Postgres && qstrcmp(table, "nubra.sequencia") == 0) continue;
         QList<QByteArray> rows;
         eachRow(*this, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table), [&](const data::Query& q) {
             QByteArray row;

@@ -248,6 +248,20 @@ TEST_P(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
     }
 }
 
+// Every test ledger is a copy: what one test writes never reaches the next
+// test's ledger (nor the template both come from).
+TEST_P(ServerTest, EachTestLedgerIsACopyOfItsOwn)
+{
+    const QByteArray demo = ledger.checksum();
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (1, 1, 2, '2026-11-30', 5)"));
+    EXPECT_NE(ledger.checksum(), demo);
+    const test::TestLedger next(GetParam());
+    EXPECT_NE(next.serverName(), ledger.serverName());
+    EXPECT_EQ(next.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+    EXPECT_EQ(next.checksum(), demo);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 
 TEST(LedgerFile, ChecksTellWhatAFileIs)
