@@ -246,6 +246,15 @@ TEST_P(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
         q.open();
         EXPECT_EQ(q.field(0).asString(), QString::fromUtf8(c.shown)) << c.raw;
     }
+    // Nothing to translate stays nothing (the empty text is null too).
+    for (const bool empty : {false, true}) {
+        Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        if (empty) q.paramByName(QStringLiteral("1")).setAsString(QString());
+        else q.paramByName(QStringLiteral("1")).setNull(data::DataType::Text);
+        q.open();
+        EXPECT_TRUE(q.field(0).isNull()) << empty;
+    }
 }
 
 // Every test ledger is a copy: what one test writes never reaches the next
