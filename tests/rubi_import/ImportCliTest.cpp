@@ -52,7 +52,17 @@ protected:
     QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
 };
 
-TEST_F(ImportCli, CleanExampleWritesItsEntryAndItems)
+// The end-to-end cases that write, on every backend.
+class ImportCliOn : public ::testing::TestWithParam<nubra::test::Backend> {
+protected:
+    nubra::test::TestLedger ledger{GetParam()};
+    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
+    QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Backends, ImportCliOn, ::testing::ValuesIn(nubra::test::kBackends), nubra::test::backendParamName);
+
+TEST_P(ImportCliOn, CleanExampleWritesItsEntryAndItems)
 {
     const CliRun r = nubraImport(base(example("rubi-folha-novembro-2026.txt")) << QStringLiteral("--filial-do-arquivo"));
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
@@ -78,7 +88,7 @@ TEST_F(ImportCli, CleanExampleWritesItsEntryAndItems)
     EXPECT_EQ(filiais, (QList<qint64>{0, 11, 12}));
 }
 
-TEST_F(ImportCli, InconsistentExampleWritesNothingAndListsEveryRow)
+TEST_P(ImportCliOn, InconsistentExampleWritesNothingAndListsEveryRow)
 {
     const CliRun r = nubraImport(base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--json"));
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
@@ -117,7 +127,7 @@ TEST_F(ImportCli, InconsistentExampleWritesNothingAndListsEveryRow)
     EXPECT_EQ(r.err, QStringLiteral("Falha na importação, verifique e tente novamente!\n"));
 }
 
-TEST_F(ImportCli, WriteTheServerRejectsIsReportedAndLeavesTheLedgerUnchanged)
+TEST_P(ImportCliOn, WriteTheServerRejectsIsReportedAndLeavesTheLedgerUnchanged)
 {
     nubra::test::RubiLine open, closed;
     closed.data = QStringLiteral("31122025");  // company 1 is closed up to this day
@@ -132,7 +142,7 @@ TEST_F(ImportCli, WriteTheServerRejectsIsReportedAndLeavesTheLedgerUnchanged)
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 0);
 }
 
-TEST_F(ImportCli, SameFileTwiceGivesTwoIndependentRuns)
+TEST_P(ImportCliOn, SameFileTwiceGivesTwoIndependentRuns)
 {
     const QString file = write(QStringLiteral("duas-vezes.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
     EXPECT_EQ(nubraImport(base(file)).status, 0);
@@ -180,7 +190,7 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
     }
 }
 
-TEST_F(ImportCli, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
+TEST_P(ImportCliOn, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
 {
     const QString pdf = QDir(ledger.dir()).filePath(QStringLiteral("relatorio.pdf"));
     const CliRun r = nubraImport(base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--relatorio") << pdf);

@@ -26,7 +26,8 @@ struct Options {
     bool porLinha = false;
 };
 
-class Validation : public test::ImportFixture {
+// Every case on every backend: the checks read the ledger's registers.
+class Validation : public test::BackendImportFixture {
 protected:
 
     // Validates the lines; a clean file is then written.
@@ -58,7 +59,7 @@ struct RowCase {
     std::vector<Inconsistency> rows;  // line 1 of a one-line file
 };
 
-TEST_F(Validation, EachProblemBecomesItsRow)
+TEST_P(Validation, EachProblemBecomesItsRow)
 {
     const RowCase cases[] = {
         {"clean", L{}, {}, {}},
@@ -126,7 +127,7 @@ TEST_F(Validation, EachProblemBecomesItsRow)
 
 // Under a point as regional separator the file's amounts still convert, and
 // the amount shown in a message is written with the point.
-TEST_F(Validation, AmountsConvertUnderAnyRegionalSeparatorAndShowItsOwn)
+TEST_P(Validation, AmountsConvertUnderAnyRegionalSeparatorAndShowItsOwn)
 {
     const test::ScopedEnv point("NUBRA_DECIMAL_SEPARATOR", ".");
     toolkit::reloadFormatSettings();
@@ -136,7 +137,7 @@ TEST_F(Validation, AmountsConvertUnderAnyRegionalSeparatorAndShowItsOwn)
     EXPECT_DOUBLE_EQ(engine.lancamentos()[0].valor, 2500.0);
 }
 
-TEST_F(Validation, RowsKeepLineNumbersAcrossTheFile)
+TEST_P(Validation, RowsKeepLineNumbersAcrossTheFile)
 {
     const auto rows = validate({L{}, with([](L& l) { l.historico = 999; }), L{}, with([](L& l) { l.debito = 9999; })});
     ASSERT_EQ(rows.size(), 2u);
@@ -144,7 +145,7 @@ TEST_F(Validation, RowsKeepLineNumbersAcrossTheFile)
     EXPECT_EQ(rows[1].linha, 4);
 }
 
-TEST_F(Validation, BranchesOnTheItems)
+TEST_P(Validation, BranchesOnTheItems)
 {
     // From the file: the company's own code is the head office (no branch).
     validate({with([](L& l) { l.filial = 1; }), with([](L& l) { l.filial = 2; }), with([](L& l) { l.filial = 3; })}, {1, true, false});
@@ -159,7 +160,7 @@ TEST_F(Validation, BranchesOnTheItems)
     EXPECT_EQ(engine.itens()[0].id_filial, 11);
 }
 
-TEST_F(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
+TEST_P(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
 {
     const std::vector<L> lines = {with([](L& l) { l.complemento = QStringLiteral("PRIMEIRA"); }),
                                   with([](L& l) { l.historico = 105; l.valor = QStringLiteral("000000000000010000"); }),
@@ -177,7 +178,7 @@ TEST_F(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
     EXPECT_EQ(engine.itens()[4].linha, 3);
 }
 
-TEST_F(Validation, PerLineEntriesCarryTheirOwnLine)
+TEST_P(Validation, PerLineEntriesCarryTheirOwnLine)
 {
     const std::vector<L> lines = {L{}, with([](L& l) { l.historico = 105; l.valor = QStringLiteral("000000000000010000"); }), L{}};
     rubi::ImportRequest r;
@@ -190,7 +191,7 @@ TEST_F(Validation, PerLineEntriesCarryTheirOwnLine)
     EXPECT_NE(engine.lancamentos()[0].id_lancamento_contabil, engine.lancamentos()[1].id_lancamento_contabil);
 }
 
-TEST_F(Validation, EmptiesTheServersImportTableOnce)
+TEST_P(Validation, EmptiesTheServersImportTableOnce)
 {
     {
         data::Query q(QStringLiteral("Data_Base"));
@@ -203,5 +204,7 @@ TEST_F(Validation, EmptiesTheServersImportTableOnce)
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Validation, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 
 } // namespace

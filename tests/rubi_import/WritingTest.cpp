@@ -1,5 +1,6 @@
 // Writing the entries and items: one transaction, every failure reported as
-// "Erro Interno" with the constraint's stored cause, and nothing left behind.
+// "Erro Interno" with the constraint's stored cause, and nothing left behind;
+// on every backend.
 
 #include "support/ImportFixture.h"
 #include "support/RubiLines.h"
@@ -20,7 +21,7 @@ using L = test::RubiLine;
 
 namespace {
 
-class Writing : public test::ImportFixture {
+class Writing : public test::BackendImportFixture {
 protected:
 
     void run(const std::vector<L>& lines, bool porLinha)
@@ -41,7 +42,7 @@ protected:
     }
 };
 
-TEST_F(Writing, CleanFileIsCommittedWithEveryItem)
+TEST_P(Writing, CleanFileIsCommittedWithEveryItem)
 {
     L second;
     second.data = QStringLiteral("01122026");
@@ -79,7 +80,7 @@ TEST_F(Writing, CleanFileIsCommittedWithEveryItem)
     EXPECT_EQ(items.field(1).asInteger(), 102101);
 }
 
-TEST_F(Writing, RejectedEntryRollsEverythingBackAndReportsEachFailure)
+TEST_P(Writing, RejectedEntryRollsEverythingBackAndReportsEachFailure)
 {
     // Company 1 has closed its books up to 31/12/2025: the server refuses line 2's entry.
     L closed;
@@ -102,7 +103,7 @@ TEST_F(Writing, RejectedEntryRollsEverythingBackAndReportsEachFailure)
     EXPECT_FALSE(db->inTransaction());
 }
 
-TEST_F(Writing, OpenTransactionOfTheConnectionIsRolledBackFirst)
+TEST_P(Writing, OpenTransactionOfTheConnectionIsRolledBackFirst)
 {
     db->startTransaction();
     data::Query q(QStringLiteral("Data_Base"));
@@ -114,7 +115,7 @@ TEST_F(Writing, OpenTransactionOfTheConnectionIsRolledBackFirst)
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
 }
 
-TEST_F(Writing, AnErrorThatEscapesLeavesNothingWritten)
+TEST_P(Writing, AnErrorThatEscapesLeavesNothingWritten)
 {
     if (!data::testing::supports(ledger.params(), data::testing::Capability::SchemaTampering))
         GTEST_SKIP() << "the ledger's backend takes no schema changes from a test";
@@ -130,5 +131,7 @@ TEST_F(Writing, AnErrorThatEscapesLeavesNothingWritten)
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, Writing, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 
 } // namespace

@@ -23,19 +23,26 @@ private:
     const char* name_;
 };
 
-class AfterConnect : public ShellFixture {
+template <class Fixture>
+class AfterConnectOn : public Fixture {
 protected:
     // Database1 opens its own connection (no host handle adopted).
     void useOwnConnection(const QString& defaultCompany)
     {
-        QStringList params = ledger.params();
+        QStringList params = this->ledger.params();
         if (!defaultCompany.isNull()) params << QStringLiteral("DEFAULT COMPANY=") + defaultCompany;
-        database1().setParams(params);
+        this->database1().setParams(params);
     }
     EnvSetting settingsFile{"NUBRA_SETTINGS_FILE", "/nonexistent/nubra.ini"};
 };
+// The role and the company on each backend; what builds a ledger of its own
+// (another role password) only on the embedded one, since a PostgreSQL role
+// is the whole cluster's.
+using AfterConnect = AfterConnectOn<ShellFixture>;
+using AfterConnectBackend = AfterConnectOn<BackendShellFixture>;
+INSTANTIATE_TEST_SUITE_P(Backends, AfterConnectBackend, ::testing::ValuesIn(kBackends), backendParamName);
 
-TEST_F(AfterConnect, SetsTheRoleAndTheDefaultCompany)
+TEST_P(AfterConnectBackend, SetsTheRoleAndTheDefaultCompany)
 {
     EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
     EnvSetting password("NUBRA_ROLE_PASSWORD", kTestRolePassword);
@@ -52,7 +59,7 @@ TEST_F(AfterConnect, SetsTheRoleAndTheDefaultCompany)
     }
 }
 
-TEST_F(AfterConnect, AWrongRolePasswordFailsTheConnection)
+TEST_P(AfterConnectBackend, AWrongRolePasswordFailsTheConnection)
 {
     EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
     EnvSetting password("NUBRA_ROLE_PASSWORD", "Outra_Senha");
@@ -61,7 +68,7 @@ TEST_F(AfterConnect, AWrongRolePasswordFailsTheConnection)
     EXPECT_FALSE(database1().connected());
 }
 
-TEST_F(AfterConnect, RoleSettingsThatCannotBeQuotedNamesAreRefused)
+TEST_P(AfterConnectBackend, RoleSettingsThatCannotBeQuotedNamesAreRefused)
 {
     const struct {
         QByteArray role;
@@ -96,7 +103,7 @@ TEST_F(AfterConnect, RoleSettingsThatCannotBeQuotedNamesAreRefused)
 
 // Quoted, a setting is one name whatever it holds: the role and the password
 // are only ever compared, never read as more of the statement.
-TEST_F(AfterConnect, HostileRoleSettingsAreComparedAsNames)
+TEST_P(AfterConnectBackend, HostileRoleSettingsAreComparedAsNames)
 {
     const struct {
         QByteArray role;

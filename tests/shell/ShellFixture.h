@@ -1,6 +1,7 @@
 #pragma once
 // A started library over a fresh demo ledger, with the host's connection
-// open beside it and message boxes recorded.
+// open beside it and message boxes recorded; ShellFixture on SQLite,
+// BackendShellFixture on each backend (TEST_P over kBackends).
 
 #include "shell/Library.h"
 #include "common/U_NUBRA.h"
@@ -9,18 +10,23 @@
 
 #include "platform/data/Query.h"
 
+#include <type_traits>
+
 namespace nubra::test {
 
-class ShellFixture : public ::testing::Test {
+template <class TestBase>
+class ShellFixtureOn : public TestBase {
 protected:
     void SetUp() override
     {
+        if (this->IsSkipped()) return;
         shell::startUp();
         host = ledger.database(QStringLiteral("Host"));
         host->open();
     }
     void TearDown() override
     {
+        if (!ledger.available()) return;
         shell::LibExit();
         shell::shutDown();
         EXPECT_TRUE(visibleWindows().empty()) << "a window was left open";
@@ -70,9 +76,18 @@ protected:
     }
     data::Database& database1() { return *shell::DataModule_Library->Database1; }
 
+    static Backend backend()
+    {
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Backend>, TestBase>) return TestBase::GetParam();
+        else return Backend::Sqlite;
+    }
+
     RecordedMessages messages;
-    TestLedger ledger;
+    TestLedger ledger{backend()};
     std::unique_ptr<data::Database> host;
 };
+
+using ShellFixture = ShellFixtureOn<::testing::Test>;
+using BackendShellFixture = ShellFixtureOn<::testing::TestWithParam<Backend>>;
 
 } // namespace nubra::test

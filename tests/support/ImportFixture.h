@@ -12,13 +12,25 @@
 
 namespace nubra::test {
 
-class ImportFixture : public ::testing::Test {
-protected:
+struct ImportParts {
+    explicit ImportParts(Backend backend) : ledger(backend) {}
     BrazilianFormat format;
     TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     RecordingImportView view;
     rubi::ImportacaoLancamentoContabilRubi engine{view};
+};
+
+class ImportFixture : public ::testing::Test, protected ImportParts {
+protected:
+    ImportFixture() : ImportParts(Backend::Sqlite) {}
+};
+
+// The same on each backend: INSTANTIATE_TEST_SUITE_P(Backends, X,
+// ::testing::ValuesIn(kBackends), backendParamName).
+class BackendImportFixture : public ::testing::TestWithParam<Backend>, protected ImportParts {
+protected:
+    BackendImportFixture() : ImportParts(GetParam()) {}
 };
 
 } // namespace nubra::test

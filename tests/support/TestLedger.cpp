@@ -1,4 +1,5 @@
 #include "TestLedger.h"
+#include "PgTestDatabase.h"
 
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
@@ -6,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 #include <algorithm>
 #include <stdexcept>
@@ -29,6 +31,42 @@ QString templateFile(bool demo)
     const QString path = templates.filePath(demo ? QStringLiteral("demo.db") : QStringLiteral("empty.db"));
     if (!QFile::exists(path)) server::createLedger(path, options(demo, server::kSchemaVersion));
     return path;
+}
+
+// The template database of the demo (or empty) ledger on the test cluster,
+// built by the first test process that needs it. Its name carries this test
+// program's build, so a cluster kept between builds never hands out a ledger
+// of an older server; processes running side by side (ctest -j) take turns
+// through an advisory lock, and a template is renamed into place only once
+// complete.
+QString pgTemplate(bool demo)
+{
+    static QString made[2];
+    QString& name = made[demo ? 1 : 0];
+    if (!name.isEmpty()) return name;
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    const QByteArray build = exe.canonicalFilePath().toUtf8() + QByteArray::number(exe.size()) +
+                             QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + QByteArray::number(server::kSchemaVersion);
+    const QString key = QString::fromLatin1(QCryptographicHash::hash(build, QCryptographicHash::Sha1).toHex().left(16));
+    const QString wanted = QStringLiteral("nubra_tpl_%1_%2").arg(demo ? QStringLiteral("demo") : QStringLiteral("vazio"), key);
+
+    PgClient admin(PgTestDatabase::clusterUri());
+    admin.exec(QStringLiteral("SELECT pg_advisory_lock(hashtext('%1'))").arg(wanted));
+    try {
+        if (admin.value(QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = $1"), {wanted}) == QStringLiteral("0")) {
+            const QString building = wanted + QStringLiteral("_p") + QString::number(::getpid());
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
+            admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(building));
+            server::createLedger(PgTestDatabase::uriOf(building), options(demo, server::kSchemaVersion));
+            admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, wanted));
+        }
+    } catch (...) {
+        admin.run(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+        throw;
+    }
+    admin.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    name = wanted;
+    return name;
 }
 
 // Every table of the ledger, as the server's SQL names them.
@@ -69,6 +107,27 @@ TestLedger::TestLedger(bool demo, int schemaVersion)
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+TestLedger::TestLedger(Backend backend, bool demo) : backend_(backend)
+{
+    if (backend == Backend::Sqlite) {
+        server::install();
+        path_ = dir_.filePath(QStringLiteral("ledger.db"));
+        if (!QFile::copy(templateFile(demo), path_)) throw std::runtime_error("cannot copy the template ledger");
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
+        return;
+    }
+    if (PgTestDatabase::clusterUri().isEmpty()) {
+        if (PgTestDatabase::required()) throw std::runtime_error("NUBRA_REQUIRE_PG=1 but NUBRA_TEST_PG_URI is not set");
+        [] { GTEST_SKIP() << "NUBRA_TEST_PG_URI is not set: PostgreSQL tests skipped"; }();
+        return;
+    }
+    server::install();
+    pg_ = std::make_unique<PgTestDatabase>(pgTemplate(demo));
+    path_ = pg_->uri();
+}
+
+TestLedger::~TestLedger() = default;
+
 QStringList TestLedger::params() const { return {QStringLiteral("SERVER NAME=") + serverName()}; }
 
 std::unique_ptr<data::Database> TestLedger::database(const QString& alias, data::Session& session) const
@@ -105,6 +164,9 @@ QByteArray TestLedger::checksum() const
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const char* table : kTables) {
+        // PostgreSQL keeps its sequences natively, without the embedded
+        // ledger's table of them.
+        if (backend_ == Backend::Postgres && qstrcmp(table, "nubra.sequencia") == 0) continue;
         QList<QByteArray> rows;
         eachRow(*this, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table), [&](const data::Query& q) {
             QByteArray row;

@@ -17,10 +17,6 @@
 
 namespace nubra::test {
 
-enum class Backend { Sqlite, Postgres };
-
-inline const char* backendName(Backend b) { return b == Backend::Sqlite ? "Sqlite" : "Postgres"; }
-
 // The demo tables the cases read, copied with their rows in file order (so
 // that the row identities count 1, 2, ... on both backends).
 inline void copyDemoTables(PgTestDatabase& pg)

@@ -3,7 +3,8 @@
 // as the triggers of the first schema did. Every constraint of those tables
 // has a case here, in the import's own statement forms (a block drawing the
 // item id from the sequence) and inside a write transaction, which survives
-// the refusal with nothing of the refused row in it.
+// the refusal with nothing of the refused row in it. Every case runs on every
+// backend.
 
 #include "support/TestLedger.h"
 
@@ -12,6 +13,7 @@
 #include "platform/server/LedgerSchema.h"
 
 #include <QSet>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace nubra;
@@ -72,14 +74,19 @@ const RefusalCase kRefusals[] = {
      "ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_VALR) violated"},
 };
 
-class NativeConstraintTest : public ::testing::TestWithParam<RefusalCase> {
+class NativeConstraintTest : public ::testing::TestWithParam<std::tuple<test::Backend, RefusalCase>> {
 protected:
     void SetUp() override
     {
+        if (IsSkipped()) return;
         exec("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
              "VALUES (1, 1, 2, '2026-11-30', 5)");
         exec("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
              "VALUES (1, 203101, 1, 'D', 5)");
+        // Item 1 came from the sequence, as on a ledger in use: the cases'
+        // draws never collide with it (a fresh PostgreSQL sequence would
+        // hand out 1 first and the key's refusal would hide the case's own).
+        exec("SELECT nubra_fis.sq_item_lancamento_contabil.nextval FROM dual");
     }
     void exec(const char* sql)
     {
@@ -105,15 +112,17 @@ protected:
         return q.field(0).asInteger();
     }
 
-    test::TestLedger ledger;
+    static const RefusalCase& refusal() { return std::get<1>(GetParam()); }
+
+    test::TestLedger ledger{std::get<0>(GetParam())};
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
 };
 
 TEST_P(NativeConstraintTest, RefusedInsertNamesItsConstraint)
 {
-    const auto [message, code] = errorOf(GetParam().statement);
-    EXPECT_EQ(message, QString::fromUtf8(GetParam().message));
-    EXPECT_EQ(code, QString::fromUtf8(GetParam().message).mid(4, 5).toInt());
+    const auto [message, code] = errorOf(refusal().statement);
+    EXPECT_EQ(message, QString::fromUtf8(refusal().message));
+    EXPECT_EQ(code, QString::fromUtf8(refusal().message).mid(4, 5).toInt());
     // The diagnosis left nothing behind.
     EXPECT_EQ(count("nubra_fis.lancamento_contabil"), 1);
     EXPECT_EQ(count("nubra_fis.item_lancamento_contabil"), 1);
@@ -124,7 +133,7 @@ TEST_P(NativeConstraintTest, InsideATransactionTheRefusalKeepsTheTransactionAndI
     db->startTransaction();
     exec("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
          "VALUES (50, 1, 2, '2026-11-30', 5)");
-    EXPECT_EQ(errorOf(GetParam().statement).first, QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(errorOf(refusal().statement).first, QString::fromUtf8(refusal().message));
     EXPECT_TRUE(db->inTransaction());
     EXPECT_EQ(count("nubra_fis.lancamento_contabil"), 2);
     EXPECT_EQ(count("nubra_fis.item_lancamento_contabil"), 1);
@@ -133,8 +142,10 @@ TEST_P(NativeConstraintTest, InsideATransactionTheRefusalKeepsTheTransactionAndI
     EXPECT_EQ(count("nubra_fis.lancamento_contabil"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(HotTables, NativeConstraintTest, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(HotTables, NativeConstraintTest, ::testing::Combine(::testing::ValuesIn(test::kBackends), ::testing::ValuesIn(kRefusals)),
+                         [](const ::testing::TestParamInfo<std::tuple<test::Backend, RefusalCase>>& info) {
+                             return std::string(test::backendName(std::get<0>(info.param))) + '_' + std::get<1>(info.param).name;
+                         });
 
 TEST(NativeConstraintCatalogue, EveryConstraintOfTheNativeTablesHasACase)
 {

@@ -2,7 +2,7 @@
 // A demo ledger in a database of its own in the test cluster, built by the
 // server's installer, with an administrator's connection to it.
 
-#include "PgTestDatabase.h"
+#include "support/PgTestDatabase.h"
 
 #include "platform/server/LedgerServer.h"
 #include "support/TestLedger.h"

@@ -1,6 +1,7 @@
 // A read transaction holds one snapshot for a run of lookups; sequence values
 // drawn inside it are reserved for good through the server's second
-// connection, so they never repeat, whoever draws or writes meanwhile.
+// connection, so they never repeat, whoever draws or writes meanwhile. On
+// every backend.
 
 #include "support/TestLedger.h"
 
@@ -14,7 +15,7 @@ using data::Query;
 
 namespace {
 
-class ReadTransactionTest : public ::testing::Test {
+class ReadTransactionTest : public ::testing::TestWithParam<test::Backend> {
 protected:
     qint64 scalar(const QString& sql, const QString& alias = QStringLiteral("Data_Base"))
     {
@@ -30,7 +31,7 @@ protected:
         q.execSQL();
     }
 
-    test::TestLedger ledger;
+    test::TestLedger ledger{GetParam()};
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     std::unique_ptr<data::Database> other = ledger.database(QStringLiteral("OTHER"));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil");
@@ -38,7 +39,7 @@ protected:
                                          "VALUES (%1, 1, 2, '2026-11-30', 5)");
 };
 
-TEST_F(ReadTransactionTest, LookupsReadOneSnapshotUntilTheScopeEnds)
+TEST_P(ReadTransactionTest, LookupsReadOneSnapshotUntilTheScopeEnds)
 {
     {
         data::ReadTransaction read(*db);
@@ -51,7 +52,7 @@ TEST_F(ReadTransactionTest, LookupsReadOneSnapshotUntilTheScopeEnds)
     EXPECT_EQ(scalar(count), 1);
 }
 
-TEST_F(ReadTransactionTest, AnOpenTransactionServesAndStaysOpen)
+TEST_P(ReadTransactionTest, AnOpenTransactionServesAndStaysOpen)
 {
     db->startTransaction();
     exec(entry.arg(2), QStringLiteral("Data_Base"));
@@ -64,7 +65,7 @@ TEST_F(ReadTransactionTest, AnOpenTransactionServesAndStaysOpen)
     EXPECT_EQ(scalar(count), 0);
 }
 
-TEST_F(ReadTransactionTest, SequenceValuesDrawnInsideNeverRepeatAndStayUsedUp)
+TEST_P(ReadTransactionTest, SequenceValuesDrawnInsideNeverRepeatAndStayUsedUp)
 {
     const QString next = QStringLiteral("SELECT nubra_fis.sq_lancamento_contabil.NEXTVAL FROM DUAL");
     QSet<qint64> seen;
@@ -94,7 +95,7 @@ TEST_F(ReadTransactionTest, SequenceValuesDrawnInsideNeverRepeatAndStayUsedUp)
 // A lookup left open after the scope (as the window's branch query is) must
 // not hold the scope's snapshot: the values reserved meanwhile through the
 // second connection made it old, and a write transaction could not start.
-TEST_F(ReadTransactionTest, ALookupLeftOpenDoesNotKeepTheSnapshotFromWriting)
+TEST_P(ReadTransactionTest, ALookupLeftOpenDoesNotKeepTheSnapshotFromWriting)
 {
     Query branch(QStringLiteral("Data_Base"));
     branch.setSql(QStringLiteral("SELECT id_filial FROM nubra_fis.filial WHERE id_filial = :id"));
@@ -110,5 +111,7 @@ TEST_F(ReadTransactionTest, ALookupLeftOpenDoesNotKeepTheSnapshotFromWriting)
     db->commit();
     EXPECT_EQ(scalar(count), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReadTransactionTest, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 
 } // namespace

@@ -1,6 +1,7 @@
-// The embedded ledger server: named constraints and their causes, the
-// accounting check with grava/zera, the role, the clock, package state per
-// connection, error texts, and the file checks.
+// The ledger server as the system sees it through the data layer, on every
+// backend from one source: named constraints and their causes, the accounting
+// check with grava/zera, the role, the clock, package state per connection,
+// sequences and error texts. The file checks are the embedded ledger's own.
 
 #include "support/TestLedger.h"
 
@@ -21,9 +22,9 @@ using data::Query;
 
 namespace {
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public ::testing::TestWithParam<test::Backend> {
 protected:
-    test::TestLedger ledger;
+    test::TestLedger ledger{GetParam()};
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
 
     void exec(const QString& sql, const QString& alias = QStringLiteral("Data_Base"))
@@ -50,7 +51,7 @@ protected:
     }
 };
 
-TEST_F(ServerTest, ConstraintViolationNamesItAndItsCauseIsStored)
+TEST_P(ServerTest, ConstraintViolationNamesItAndItsCauseIsStored)
 {
     exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
                         "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
@@ -69,7 +70,7 @@ TEST_F(ServerTest, ConstraintViolationNamesItAndItsCauseIsStored)
     EXPECT_EQ(cause.field(0).asString(), QStringLiteral("A conta contábil do item não está cadastrada."));
 }
 
-TEST_F(ServerTest, EveryConstraintKindRaisesItsNamedError)
+TEST_P(ServerTest, EveryConstraintKindRaisesItsNamedError)
 {
     exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
                         "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
@@ -99,7 +100,7 @@ TEST_F(ServerTest, EveryConstraintKindRaisesItsNamedError)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra.constraint WHERE LENGTH(nome) <> 12")).toInteger(), 0);
 }
 
-TEST_F(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
+TEST_P(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
 {
     const QString msg = errorOf(QStringLiteral(
         "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
@@ -141,7 +142,7 @@ TEST_F(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
 // Moving an existing entry into the closed period is refused too, and what
 // grava_inconsistencia records is the whole finding: company, date, key,
 // kind, document and a description that says why, longer than a grid cell.
-TEST_F(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
+TEST_P(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
 {
     exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
                         "VALUES (77, 1, 1, '2026-03-05 00:00:00', 'Folha 02/2026', 5)"));
@@ -174,7 +175,7 @@ TEST_F(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
 }
 
-TEST_F(ServerTest, RoleNeedsItsPassword)
+TEST_P(ServerTest, RoleNeedsItsPassword)
 {
     EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE NUBRA_USER IDENTIFIED BY senha_teste1")).startsWith(QLatin1String("ORA-01979")));
     EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE OUTRO IDENTIFIED BY Senha_Teste1")).startsWith(QLatin1String("ORA-01919")));
@@ -194,7 +195,7 @@ TEST(ServerRole, WithoutConfiguredPasswordTheRoleCannotBeEnabled)
     EXPECT_THROW(q.execSQL(), data::DatabaseError);
 }
 
-TEST_F(ServerTest, ClockOffsetShiftsSysdate)
+TEST_P(ServerTest, ClockOffsetShiftsSysdate)
 {
     exec(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '10801' WHERE nome = 'DESLOCAMENTO_RELOGIO'"));
     Query q(QStringLiteral("Data_Base"));
@@ -204,7 +205,7 @@ TEST_F(ServerTest, ClockOffsetShiftsSysdate)
     EXPECT_NEAR(q.fieldByName(QStringLiteral("Data")).asDateTime() - local, 10801.0 / 86400, 2.0 / 86400);
 }
 
-TEST_F(ServerTest, CurrentCompanyIsKeptPerConnection)
+TEST_P(ServerTest, CurrentCompanyIsKeptPerConnection)
 {
     auto other = ledger.database(QStringLiteral("OTHER"));
     exec(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(2); END;"));
@@ -213,7 +214,7 @@ TEST_F(ServerTest, CurrentCompanyIsKeptPerConnection)
     EXPECT_EQ(scalar(QStringLiteral("select NUBRA.PKG_NUBRA.Get_Empresa EMPRESA from dual"), QStringLiteral("OTHER")).toInteger(), 3);
 }
 
-TEST_F(ServerTest, SequencesNeverRepeatAcrossConnections)
+TEST_P(ServerTest, SequencesNeverRepeatAcrossConnections)
 {
     auto other = ledger.database(QStringLiteral("OTHER"));
     const QString next = QStringLiteral("SELECT nubra_fis.sq_lancamento_contabil.NEXTVAL SEQUENCIAL FROM DUAL");
@@ -225,7 +226,7 @@ TEST_F(ServerTest, SequencesNeverRepeatAcrossConnections)
     EXPECT_EQ(seen.size(), 10);
 }
 
-TEST_F(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
+TEST_P(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
 {
     struct Case {
         const char* raw;
@@ -245,7 +246,32 @@ TEST_F(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
         q.open();
         EXPECT_EQ(q.field(0).asString(), QString::fromUtf8(c.shown)) << c.raw;
     }
+    // Nothing to translate stays nothing (the empty text is null too).
+    for (const bool empty : {false, true}) {
+        Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        if (empty) q.paramByName(QStringLiteral("1")).setAsString(QString());
+        else q.paramByName(QStringLiteral("1")).setNull(data::DataType::Text);
+        q.open();
+        EXPECT_TRUE(q.field(0).isNull()) << empty;
+    }
 }
+
+// Every test ledger is a copy: what one test writes never reaches the next
+// test's ledger (nor the template both come from).
+TEST_P(ServerTest, EachTestLedgerIsACopyOfItsOwn)
+{
+    const QByteArray demo = ledger.checksum();
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (1, 1, 2, '2026-11-30', 5)"));
+    EXPECT_NE(ledger.checksum(), demo);
+    const test::TestLedger next(GetParam());
+    EXPECT_NE(next.serverName(), ledger.serverName());
+    EXPECT_EQ(next.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+    EXPECT_EQ(next.checksum(), demo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerTest, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 
 TEST(LedgerFile, ChecksTellWhatAFileIs)
 {
@@ -340,7 +366,7 @@ TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
 namespace {
 
 // Reserved blocks of sequence values never overlap, whatever rolls back.
-TEST_F(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
+TEST_P(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
 {
     auto other = ledger.database(QStringLiteral("OTHER"));
     const QString next = QStringLiteral("SELECT nubra_fis.sq_item_lancamento_contabil.nextval FROM dual");

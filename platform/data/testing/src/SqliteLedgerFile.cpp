@@ -1,7 +1,5 @@
 #include "SqliteLedgerFile.h"
 
-#include "platform/data/testing/Capabilities.h"
-
 #include <QFileInfo>
 #include <stdexcept>
 
@@ -14,14 +12,6 @@ QString ledgerFile(const QStringList& params)
         if (eq > 0 && p.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0) return p.mid(eq + 1);
     }
     return QString();
-}
-
-bool supports(const QStringList& params, Capability)
-{
-    // This build reaches only ledgers of the embedded server, each a file;
-    // every capability holds for them.
-    const QString file = ledgerFile(params);
-    return !file.isEmpty() && QFileInfo(file).isFile();
 }
 
 SqliteLedgerFile::SqliteLedgerFile(const QStringList& params)
