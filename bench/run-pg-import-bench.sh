@@ -4,7 +4,8 @@
 # into a fresh ledger file and RUNS times into a fresh PostgreSQL ledger,
 # alternately, so both see the same machine. Prints both medians and their
 # ratio. Builds nothing: the binaries come from BUILD (a Release build of
-# `nubra` and `bench_gerar_rubi`). Starts and stops a cluster of its own.
+# `nubra` and `bench_gerar_rubi`; GERAR names another generator). Starts and
+# stops a cluster of its own.
 #   LINES=100000 RUNS=5 GROUPING=um bench/run-pg-import-bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,8 @@ LINES=${LINES:-100000}
 RUNS=${RUNS:-5}
 GROUPING=${GROUPING:-um}
 NUBRA="$BUILD/bin/nubra"
-for b in "$NUBRA" "$BUILD/bin/bench_gerar_rubi"; do
+GERAR=${GERAR:-$BUILD/bin/bench_gerar_rubi}
+for b in "$NUBRA" "$GERAR"; do
     [ -x "$b" ] || { echo "falta $b: compile antes (cmake --build $BUILD --target nubra bench_gerar_rubi)" >&2; exit 1; }
 done
 flag=""; [ "$GROUPING" = por-linha ] && flag="--separar-por-conta"
@@ -31,7 +33,7 @@ URI=$(bash scripts/pg-test-cluster.sh start "$CLUSTER")
 db_uri() { printf '%s\n' "$URI" | sed "s|^postgresql:///postgres?|postgresql:///$1?|"; }
 
 "$NUBRA" banco criar --banco "$WORK/modelo.db" --demo >/dev/null 2>&1
-"$BUILD/bin/bench_gerar_rubi" "$LINES" "$WORK/rubi.txt"
+"$GERAR" "$LINES" "$WORK/rubi.txt"
 
 median() { sort -n | awk '{a[NR]=$1} END {print (NR%2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'; }
 timed() { # FILE-FOR-SECONDS COMMAND...
