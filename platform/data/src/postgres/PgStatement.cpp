@@ -7,6 +7,7 @@
 #include "platform/data/DateTime.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace nubra::data::postgres {
 
@@ -72,7 +73,13 @@ void PgStatement::bind(int index, const Value& v)
     switch (v.type()) {
     case DataType::Null: nulls_[i] = true; break;
     case DataType::Integer: values_[i] = QByteArray::number(v.toInteger()); break;
-    case DataType::Float: values_[i] = QByteArray::number(v.toFloat(), 'g', QLocale::FloatingPointShortest); break;
+    case DataType::Float: {
+        // A whole number goes without an exponent: "1e+05" is no bigint.
+        const double d = v.toFloat();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) values_[i] = QByteArray::number(qint64(d));
+        else values_[i] = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        break;
+    }
     case DataType::DateTime: values_[i] = isoFromDays(v.toDateTime()).toUtf8(); break;
     case DataType::Text: {
         const QString t = v.toText();
