@@ -47,22 +47,27 @@ void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linh
     itens_.push_back({linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, char(tipo[0].unicode()), valor});
 }
 
-// Runs one statement of the writing. A refused statement becomes an
-// "Erro Interno" row and the writing goes on, so the report lists every
+// Runs the statements of the writing, one per record (setParams fills run k),
+// sent as a batch: a backend may wait once for several of them, but each
+// outcome is still its own. A refused statement becomes an "Erro Interno" row
+// for its own line and the writing goes on, so the report lists every
 // failure. But after a full disk, an I/O error or lost memory the server may
 // have ended the transaction itself: every later statement would then commit
 // on its own. So after each statement the writing checks that its transaction
 // still stands, and returns false once it is gone: what it wrote went with it.
-bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, data::Query& q, int linha)
+bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, data::Query& q, int runs,
+                                                          const std::function<void(int)>& setParams,
+                                                          const std::function<int(int)>& linha)
 {
-    try {
-        q.execSQL();
-    } catch (const data::DataAccessError& e) {
-        inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), e.message());
-    }
-    if (db.inTransaction()) return true;
-    inserir_inconsistencia(linha, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
-    return false;
+    bool standing = true;
+    q.execSQLBatch(runs, setParams, [&](int k, const data::DataAccessError* e) {
+        if (e) inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), e->message());
+        if (db.inTransaction()) return true;
+        inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), kTransacaoEncerrada);
+        standing = false;
+        return false;
+    });
+    return standing;
 }
 
 void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
@@ -77,19 +82,20 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
     {
         data::Query q(alias_);
         q.setSql(QString::fromUtf8(sql::kGravaLancamento));
-        for (const LancamentoContabil& l : lancamentos_) {
-            ++contador;
+        const double empresa = request_.codigoEmpresa.toFloat();
+        const bool standing = executaNaTransacao(db, q, int(lancamentos_.size()), [&](int k) {
+            const LancamentoContabil& l = lancamentos_[size_t(k)];
+            contador = k + 1;
             q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(l.id_lancamento_contabil);
             q.paramByName(QStringLiteral("id_historico")).setAsFloat(l.id_historico);
-            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(request_.codigoEmpresa.toFloat());
+            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
             if (l.data()) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data());
             else q.paramByName(QStringLiteral("data")).setNull(data::DataType::DateTime);
             q.paramByName(QStringLiteral("documento")).setAsString(textos_.text(l.documento));
             q.paramByName(QStringLiteral("complemento")).setAsString(textos_.text(l.complemento));
             q.paramByName(QStringLiteral("valor")).setAsFloat(l.valor);
-            if (!executaNaTransacao(db, q, contador)) break;
-        }
-        if (db.inTransaction()) gravar_item_lancamento_contabil();
+        }, [](int k) { return k + 1; });
+        if (standing && db.inTransaction()) gravar_item_lancamento_contabil();
         // A commit without a transaction would report success for nothing.
         if (inconsistencias_.empty() && !db.inTransaction())
             inserir_inconsistencia(contador, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
@@ -112,15 +118,15 @@ void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
     data::Database& db = data::Session::defaultSession().database(alias_);
     data::Query q(alias_);
     q.setSql(QString::fromUtf8(sql::kGravaItemLancamento));
-    for (const ItemLancamentoContabil& i : itens_) {
+    executaNaTransacao(db, q, int(itens_.size()), [&](int k) {
+        const ItemLancamentoContabil& i = itens_[size_t(k)];
         q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(i.id_lancamento_contabil);
         q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(i.codigo_conta_contabil);
         q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(i.codigo_objeto_custo);
         q.paramByName(QStringLiteral("id_filial")).setAsFloat(i.id_filial);
         q.paramByName(QStringLiteral("tipo")).setAsString(QString(QLatin1Char(i.tipo)));
         q.paramByName(QStringLiteral("valor")).setAsFloat(i.valor);
-        if (!executaNaTransacao(db, q, i.linha)) break;
-    }
+    }, [&](int k) { return itens_[size_t(k)].linha; });
 }
 
 } // namespace nubra::rubi

@@ -13,6 +13,7 @@
 #include "platform/data/Value.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -83,7 +84,8 @@ private:
     data::Query& filialQuery();
     void lookupFilial(int linha, qint32 codigoFilial, qint32& codigo_filial, qint32& id_filial);
     void semRegistro();
-    bool executaNaTransacao(data::Database& db, data::Query& q, int linha);
+    bool executaNaTransacao(data::Database& db, data::Query& q, int runs, const std::function<void(int)>& setParams,
+                            const std::function<int(int)>& linha);
     void reset(const ImportRequest& request);
 
     ImportView& view_;

@@ -10,11 +10,14 @@
 #include "RubiLayout.h"
 #include "common/Sequencia.h"
 #include "platform/data/Database.h"
+#include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/SilentAbort.h"
 
+#include <exception>
+#include <functional>
 #include <stdexcept>
 
 namespace nubra::rubi {
@@ -52,14 +55,53 @@ const QString kSqlContaDebito = QString::fromUtf8(sql::kContaDebito);
 const QString kSqlContaCredito = QString::fromUtf8(sql::kContaCredito);
 const QString kSequenciaLancamento = QString::fromUtf8(sql::kSequenciaLancamento);
 
-// The account's key for a number of the company; nullopt when there is none.
-std::optional<qint32> lookupConta(data::Query& q, qint32 conta, const data::Value& empresa)
+// Lines read before their lookups are sent: every line still sends its own,
+// but a block's lookups go together and are answered at once.
+constexpr size_t kBloco = 256;
+
+// The answers of one lookup statement for the lines of a block: the key its
+// first row holds (the statements select it first), none for no row, or the
+// lookup's error, thrown where the line reads its answer.
+class Respostas {
+public:
+    // perguntas[i]: the number line i looks up, or none when it asks nothing.
+    void consulta(data::Query& q, const std::vector<std::optional<qint32>>& perguntas, const std::function<void(qint32)>& bind)
+    {
+        respostas_.assign(perguntas.size(), Resposta());
+        linhas_.clear();
+        for (size_t i = 0; i < perguntas.size(); ++i)
+            if (perguntas[i]) linhas_.push_back(i);
+        if (linhas_.empty()) return;
+        q.openBatch(int(linhas_.size()), [&](int k) { bind(*perguntas[linhas_[size_t(k)]]); },
+                    [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
+                        Resposta& r = respostas_[linhas_[size_t(k)]];
+                        if (e) r.erro = std::make_exception_ptr(data::DataAccessError(e->message()));
+                        else if (!rows.empty()) r.chave = qint32(rows.front().at(0).toInteger());
+                        return true;
+                    });
+    }
+
+    std::optional<qint32> resposta(size_t linha) const
+    {
+        const Resposta& r = respostas_.at(linha);
+        if (r.erro) std::rethrow_exception(r.erro);
+        return r.chave;
+    }
+
+private:
+    struct Resposta {
+        std::optional<qint32> chave;
+        std::exception_ptr erro;
+    };
+    std::vector<Resposta> respostas_;
+    std::vector<size_t> linhas_;
+};
+
+// The number a line's field holds, when it converts and is above zero.
+std::optional<qint32> contaPositiva(const QString& line, RubiField field)
 {
-    q.paramByName(QStringLiteral("conta")).setAsFloat(conta);
-    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa.toFloat());
-    q.open();
-    if (q.eof()) return std::nullopt;
-    return qint32(q.fieldByName(QStringLiteral("codigo_conta_contabil")).asInteger());
+    const std::optional<qint32> n = inteiroAparado(line, field);
+    return n && *n > 0 ? n : std::nullopt;
 }
 
 } // namespace
@@ -135,124 +177,149 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
     // hold two copies of themselves while growing.
     lancamentos_.reserve(request_.lancamentoPorLinha ? size_t(linhas_) : 1);
     itens_.reserve(size_t(linhas_));
-    // The copy is read again from its first line, one line at a time.
+    // The copy is read again from its first line, one line at a time, a
+    // block of lines ahead of their checks so that the block's lookups are
+    // sent together.
     RubiLineReader reader(*file_, kTamanhoLinha);
-    QString line;
-    while (reader.next()) {
-        reader.decode(line);
-        qint32 id_historico = 0, codigo_filial = 0, id_filial = 0, codigo_objeto_custo = 0;
-        qint32 contaDebito = 0, contaCredito = 0;
-        std::optional<double> dataLinha;
-        double valor = 0;
-
-        // a) history
-        try {
-            const qint32 codigo = required(inteiroSemAparar(line, campos::historico));
-            data::Query& q = historico;
-            q.paramByName(QStringLiteral("codigo_historico")).setAsFloat(codigo);
-            q.open();
-            if (q.eof()) {
-                inserir_inconsistencia(linha, kCampoHistorico, QStringLiteral("Conteúdo do campo: %1").arg(codigo) + kNaoCadastrado);
-                semRegistro();
-            } else {
-                id_historico = qint32(q.fieldByName(QStringLiteral("id_historico")).asInteger());
-            }
-        } catch (const std::exception&) {
-            inserir_inconsistencia(linha, kCampoHistorico, kNaoNumero + cut(line, campos::historico) + u')');
+    std::vector<QString> bloco;
+    bloco.reserve(kBloco);
+    std::vector<std::optional<qint32>> perguntas(kBloco);
+    Respostas historicos, debitos, creditos;
+    const double empresaLookup = request_.codigoEmpresa.toFloat();
+    auto contaNaEmpresa = [&](data::Query& q) {
+        return [&q, empresaLookup](qint32 conta) {
+            q.paramByName(QStringLiteral("conta")).setAsFloat(conta);
+            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresaLookup);
+        };
+    };
+    for (;;) {
+        bloco.clear();
+        while (bloco.size() < kBloco && reader.next()) {
+            bloco.emplace_back();
+            reader.decode(bloco.back());
         }
+        if (bloco.empty()) break;
+        perguntas.resize(bloco.size());
+        for (size_t i = 0; i < bloco.size(); ++i) perguntas[i] = inteiroSemAparar(bloco[i], campos::historico);
+        historicos.consulta(historico, perguntas, [&](qint32 codigo) { historico.paramByName(QStringLiteral("codigo_historico")).setAsFloat(codigo); });
+        for (size_t i = 0; i < bloco.size(); ++i) perguntas[i] = contaPositiva(bloco[i], campos::contaDebito);
+        debitos.consulta(debito, perguntas, contaNaEmpresa(debito));
+        for (size_t i = 0; i < bloco.size(); ++i) perguntas[i] = contaPositiva(bloco[i], campos::contaCredito);
+        creditos.consulta(credito, perguntas, contaNaEmpresa(credito));
 
-        // b) branch
-        try {
-            const bool matrizNaTela = request_.codigoFilialEscolhida == empresa;
-            if (request_.filialDoArquivo) {
-                const qint32 filial = required(inteiroSemAparar(line, campos::filial));
-                if (filial != empresa) lookupFilial(linha, filial, codigo_filial, id_filial);
-            } else if (!matrizNaTela) {
-                const qint32 filial = required(inteiroSemAparar(line, campos::filial));
-                if (filial != request_.codigoFilialEscolhida)
-                    inserir_inconsistencia(linha, kCampoFilial,
-                                           QStringLiteral("Conteúdo do campo: %1, é diferente da empresa filial informada na tela! Filial informada: %2")
-                                               .arg(filial)
-                                               .arg(request_.codigoFilialEscolhida));
-                else
-                    lookupFilial(linha, filial, codigo_filial, id_filial);
-            }
-        } catch (const std::exception&) {
-            inserir_inconsistencia(linha, kCampoFilial, kNaoNumero + cut(line, campos::filial) + u')');
-        }
+        for (size_t noBloco = 0; noBloco < bloco.size(); ++noBloco) {
+            const QString& line = bloco[noBloco];
+            qint32 id_historico = 0, codigo_filial = 0, id_filial = 0, codigo_objeto_custo = 0;
+            qint32 contaDebito = 0, contaCredito = 0;
+            std::optional<double> dataLinha;
+            double valor = 0;
 
-        // c) date
-        dataLinha = dataDaLinha(line);
-        if (!dataLinha)
-            inserir_inconsistencia(linha, kCampoData,
-                                   QStringLiteral("Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: ") +
-                                       cut(line, campos::data) + u')');
-
-        // d) document and complement
-        const QString documento = QStringLiteral("Folha");
-        const QString complemento = complementoDaLinha(line);
-
-        // e) amount
-        if (const auto v = valorDaLinha(line)) {
-            valor = *v;
-            if (!(valor > 0))
-                inserir_inconsistencia(linha, kCampoValor,
-                                       QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valor) + QStringLiteral(", deve ser maior que 0!"));
-        } else {
-            inserir_inconsistencia(linha, kCampoValor,
-                                   QStringLiteral("Conteúdo do campo não é um valor válido! (Formato Encontrado: ") + cut(line, campos::valor) + u')');
-        }
-
-        // f) and g) accounts. A column that fails to convert counts as filled
-        // in for the "Contas" rule below: its own row already tells what is
-        // wrong, and a stale number of an earlier line says nothing about it.
-        qint32 debitoKey = 0, creditoKey = 0;
-        // Returns whether the account's number converted.
-        auto conta = [&](const QString& campo, RubiField field, data::Query& statement, qint32& numero, qint32& key, bool resetObjeto) {
-            key = 0;
-            if (resetObjeto) codigo_objeto_custo = 0;
-            bool converted = false;
+            // a) history
             try {
-                numero = required(inteiroAparado(line, field));
-                converted = true;
-                if (numero > 0) {
-                    if (const auto found = lookupConta(statement, numero, request_.codigoEmpresa)) {
-                        key = *found;
-                        codigo_objeto_custo = required(inteiroAparado(line, campos::objetoCusto));
-                    } else {
-                        inserir_inconsistencia(linha, campo, QStringLiteral("Conteúdo do campo: %1").arg(numero) + kNaoCadastrado);
-                        semRegistro();
-                    }
+                const qint32 codigo = required(inteiroSemAparar(line, campos::historico));
+                if (const auto found = historicos.resposta(noBloco)) {
+                    id_historico = *found;
+                } else {
+                    inserir_inconsistencia(linha, kCampoHistorico, QStringLiteral("Conteúdo do campo: %1").arg(codigo) + kNaoCadastrado);
+                    semRegistro();
                 }
             } catch (const std::exception&) {
-                inserir_inconsistencia(linha, campo, kNaoNumero + trimRubi(cut(line, field)) + u')');
+                inserir_inconsistencia(linha, kCampoHistorico, kNaoNumero + cut(line, campos::historico) + u')');
             }
-            return converted;
-        };
-        const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, debito, contaDebito, debitoKey, true) || contaDebito != 0;
-        const bool creditoInformado =
-            !conta(kCampoCredito, campos::contaCredito, credito, contaCredito, creditoKey, false) || contaCredito != 0;
 
-        // h) at least one account
-        if (!debitoInformado && !creditoInformado)
-            inserir_inconsistencia(linha, kCampoContas,
-                                   QStringLiteral("Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."));
+            // b) branch
+            try {
+                const bool matrizNaTela = request_.codigoFilialEscolhida == empresa;
+                if (request_.filialDoArquivo) {
+                    const qint32 filial = required(inteiroSemAparar(line, campos::filial));
+                    if (filial != empresa) lookupFilial(linha, filial, codigo_filial, id_filial);
+                } else if (!matrizNaTela) {
+                    const qint32 filial = required(inteiroSemAparar(line, campos::filial));
+                    if (filial != request_.codigoFilialEscolhida)
+                        inserir_inconsistencia(linha, kCampoFilial,
+                                               QStringLiteral("Conteúdo do campo: %1, é diferente da empresa filial informada na tela! Filial informada: %2")
+                                                   .arg(filial)
+                                                   .arg(request_.codigoFilialEscolhida));
+                    else
+                        lookupFilial(linha, filial, codigo_filial, id_filial);
+                }
+            } catch (const std::exception&) {
+                inserir_inconsistencia(linha, kCampoFilial, kNaoNumero + cut(line, campos::filial) + u')');
+            }
 
-        // i) the entry: one for the file, or one per line
-        if (linha == 1 || request_.lancamentoPorLinha) {
-            id_lancamento_contabil = common::proximoSequencial(alias_, kSequenciaLancamento);
-            inserir_lancamento_contabil(linha, id_historico, id_lancamento_contabil, dataLinha, documento, complemento, valor);
+            // c) date
+            dataLinha = dataDaLinha(line);
+            if (!dataLinha)
+                inserir_inconsistencia(linha, kCampoData,
+                                       QStringLiteral("Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: ") +
+                                           cut(line, campos::data) + u')');
+
+            // d) document and complement
+            const QString documento = QStringLiteral("Folha");
+            const QString complemento = complementoDaLinha(line);
+
+            // e) amount
+            if (const auto v = valorDaLinha(line)) {
+                valor = *v;
+                if (!(valor > 0))
+                    inserir_inconsistencia(linha, kCampoValor,
+                                           QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valor) + QStringLiteral(", deve ser maior que 0!"));
+            } else {
+                inserir_inconsistencia(linha, kCampoValor,
+                                       QStringLiteral("Conteúdo do campo não é um valor válido! (Formato Encontrado: ") + cut(line, campos::valor) + u')');
+            }
+
+            // f) and g) accounts. A column that fails to convert counts as filled
+            // in for the "Contas" rule below: its own row already tells what is
+            // wrong, and a stale number of an earlier line says nothing about it.
+            qint32 debitoKey = 0, creditoKey = 0;
+            // Returns whether the account's number converted.
+            auto conta = [&](const QString& campo, RubiField field, const Respostas& respostas, qint32& numero, qint32& key, bool resetObjeto) {
+                key = 0;
+                if (resetObjeto) codigo_objeto_custo = 0;
+                bool converted = false;
+                try {
+                    numero = required(inteiroAparado(line, field));
+                    converted = true;
+                    if (numero > 0) {
+                        if (const auto found = respostas.resposta(noBloco)) {
+                            key = *found;
+                            codigo_objeto_custo = required(inteiroAparado(line, campos::objetoCusto));
+                        } else {
+                            inserir_inconsistencia(linha, campo, QStringLiteral("Conteúdo do campo: %1").arg(numero) + kNaoCadastrado);
+                            semRegistro();
+                        }
+                    }
+                } catch (const std::exception&) {
+                    inserir_inconsistencia(linha, campo, kNaoNumero + trimRubi(cut(line, field)) + u')');
+                }
+                return converted;
+            };
+            const bool debitoInformado = !conta(kCampoDebito, campos::contaDebito, debitos, contaDebito, debitoKey, true) || contaDebito != 0;
+            const bool creditoInformado =
+                !conta(kCampoCredito, campos::contaCredito, creditos, contaCredito, creditoKey, false) || contaCredito != 0;
+
+            // h) at least one account
+            if (!debitoInformado && !creditoInformado)
+                inserir_inconsistencia(linha, kCampoContas,
+                                       QStringLiteral("Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."));
+
+            // i) the entry: one for the file, or one per line
+            if (linha == 1 || request_.lancamentoPorLinha) {
+                id_lancamento_contabil = common::proximoSequencial(alias_, kSequenciaLancamento);
+                inserir_lancamento_contabil(linha, id_historico, id_lancamento_contabil, dataLinha, documento, complemento, valor);
+            }
+
+            // j) its items
+            if (debitoKey > 0)
+                inserir_item_lancamento_contabil(linha, id_lancamento_contabil, debitoKey, codigo_objeto_custo, id_filial, QStringLiteral("D"), valor);
+            if (creditoKey > 0)
+                inserir_item_lancamento_contabil(linha, id_lancamento_contabil, creditoKey, codigo_objeto_custo, id_filial, QStringLiteral("C"), valor);
+
+            // k)
+            view_.setProgress(linha);
+            ++linha;
         }
-
-        // j) its items
-        if (debitoKey > 0)
-            inserir_item_lancamento_contabil(linha, id_lancamento_contabil, debitoKey, codigo_objeto_custo, id_filial, QStringLiteral("D"), valor);
-        if (creditoKey > 0)
-            inserir_item_lancamento_contabil(linha, id_lancamento_contabil, creditoKey, codigo_objeto_custo, id_filial, QStringLiteral("C"), valor);
-
-        // k)
-        view_.setProgress(linha);
-        ++linha;
     }
     file_.reset();
     leitura.reset();

@@ -9,6 +9,45 @@
 
 namespace nubra::data {
 
+// A failure is handed to outcome from inside its handler, so it keeps its
+// type, and anything outcome throws travels on.
+void Statement::executeBatch(int runs, const BatchBinder& bindRun, const BatchOutcome& outcome)
+{
+    for (int k = 0; k < runs; ++k) {
+        try {
+            bindRun(k);
+            execute();
+        } catch (const DataAccessError& e) {
+            reset();
+            if (!outcome(k, &e)) return;
+            continue;
+        }
+        reset();
+        if (!outcome(k, nullptr)) return;
+    }
+}
+
+void Statement::queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome)
+{
+    std::vector<std::vector<Value>> rows;
+    std::vector<Value> row;
+    for (int k = 0; k < runs; ++k) {
+        rows.clear();
+        try {
+            bindRun(k);
+            execute();
+            while (fetch(row)) rows.push_back(row);
+        } catch (const DataAccessError& e) {
+            reset();
+            rows.clear();
+            if (!outcome(k, rows, &e)) return;
+            continue;
+        }
+        reset();
+        if (!outcome(k, rows, nullptr)) return;
+    }
+}
+
 namespace {
 
 QHash<QString, std::function<std::unique_ptr<Driver>()>>& drivers()

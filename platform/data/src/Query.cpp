@@ -108,15 +108,44 @@ void Query::prepareAndRun()
     if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
     else lease = connection->acquire(text);
     prepared_.release();
-    const QStringList& names = lease->paramNames();
+    bindParams(*lease);
+    lease->execute();
+    stmt_ = std::move(lease);
+}
+
+void Query::bindParams(Statement& s) const
+{
+    const QStringList& names = s.paramNames();
     for (qsizetype i = 0; i < names.size(); ++i) {
         // The list holds the statement's names in the same order: index first.
         const Param* p = i < params_.count() && params_[int(i)].name() == names[i] ? &params_[int(i)] : params_.find(names[i]);
         if (!p || !p->isBound()) throw DataAccessError(QStringLiteral("No value for parameter '%1'").arg(names[i]));
-        lease->bind(int(i), p->value());
+        s.bind(int(i), p->value());
     }
-    lease->execute();
-    stmt_ = std::move(lease);
+}
+
+void Query::execSQLBatch(int runs, const std::function<void(int)>& setParams,
+                         const std::function<bool(int, const DataAccessError*)>& outcome)
+{
+    close();
+    const QString text = sqlText();
+    if (text.trimmed().isEmpty()) throw DataAccessError(QStringLiteral("No SQL statement available"));
+    Database& db = database();
+    std::shared_ptr<Connection> connection = db.connection();
+    ranOn_ = &db;
+    StatementLease lease;
+    if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
+    else lease = connection->acquire(text);
+    prepared_.release();
+    lease->executeBatch(runs, [&](int k) {
+        setParams(k);
+        bindParams(*lease);
+    }, [&](int k, const DataAccessError* e) {
+        rowsAffected_ = e ? 0 : 1;
+        return outcome(k, e);
+    });
+    lease->reset();
+    prepared_ = std::move(lease);
 }
 
 void Query::open()
@@ -155,6 +184,28 @@ void Query::execSQL()
     rowsAffected_ = stmt_->rowsAffected();
     stmt_->reset();
     prepared_ = std::move(stmt_);
+}
+
+void Query::openBatch(int runs, const std::function<void(int)>& setParams,
+                      const std::function<bool(int, const std::vector<std::vector<Value>>&, const DataAccessError*)>& outcome)
+{
+    close();
+    const QString text = sqlText();
+    if (text.trimmed().isEmpty()) throw DataAccessError(QStringLiteral("No SQL statement available"));
+    Database& db = database();
+    std::shared_ptr<Connection> connection = db.connection();
+    ranOn_ = &db;
+    StatementLease lease;
+    if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
+    else lease = connection->acquire(text);
+    prepared_.release();
+    if (lease->columnCount() == 0) throw DataAccessError(QStringLiteral("The statement returns no result set"));
+    lease->queryBatch(runs, [&](int k) {
+        setParams(k);
+        bindParams(*lease);
+    }, outcome);
+    lease->reset();
+    prepared_ = std::move(lease);
 }
 
 // The statement stays with the query (reset, its cursor and locks let go)

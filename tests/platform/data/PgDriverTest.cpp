@@ -113,6 +113,22 @@ TEST_P(PgRoundTripTest, ValueComesBackAsItWent)
 
 INSTANTIATE_TEST_SUITE_P(Values, PgRoundTripTest, ::testing::ValuesIn(kRoundTrips), [](const auto& i) { return std::string(i.param.name); });
 
+// Keys are bound as floats (the import's ids): a whole one must reach a
+// bigint column without an exponent ("1e+05" is no bigint).
+TEST_F(PgDriverTest, WholeFloatsFitABigintColumn)
+{
+    if (!pg) return;
+    pg->exec(QStringLiteral("CREATE TABLE nubra_fis.chave (id bigint PRIMARY KEY)"));
+    data::Query ins(QStringLiteral("PG"));
+    ins.setSql(QStringLiteral("INSERT INTO nubra_fis.chave (id) VALUES (:id)"));
+    for (const double id : {100000.0, 1e6, -3e9, 9.0e15}) {
+        ins.paramByName(QStringLiteral("id")).setAsFloat(id);
+        EXPECT_NO_THROW(ins.execSQL()) << id;
+    }
+    EXPECT_EQ(pg->scalar(QStringLiteral("SELECT string_agg(id::text, ' ' ORDER BY id) FROM nubra_fis.chave")),
+              QStringLiteral("-3000000000 100000 1000000 9000000000000000"));
+}
+
 TEST_F(PgDriverTest, ResultNamesAreUpperCaseUnlessQuotedWithLowerCase)
 {
     if (!pg) return;

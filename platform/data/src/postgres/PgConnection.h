@@ -13,6 +13,13 @@ namespace nubra::data::postgres {
 
 class PgStatement;
 
+// One prepared statement's run with its values, as a batch sends it.
+struct PgCall {
+    QByteArray name;
+    std::vector<QByteArray> values;
+    std::vector<bool> nulls;
+};
+
 class PgConnection final : public Connection {
 public:
     PgConnection(const QString& uri, const QString& password, const Session* owner);
@@ -54,6 +61,14 @@ public:
     // its failure leaves the transaction and its earlier writes standing.
     void statementBegins();
     void statementFailed();
+    // A batch inside a transaction: the runs (each one or more calls, one
+    // unit) are pipelined in chunks under one savepoint per chunk, and their
+    // outcomes told in order. A chunk where a run fails is taken back whole
+    // and run again one run at a time, each in its own savepoint, so every
+    // failure is reported for its own run and takes back only itself.
+    void executeBatch(int runs, const std::function<std::vector<PgCall>(int)>& collect, const BatchOutcome& outcome);
+    // One run as a statement of its own: its savepoint, its calls in order.
+    void runCalls(const std::vector<PgCall>& calls);
     QByteArray nextName() { return "nubra_s" + QByteArray::number(++statements_); }
 
 protected:
@@ -61,6 +76,8 @@ protected:
 
 private:
     void transactionEnded();
+    bool flushBatch(int first, std::vector<std::vector<PgCall>>& chunk, const BatchOutcome& outcome);
+    bool pipelineChunk(const std::vector<std::vector<PgCall>>& chunk);
     void applyPending();
     QString routine(const QString& dotted);
     QHash<QString, bool> tableColumns(const QString& table);
@@ -90,6 +107,8 @@ public:
     const QStringList& paramNames() const override { return t_.paramNames; }
     void bind(int index, const Value& value) override;
     void execute() override;
+    void executeBatch(int runs, const BatchBinder& bindRun, const BatchOutcome& outcome) override;
+    void queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome) override;
     bool fetch(std::vector<Value>& row) override;
     int columnCount() const override { return int(names_.size()); }
     QString columnName(int i) const override { return names_.at(i); }
@@ -100,11 +119,16 @@ public:
     void bufferRest();
     // Runs inside a block: to its end, rows ignored.
     void runInBlock();
+    // The bound values as a call of a batch.
+    PgCall call() const { return {name_, values_, nulls_}; }
 
 private:
     bool readRow(Result r);
     void endStream();
-    Value column(const PGresult* r, int i) const;
+    Value column(const PGresult* r, int i, int row = 0) const;
+    // Sends runs [first, first + n) of values together; returns how many
+    // answered before one failed (all of them when none did), with their rows.
+    int pipelineQueries(const std::vector<PgCall>& runs, std::vector<std::vector<std::vector<Value>>>& answers, Result& failure);
 
     PgConnection& c_;
     sqlite::Translation t_;

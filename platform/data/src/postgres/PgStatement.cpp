@@ -7,6 +7,7 @@
 #include "platform/data/DateTime.h"
 
 #include <QLocale>
+#include <cmath>
 
 namespace nubra::data::postgres {
 
@@ -72,7 +73,13 @@ void PgStatement::bind(int index, const Value& v)
     switch (v.type()) {
     case DataType::Null: nulls_[i] = true; break;
     case DataType::Integer: values_[i] = QByteArray::number(v.toInteger()); break;
-    case DataType::Float: values_[i] = QByteArray::number(v.toFloat(), 'g', QLocale::FloatingPointShortest); break;
+    case DataType::Float: {
+        // A whole number goes without an exponent: "1e+05" is no bigint.
+        const double d = v.toFloat();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) values_[i] = QByteArray::number(qint64(d));
+        else values_[i] = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        break;
+    }
     case DataType::DateTime: values_[i] = isoFromDays(v.toDateTime()).toUtf8(); break;
     case DataType::Text: {
         const QString t = v.toText();
@@ -112,6 +119,140 @@ void PgStatement::execute()
     c_.streaming(this, inTransaction);
     // The first row (or the error) now, so that a failure shows at open.
     readRow(Result(PQgetResult(c_.raw())));
+}
+
+void PgStatement::executeBatch(int runs, const BatchBinder& bindRun, const BatchOutcome& outcome)
+{
+    // Outside a transaction every run commits on its own: nothing to share.
+    if (t_.kind == sqlite::Translation::Select || !c_.raw() || !c_.inTransaction()) {
+        Statement::executeBatch(runs, bindRun, outcome);
+        return;
+    }
+    c_.claim(this);
+    if (streaming_) endStream();
+    rows_.clear();
+    affected_ = 0;
+    c_.executeBatch(runs, [&](int k) {
+        bindRun(k);
+        std::vector<PgCall> calls{call()};
+        nulls_.assign(nulls_.size(), true);
+        return calls;
+    }, outcome);
+}
+
+void PgStatement::queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome)
+{
+    if (t_.kind != sqlite::Translation::Select || !c_.raw()) {
+        Statement::queryBatch(runs, bindRun, outcome);
+        return;
+    }
+    c_.claim(this);
+    if (streaming_) endStream();
+    rows_.clear();
+    // Small enough that a chunk's answers never fill the socket while it is
+    // still being sent.
+    constexpr size_t kChunk = 256;
+    std::vector<PgCall> chunk;
+    std::vector<std::vector<std::vector<Value>>> answers;
+    int first = 0;
+    // Tells the chunk's outcomes; a run after a failed one goes again on its
+    // own, as it would have been sent.
+    auto flush = [&]() {
+        if (chunk.empty()) return true;
+        Result failure;
+        const int answered = pipelineQueries(chunk, answers, failure);
+        for (int i = 0; i < int(chunk.size()); ++i) {
+            const int k = first + i;
+            if (i < answered) {
+                if (!outcome(k, answers[size_t(i)], nullptr)) return false;
+                continue;
+            }
+            if (i == answered && failure) {
+                const DatabaseError e = pgError(c_.raw(), failure.get());
+                c_.failed(failure.get());
+                if (!outcome(k, {}, &e)) return false;
+                continue;
+            }
+            values_ = chunk[size_t(i)].values;
+            nulls_ = chunk[size_t(i)].nulls;
+            std::vector<std::vector<Value>> rows;
+            try {
+                execute();
+                std::vector<Value> row;
+                while (fetch(row)) rows.push_back(std::move(row));
+            } catch (const DataAccessError& e) {
+                reset();
+                if (!outcome(k, {}, &e)) return false;
+                continue;
+            }
+            reset();
+            if (!outcome(k, rows, nullptr)) return false;
+        }
+        chunk.clear();
+        return true;
+    };
+    for (int k = 0; k < runs; ++k) {
+        try {
+            bindRun(k);
+        } catch (const DataAccessError& e) {
+            nulls_.assign(nulls_.size(), true);
+            if (!flush() || !outcome(k, {}, &e)) return;
+            continue;
+        }
+        if (chunk.empty()) first = k;
+        chunk.push_back(call());
+        nulls_.assign(nulls_.size(), true);
+        if (chunk.size() == kChunk && !flush()) return;
+    }
+    flush();
+}
+
+int PgStatement::pipelineQueries(const std::vector<PgCall>& runs, std::vector<std::vector<std::vector<Value>>>& answers, Result& failure)
+{
+    PGconn* conn = c_.raw();
+    answers.assign(runs.size(), {});
+    if (!PQenterPipelineMode(conn)) return 0;
+    size_t sent = 0;
+    std::vector<const char*> v;
+    for (const PgCall& c : runs) {
+        v.resize(c.values.size());
+        for (size_t k = 0; k < c.values.size(); ++k) v[k] = c.nulls[k] ? nullptr : c.values[k].constData();
+        if (!PQsendQueryPrepared(conn, c.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0)) break;
+        ++sent;
+    }
+    int answered = 0;
+    bool failed = false;
+    if (PQpipelineSync(conn)) {
+        for (size_t i = 0; i < sent; ++i) {
+            // A query's answer: its rows (one result, or one per row when the
+            // connection's last query asked for single rows), then a null.
+            bool ok = true, any = false;
+            while (PGresult* x = PQgetResult(conn)) {
+                Result r(x);
+                any = true;
+                const ExecStatusType st = PQresultStatus(r.get());
+                if (failed || !ok) continue;
+                if (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
+                    std::vector<std::vector<Value>>& rows = answers[i];
+                    for (int t = 0; t < PQntuples(r.get()); ++t) {
+                        std::vector<Value> row(names_.size());
+                        for (int c = 0; c < int(names_.size()); ++c) row[size_t(c)] = column(r.get(), c, t);
+                        rows.push_back(std::move(row));
+                    }
+                } else {
+                    ok = false;
+                    if (st != PGRES_PIPELINE_ABORTED) failure = std::move(r);
+                }
+            }
+            if (!any) break;
+            if (failed) continue;
+            if (ok) ++answered;
+            else failed = true;
+        }
+        Result sync(PQgetResult(conn));
+    }
+    PQexitPipelineMode(conn);
+    return answered;
 }
 
 bool PgStatement::readRow(Result r)
@@ -187,11 +328,11 @@ void PgStatement::runInBlock()
     c_.run(name_, values_, nulls_);
 }
 
-Value PgStatement::column(const PGresult* r, int i) const
+Value PgStatement::column(const PGresult* r, int i, int row) const
 {
-    if (PQgetisnull(r, 0, i)) return Value();
-    const char* v = PQgetvalue(r, 0, i);
-    const int len = PQgetlength(r, 0, i);
+    if (PQgetisnull(r, row, i)) return Value();
+    const char* v = PQgetvalue(r, row, i);
+    const int len = PQgetlength(r, row, i);
     if (len == 0) return Value();  // the empty text is null
     const QByteArray text = QByteArray::fromRawData(v, len);
     switch (types_[size_t(i)]) {

@@ -15,6 +15,17 @@
 namespace nubra::data {
 
 class Session;
+class DataAccessError;
+
+// Binds the values of one run of a batch (by index, as bind does).
+using BatchBinder = std::function<void(int run)>;
+// Told each run's outcome in order (error null on success); false stops the
+// batch: no later run is told or sent, but runs already sent with this one
+// (a backend that sends several before it waits) are not taken back.
+using BatchOutcome = std::function<bool(int run, const DataAccessError* error)>;
+
+// Told each run's rows (or its error) in order; false stops the batch.
+using BatchRows = std::function<bool(int run, const std::vector<std::vector<Value>>& rows, const DataAccessError* error)>;
 
 // A prepared statement of a backend, reused through the connection's cache.
 class Statement {
@@ -35,6 +46,16 @@ public:
     // False for a statement whose text must not outlive its run (it holds a
     // secret, as SET ROLE does): it is never kept in the cache.
     virtual bool cacheable() const { return true; }
+    // Runs a statement that returns no rows once per run, in order, as that
+    // many execute() calls would: each run's failure is its own (handed to
+    // outcome, never thrown) and takes back only itself. A backend may send
+    // the runs together and wait once for their answers; the default runs
+    // them one at a time, outcome after each.
+    virtual void executeBatch(int runs, const BatchBinder& bindRun, const BatchOutcome& outcome);
+    // Runs a query once per run, in order, and tells each run's rows, as
+    // that many execute() and fetch() calls would (each run still sent on
+    // its own). A backend may send the runs together and wait once.
+    virtual void queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome);
 };
 
 class Connection;
@@ -73,7 +94,10 @@ public:
 
     const Session* ownerSession() const { return owner_; }
 
-    // A prepared statement for sql, from the cache when one is free.
+    // Told each run's rows (or its error) in order; false stops the batch.
+using BatchRows = std::function<bool(int run, const std::vector<std::vector<Value>>& rows, const DataAccessError* error)>;
+
+// A prepared statement for sql, from the cache when one is free.
     StatementLease acquire(const QString& sql);
 
     virtual void startTransaction() = 0;

@@ -67,6 +67,21 @@ public:
     void open();
     // Runs a statement that returns no rows.
     void execSQL();
+    // Runs a statement that returns no rows once per run, in order:
+    // setParams(k) sets the parameters of run k, then outcome(k, error) is
+    // told how it went (error null on success; a failure is the run's own and
+    // never thrown) and returns whether to go on. The outcomes may come after
+    // several runs were sent (the PostgreSQL driver pipelines the runs of a
+    // transaction), but each is exactly the one its own execSQL would have had.
+    void execSQLBatch(int runs, const std::function<void(int)>& setParams,
+                      const std::function<bool(int, const DataAccessError*)>& outcome);
+    // Runs a statement that returns rows once per run, in order, as that
+    // many open() calls would, and tells outcome each run's rows (all of
+    // them, columns in the statement's order) or its error; outcome returns
+    // whether to go on. The runs may be sent together (the PostgreSQL driver
+    // pipelines them); each is still its own statement.
+    void openBatch(int runs, const std::function<void(int)>& setParams,
+                   const std::function<bool(int, const std::vector<std::vector<Value>>&, const DataAccessError*)>& outcome);
     void close();
     bool active() const { return active_; }
     int rowsAffected() const { return rowsAffected_; }
@@ -123,6 +138,7 @@ private:
 
     Database& database() const;
     void prepareAndRun();
+    void bindParams(Statement& s) const;
     bool fetchOne();
     void linesChanged();
     void keepStatement();
