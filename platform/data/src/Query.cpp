@@ -96,7 +96,7 @@ Database& Query::database() const
     return session_->database(alias_);
 }
 
-void Query::prepareAndRun()
+StatementLease Query::leaseForRun()
 {
     close();
     const QString text = sqlText();
@@ -108,6 +108,12 @@ void Query::prepareAndRun()
     if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
     else lease = connection->acquire(text);
     prepared_.release();
+    return lease;
+}
+
+void Query::prepareAndRun()
+{
+    StatementLease lease = leaseForRun();
     bindParams(*lease);
     lease->execute();
     stmt_ = std::move(lease);
@@ -127,16 +133,7 @@ void Query::bindParams(Statement& s) const
 void Query::execSQLBatch(int runs, const std::function<void(int)>& setParams,
                          const std::function<bool(int, const DataAccessError*)>& outcome)
 {
-    close();
-    const QString text = sqlText();
-    if (text.trimmed().isEmpty()) throw DataAccessError(QStringLiteral("No SQL statement available"));
-    Database& db = database();
-    std::shared_ptr<Connection> connection = db.connection();
-    ranOn_ = &db;
-    StatementLease lease;
-    if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
-    else lease = connection->acquire(text);
-    prepared_.release();
+    StatementLease lease = leaseForRun();
     lease->executeBatch(runs, [&](int k) {
         setParams(k);
         bindParams(*lease);
@@ -189,16 +186,7 @@ void Query::execSQL()
 void Query::openBatch(int runs, const std::function<void(int)>& setParams,
                       const std::function<bool(int, const std::vector<std::vector<Value>>&, const DataAccessError*)>& outcome)
 {
-    close();
-    const QString text = sqlText();
-    if (text.trimmed().isEmpty()) throw DataAccessError(QStringLiteral("No SQL statement available"));
-    Database& db = database();
-    std::shared_ptr<Connection> connection = db.connection();
-    ranOn_ = &db;
-    StatementLease lease;
-    if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
-    else lease = connection->acquire(text);
-    prepared_.release();
+    StatementLease lease = leaseForRun();
     if (lease->columnCount() == 0) throw DataAccessError(QStringLiteral("The statement returns no result set"));
     lease->queryBatch(runs, [&](int k) {
         setParams(k);

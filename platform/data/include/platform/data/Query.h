@@ -137,6 +137,9 @@ private:
     void notify(StateChange change);
 
     Database& database() const;
+    // The statement for the current text, prepared on the database's
+    // connection (the one kept from the last run when it still fits).
+    StatementLease leaseForRun();
     void prepareAndRun();
     void bindParams(Statement& s) const;
     bool fetchOne();
