@@ -4,6 +4,7 @@
 // roles checked by the ledger's own function.
 
 #include "PgConnection.h"
+#include "CommandStatement.h"
 
 #include "platform/data/postgres/PgDriver.h"
 #include "PgHelpers.h"
@@ -92,25 +93,6 @@ private:
     std::vector<Value> values_;
 };
 
-// COMMIT, ROLLBACK and SET ROLE: run by the connection itself.
-class PgCommand final : public Statement {
-public:
-    PgCommand(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
-    bool cacheable() const override { return cacheable_; }
-    const QStringList& paramNames() const override { return none_; }
-    void bind(int, const Value&) override {}
-    void execute() override { run_(); }
-    bool fetch(std::vector<Value>&) override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return QString(); }
-    int rowsAffected() const override { return 0; }
-    void reset() override {}
-
-private:
-    std::function<void()> run_;
-    bool cacheable_;
-    QStringList none_;
-};
 
 Result execParams(PGconn* conn, const char* sql, std::initializer_list<QByteArray> args)
 {
@@ -458,11 +440,11 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
     case sqlite::Translation::Select:
     case sqlite::Translation::Dml: return std::make_unique<PgStatement>(*this, std::move(t));
     case sqlite::Translation::Block: return std::make_unique<PgBlock>(*this, std::move(t));
-    case sqlite::Translation::Commit: return std::make_unique<PgCommand>([this] { commit(); });
-    case sqlite::Translation::Rollback: return std::make_unique<PgCommand>([this] { rollback(); });
+    case sqlite::Translation::Commit: return std::make_unique<CommandStatement>([this] { commit(); });
+    case sqlite::Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
     case sqlite::Translation::SetRole: {
         const QString role = t.role, password = t.password;
-        return std::make_unique<PgCommand>([this, role, password] {
+        return std::make_unique<CommandStatement>([this, role, password] {
             claim(nullptr);
             // The password travels as a bound value, never in a statement's text.
             Result r = execParams(conn_, "SELECT nubra.verifica_senha_papel($1, $2)", {role.toUtf8(), password.toUtf8()});

@@ -2,6 +2,7 @@
 // translated once per SQL text, prepared statements reused from the cache.
 
 #include "sqlite/SqliteDriver.h"
+#include "CommandStatement.h"
 
 #include "platform/data/DateTime.h"
 #include "platform/data/Driver.h"
@@ -216,25 +217,6 @@ private:
 
 class SqliteConnection;
 
-// SET ROLE, COMMIT and ROLLBACK: statements the connection runs itself.
-class CommandStatement final : public Statement {
-public:
-    CommandStatement(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
-    bool cacheable() const override { return cacheable_; }
-    const QStringList& paramNames() const override { return none_; }
-    void bind(int, const Value&) override {}
-    void execute() override { run_(); }
-    bool fetch(std::vector<Value>&) override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return QString(); }
-    int rowsAffected() const override { return 0; }
-    void reset() override {}
-
-private:
-    std::function<void()> run_;
-    bool cacheable_;
-    QStringList none_;
-};
 
 class SqliteConnection final : public Connection {
 public:
