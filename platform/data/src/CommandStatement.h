@@ -1,6 +1,7 @@
 #pragma once
-// A statement the connection runs itself (COMMIT, ROLLBACK, SET ROLE): no
-// parameters, no rows; every backend's driver hands these out.
+// Statements that return no rows, which every backend's driver hands out:
+// the ones the connection runs itself (COMMIT, ROLLBACK, SET ROLE) and
+// anonymous blocks.
 
 #include "platform/data/Driver.h"
 
@@ -8,16 +9,22 @@
 
 namespace nubra::data {
 
-class CommandStatement final : public Statement {
+// The row side of a statement without a result set.
+class RowlessStatement : public Statement {
+public:
+    bool fetch(std::vector<Value>&) override { return false; }
+    int columnCount() const override { return 0; }
+    QString columnName(int) const override { return QString(); }
+};
+
+// Runs a function of the connection; no parameters.
+class CommandStatement final : public RowlessStatement {
 public:
     CommandStatement(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
     bool cacheable() const override { return cacheable_; }
     const QStringList& paramNames() const override { return none_; }
     void bind(int, const Value&) override {}
     void execute() override { run_(); }
-    bool fetch(std::vector<Value>&) override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return QString(); }
     int rowsAffected() const override { return 0; }
     void reset() override {}
 

@@ -15,7 +15,7 @@ namespace nubra::data::postgres {
 namespace {
 
 // An anonymous block: its statements in order, as one unit.
-class PgBlock final : public Statement {
+class PgBlock final : public RowlessStatement {
 public:
     PgBlock(PgConnection& c, sqlite::Translation t) : c_(c), t_(std::move(t))
     {
@@ -76,9 +76,6 @@ public:
         }, outcome);
     }
 
-    bool fetch(std::vector<Value>&) override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return QString(); }
     int rowsAffected() const override { return 1; }
     void reset() override
     {

@@ -153,7 +153,7 @@ private:
 
 // An anonymous block: its statements run in order as one unit; a failure
 // inside leaves no partial effect.
-class BlockStatement final : public Statement {
+class BlockStatement final : public RowlessStatement {
 public:
     BlockStatement(ConnectionContext& ctx, ServerExtension* server, Translation t, std::function<void()> beforeCommit)
         : db_(ctx.db), t_(std::move(t)), beforeCommit_(std::move(beforeCommit))
@@ -196,9 +196,6 @@ public:
         if (unit) unit->commit();
     }
 
-    bool fetch(std::vector<Value>&) override { return false; }
-    int columnCount() const override { return 0; }
-    QString columnName(int) const override { return QString(); }
     int rowsAffected() const override { return 1; }
     void reset() override
     {
