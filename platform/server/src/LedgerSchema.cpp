@@ -144,6 +144,43 @@ const QStringList& nativeTables()
 
 QString diagnosisTable(const QString& table) { return QStringLiteral("NUBRA_DIAG.") + table.section(u'.', 1); }
 
+QStringList addedStatements(int version)
+{
+    if (version != 3) return {};
+    // Every import that committed: what it read, what it wrote, and whether
+    // it was undone. Entries point at their batch through ID_LOTE.
+    static const QStringList s = {
+        R"(CREATE TABLE "NUBRA_FIS.LOTE_IMPORTACAO" (
+             ID_LOTE NUMBER NOT NULL PRIMARY KEY,
+             CODIGO_EMPRESA INTEGER NOT NULL,
+             FILIAL_DO_ARQUIVO INTEGER NOT NULL,
+             CODIGO_FILIAL INTEGER,
+             LANCAMENTO_POR_LINHA INTEGER NOT NULL,
+             ARQUIVO TEXT NOT NULL,
+             SHA256 TEXT NOT NULL,
+             LINHAS INTEGER NOT NULL,
+             LANCAMENTOS INTEGER NOT NULL,
+             ITENS INTEGER NOT NULL,
+             TOTAL_DEBITO NUMBER NOT NULL,
+             TOTAL_CREDITO NUMBER NOT NULL,
+             PRIMEIRO_LANCAMENTO NUMBER,
+             ULTIMO_LANCAMENTO NUMBER,
+             USUARIO TEXT NOT NULL,
+             DATA_HORA DATE NOT NULL,
+             SITUACAO TEXT NOT NULL DEFAULT 'A',
+             USUARIO_DESFEITO TEXT,
+             DATA_DESFEITO DATE))",
+        R"(CREATE INDEX "NUBRA_FIS.LOTE_IMPORTACAO.EMPRESA_SHA256" ON "NUBRA_FIS.LOTE_IMPORTACAO" (CODIGO_EMPRESA, SHA256))",
+        R"(CREATE INDEX "NUBRA_FIS.LANCAMENTO_CONTABIL.LOTE" ON "NUBRA_FIS.LANCAMENTO_CONTABIL" (ID_LOTE))",
+    };
+    return s;
+}
+
+int versionOf(const QString& table)
+{
+    return table == QLatin1String("NUBRA_FIS.LOTE_IMPORTACAO") ? 3 : 1;
+}
+
 QStringList tableStatements(int version)
 {
     QStringList s = tableStatementsV1();
@@ -151,6 +188,7 @@ QStringList tableStatements(int version)
     for (QString& statement : s)
         for (const QString& table : nativeTables())
             if (statement.startsWith(QStringLiteral("CREATE TABLE ") + q(table) + u' ')) statement = withNativeConstraints(statement, table);
+    for (int v = 3; v <= version; ++v) s << addedStatements(v);
     return s;
 }
 
@@ -208,6 +246,12 @@ const std::vector<ConstraintDef>& constraints()
          "O valor do item de lançamento deve ser maior que zero."},
         {"FK_FECH_EMPR", C::ForeignKey, "NUBRA_FIS.FECHAMENTO_CONTABIL", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
          "A empresa do fechamento contábil não está cadastrada."},
+        {"PK_LOTE_IDLO", C::Unique, "NUBRA_FIS.LOTE_IMPORTACAO", {"ID_LOTE"}, {}, {}, {},
+         "Já existe um lote de importação com este identificador."},
+        {"FK_LOTE_EMPR", C::ForeignKey, "NUBRA_FIS.LOTE_IMPORTACAO", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+         "A empresa do lote de importação não está cadastrada."},
+        {"CK_LOTE_SITU", C::Check, "NUBRA_FIS.LOTE_IMPORTACAO", {"SITUACAO"}, {}, {}, "NEW.SITUACAO IN ('A', 'D')",
+         "A situação do lote de importação deve ser A (ativo) ou D (desfeito)."},
     };
     return c;
 }
@@ -271,6 +315,7 @@ QStringList constraintTriggers(int version)
 {
     QStringList out;
     for (const ConstraintDef& c : constraints()) {
+        if (versionOf(c.table) > version) continue;
         const QString full = schemaOf(c.table) + u'.' + c.name;
         const QString cols = c.columns.join(QStringLiteral(", "));
         // Inserts into a native table are checked by its own constraints.
@@ -346,6 +391,7 @@ const std::vector<SequenceDef>& sequences()
     static const std::vector<SequenceDef> s = {
         {"NUBRA_FIS.SQ_LANCAMENTO_CONTABIL", 0, 1000},
         {"NUBRA_FIS.SQ_ITEM_LANCAMENTO_CONTABIL", 0, 1000},
+        {"NUBRA_FIS.SQ_LOTE_IMPORTACAO", 0, 1},
     };
     return s;
 }

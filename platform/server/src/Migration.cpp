@@ -1,3 +1,5 @@
+// Each step brings the ledger one version up, all in one transaction.
+//
 // Version 1 → 2: the journal tables get native keys, foreign keys and checks
 // (SQLite cannot add constraints to a table, so each is rebuilt: renamed,
 // created anew, copied, dropped) and lose their insert triggers. Every
@@ -113,6 +115,34 @@ void toVersion2(sqlite3* db)
         throw LedgerError(QStringLiteral("a atualização do banco falhou: há lançamentos com chaves estrangeiras inválidas"));
 }
 
+// Version 2 → 3: the import batches. New tables only, so nothing is rebuilt:
+// the table, its indexes, its constraints' triggers, their causes, and the
+// batch sequence.
+void toVersion3(sqlite3* db)
+{
+    for (const QString& statement : addedStatements(3)) exec(db, statement);
+    const QStringList before = constraintTriggers(2);
+    for (const QString& t : constraintTriggers(3))
+        if (!before.contains(t)) exec(db, t);
+    try {
+        SqliteStatement cause(db, R"(INSERT OR IGNORE INTO "NUBRA.CONSTRAINT" (NOME, CAUSA) VALUES (?1, ?2))", false);
+        for (const ConstraintDef& c : constraints()) {
+            cause.bindText(1, c.name);
+            cause.bindText(2, c.cause);
+            cause.run();
+        }
+        SqliteStatement sequence(db, R"(INSERT OR IGNORE INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))", false);
+        for (const SequenceDef& s : sequences()) {
+            sequence.bindText(1, s.name);
+            sequence.bind(2, s.start);
+            sequence.bind(3, s.cache);
+            sequence.run();
+        }
+    } catch (const data::DatabaseError& e) {
+        failed(e);
+    }
+}
+
 } // namespace
 
 void migrateLedger(sqlite3* db)
@@ -134,7 +164,8 @@ void migrateLedger(sqlite3* db)
     if (version >= kSchemaVersion) return;
     if (version < kOldestMigratableVersion)
         throw LedgerError(QStringLiteral("a versão de esquema %1 não pode ser atualizada").arg(version));
-    toVersion2(db);
+    if (version < 2) toVersion2(db);
+    if (version < 3) toVersion3(db);
     exec(db, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     try {
         migrating->commit();

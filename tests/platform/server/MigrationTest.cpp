@@ -95,7 +95,7 @@ void expectMigrated(const QString& path, int items = 2)
     // The same triggers as a ledger created in this version, and the same indexes.
     EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"),
               server::constraintTriggers().size() + server::otherTriggers().size());
-    EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'NUBRA_FIS.%LANCAMENTO_CONTABIL.%')"), 4);
+    EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'NUBRA_FIS.%LANCAMENTO_CONTABIL.%')"), 5);
 }
 
 // The server on the migrated ledger: named errors as before, an update

@@ -303,7 +303,7 @@ TEST_F(PgLedgerBuildTest, EveryTableHoldsTheEmbeddedDemosRows)
 
     const PgOutcome tables = db->run(QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
                                                     "WHERE table_schema IN ('nubra', 'nubra_fis') ORDER BY 1"));
-    ASSERT_EQ(tables.rows.size(), 15u);  // the embedded ledger's sixteen, less the sequences' table
+    ASSERT_EQ(tables.rows.size(), 16u);  // the embedded ledger's seventeen, less the sequences' table
     int compared = 0;
     for (const QStringList& t : tables.rows) {
         const QString table = t[0];

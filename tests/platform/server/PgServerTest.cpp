@@ -37,7 +37,15 @@ const char* const kEntryAndItem =
     "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
     "VALUES (500, 1, 2, '2026-01-10', 10);"
     "INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, id_lancamento_contabil, codigo_conta_contabil, id_filial, tipo, valor) "
-    "VALUES (600, 500, 201101, 11, 'D', 10);";
+    "VALUES (600, 500, 201101, 11, 'D', 10);"
+    "INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, arquivo, sha256, linhas, "
+    "lancamentos, itens, total_debito, total_credito, usuario, data_hora) "
+    "VALUES (700, 2, 0, 0, 'a.txt', 'ab', 1, 1, 2, 10, 10, 'u', '2026-01-10 10:00:00');";
+
+// The columns of a batch row, before its values.
+#define LOTE_COLUNAS                                                                                                      \
+    "INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, arquivo, " \
+    "sha256, linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora, situacao) "
 
 const ConstraintCase kConstraintCases[] = {
     {"PK_EMPR_CODI", "INSERT INTO nubra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'X')", "23505", "PK_EMPR_CODI", false},
@@ -76,6 +84,9 @@ const ConstraintCase kConstraintCases[] = {
                      "VALUES (604, 500, 201101, 'X', 1)", "23514", "CK_ITEM_TIPO", false},
     {"CK_ITEM_VALR", "UPDATE nubra_fis.item_lancamento_contabil SET valor = -1 WHERE id_item_lancamento = 600", "23514", "CK_ITEM_VALR", false},
     {"FK_FECH_EMPR", "INSERT INTO nubra_fis.fechamento_contabil VALUES (999, '2025-01-01')", "23503", "FK_FECH_EMPR", false},
+    {"PK_LOTE_IDLO", LOTE_COLUNAS "VALUES (700, 2, 0, 0, 'b.txt', 'cd', 1, 1, 2, 1, 1, 'u', '2026-01-10', 'A')", "23505", "PK_LOTE_IDLO", false},
+    {"FK_LOTE_EMPR", LOTE_COLUNAS "VALUES (701, 999, 0, 0, 'b.txt', 'cd', 1, 1, 2, 1, 1, 'u', '2026-01-10', 'A')", "23503", "FK_LOTE_EMPR", false},
+    {"CK_LOTE_SITU", "UPDATE nubra_fis.lote_importacao SET situacao = 'X' WHERE id_lote = 700", "23514", "CK_LOTE_SITU", false},
     // The parent's side: a row still referred to is neither deleted nor re-keyed.
     {"FK_LANC_HIST_pai", "DELETE FROM nubra_fis.historico WHERE id_historico = 1", "23503", "FK_LANC_HIST", true},
     {"FK_ITEM_LANC_pai", "UPDATE nubra_fis.lancamento_contabil SET id_lancamento_contabil = 501 WHERE id_lancamento_contabil = 500", "23503",

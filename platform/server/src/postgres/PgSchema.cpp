@@ -136,7 +136,7 @@ QStringList schemaStatements()
 {
     static const QRegularExpression tableRe(QStringLiteral("^CREATE TABLE \"?([A-Z_.]+)\"? \\((.*)\\)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z_.]+)\" ON \"([A-Z_.]+)\" \\((.*)\\)$"));
+    static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\((.*)\\)$"));
     QStringList tables, indexes, foreignKeys;
     for (const QString& statement : tableStatements(kSchemaVersion)) {
         const QString s = statement.trimmed();

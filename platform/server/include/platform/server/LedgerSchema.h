@@ -10,8 +10,9 @@
 namespace nubra::server {
 
 // Version 2 checks the rows of the journal tables with native constraints
-// (see nativeTables()); a version-1 ledger is migrated in place when opened.
-constexpr int kSchemaVersion = 2;
+// (see nativeTables()); version 3 adds the import batches
+// (NUBRA_FIS.LOTE_IMPORTACAO). An older ledger is migrated in place when opened.
+constexpr int kSchemaVersion = 3;
 constexpr int kOldestMigratableVersion = 1;
 constexpr int kApplicationId = 0x4E554252;  // "NUBR"
 
@@ -30,7 +31,11 @@ struct ConstraintDef {
 // CREATE TABLE / INDEX statements in SQLite's own SQL, for a schema version
 // (older versions are built only to test their migration).
 QStringList tableStatements(int version = kSchemaVersion);
+// What version adds to the one before it (its tables and indexes).
+QStringList addedStatements(int version);
 const std::vector<ConstraintDef>& constraints();
+// The schema version that brought a table (1 for the first tables).
+int versionOf(const QString& table);
 // The triggers that enforce the constraints with the server's messages. From
 // version 2 on, rows inserted into the native tables are checked by native
 // constraints instead (no insert trigger); updates and deletes keep theirs.
