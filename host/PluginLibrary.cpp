@@ -1,6 +1,7 @@
 #include "PluginLibrary.h"
 
 #include "platform/base/Error.h"
+#include "platform/base/FileProblem.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,9 +28,13 @@ PluginLibrary::PluginLibrary(const QString& path)
 {
     lib_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib_) {
-        const char* why = dlerror();
-        throw nubra::Error(QStringLiteral("Não foi possível carregar o plug-in contábil %1: %2")
-                               .arg(path, why ? QString::fromLocal8Bit(why) : QStringLiteral("motivo desconhecido")));
+        // The loader's own words are English: they go to the log, the user
+        // reads what the path shows, or what is left when it shows nothing.
+        const char* detail = dlerror();
+        if (detail) qWarning("nubra: %s", detail);
+        QString why = whyNotReadable(path);
+        if (why.isEmpty()) why = QStringLiteral("o arquivo não é um plug-in válido para este sistema ou lhe falta uma biblioteca");
+        throw nubra::Error(QStringLiteral("Não foi possível carregar o plug-in contábil %1: %2.").arg(path, why));
     }
     try {
         dbSync_ = symbol<DBSyncFn>(lib_, "DBSync");

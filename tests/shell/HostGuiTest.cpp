@@ -53,22 +53,47 @@ TEST(HostGui, ALedgerThatCannotBeOpenedIsReportedClearly)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Não foi possível abrir o banco do razão"))) << r.err.toStdString();
 }
 
-TEST(HostGui, APluginThatCannotBeLoadedIsReportedClearly)
+// An installation whose plug-in is missing or is no library: the user reads
+// why in Portuguese (the loader's English goes to the log only).
+struct BrokenPlugin {
+    const char* label;
+    QByteArray content;  // empty: no plug-in file at all
+    const char* why;
+};
+
+class HostGuiBrokenPlugin : public ::testing::TestWithParam<BrokenPlugin> {};
+
+TEST_P(HostGuiBrokenPlugin, IsReportedClearly)
 {
-    // An installation without the plug-in: the program and its libraries only.
+    // The program and its libraries, the plug-in as the case says.
     QTemporaryDir install;
     const QDir bin = QFileInfo(QStringLiteral(NUBRA_BINARY)).dir();
     for (const QString& name : bin.entryList({QStringLiteral("nubra"), QStringLiteral("lib*.so*")}, QDir::Files)) {
         if (name.startsWith(QLatin1String("libnubra_contabil"))) continue;
         ASSERT_TRUE(QFile::copy(bin.filePath(name), install.filePath(name))) << name.toStdString();
     }
+    if (!GetParam().content.isEmpty()) {
+        QFile plugin(install.filePath(QStringLiteral("libnubra_contabil.so")));
+        ASSERT_TRUE(plugin.open(QIODevice::WriteOnly));
+        plugin.write(GetParam().content);
+    }
     TestLedger ledger;
     const GuiRun r = gui({QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--verificar")},
                          install.filePath(QStringLiteral("nubra")));
     EXPECT_EQ(r.status, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Não foi possível carregar o plug-in contábil"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("libnubra_contabil.so"))) << r.err.toStdString();
+    QString shown;  // the message's line
+    for (const QString& line : r.err.split(u'\n'))
+        if (line.contains(QStringLiteral("Não foi possível carregar o plug-in contábil"))) shown = line;
+    ASSERT_FALSE(shown.isEmpty()) << r.err.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("libnubra_contabil.so"))) << r.err.toStdString();
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(GetParam().why))) << r.err.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("cannot open"))) << r.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Casos, HostGuiBrokenPlugin,
+                         ::testing::Values(BrokenPlugin{"Ausente", {}, "o arquivo não existe"},
+                                           BrokenPlugin{"NaoEBiblioteca", "isto não é uma biblioteca", "não é um plug-in válido"}),
+                         [](const ::testing::TestParamInfo<BrokenPlugin>& i) { return std::string(i.param.label); });
 
 } // namespace
 } // namespace nubra::test

@@ -1,8 +1,10 @@
 #include "platform/lang/Localizer.h"
 
+#include "platform/base/Error.h"
+#include "platform/base/FileProblem.h"
+
 #include <QFile>
 #include <algorithm>
-#include "platform/base/Error.h"
 
 namespace nubra::lang {
 
@@ -10,7 +12,7 @@ void Localizer::loadFromFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw nubra::Error(QStringLiteral("Não foi possível ler o arquivo de tradução %1: %2").arg(path, file.errorString()));
+        throw nubra::Error(QStringLiteral("Não foi possível ler o arquivo de tradução %1: %2").arg(path, fileErrorText(file, false)));
     std::vector<Language> languages;
     int lineNo = 0;
     while (!file.atEnd()) {

@@ -1,6 +1,6 @@
 #include "platform/report/ArchiveDevice.h"
 
-#include "FileProblem.h"
+#include "platform/base/FileProblem.h"
 #include "platform/report/ReportError.h"
 
 #include <QDataStream>

@@ -1,7 +1,7 @@
 #include "platform/report/PdfDevice.h"
 
 #include "PageRenderer.h"
-#include "FileProblem.h"
+#include "platform/base/FileProblem.h"
 #include "PageSize.h"
 #include "platform/report/ReportError.h"
 

@@ -2,6 +2,9 @@
 
 #include "platform/lang/LangDispatcher.h"
 #include "platform/lang/Localizer.h"
+#include "platform/base/Error.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +48,27 @@ TEST(Localizer, ReadsSectionsInFileOrderAndKeepsBuiltinsForMissingKeys)
     EXPECT_EQ(l.text(QStringLiteral("B"), QStringLiteral("embutido")), QStringLiteral("embutido"));
     l.setLanguageIndex(9);
     EXPECT_EQ(l.languageIndex(), 1);
+}
+
+// A file that cannot be read is named with the reason in Portuguese.
+TEST(Localizer, AnUnreadableFileSaysWhyInPortuguese)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta.ini")));
+    const struct {
+        QString path;
+        QString why;
+    } cases[] = {{dir.filePath(QStringLiteral("nao-existe.ini")), QStringLiteral("o arquivo não existe")},
+                 {dir.filePath(QStringLiteral("pasta.ini")), QStringLiteral("o caminho é uma pasta, não um arquivo")}};
+    for (const auto& c : cases) {
+        lang::Localizer l;
+        try {
+            l.loadFromFile(c.path);
+            ADD_FAILURE() << "no error for " << c.path.toStdString();
+        } catch (const nubra::Error& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Não foi possível ler o arquivo de tradução %1: %2").arg(c.path, c.why));
+        }
+    }
 }
 
 TEST(Localizer, BadFilesFailAndLeaveItAsItWas)

@@ -1,11 +1,17 @@
-#include "FileProblem.h"
+#pragma once
+// Why a file could not be written or read, in the user's words (Qt's and the
+// C library's own file errors are English and often say nothing).
 
 #include <QDir>
+#include <QFileDevice>
 #include <QFileInfo>
+#include <QString>
 
-namespace nubra::report {
+namespace nubra {
 
-QString whyNotWritable(const QString& path)
+// The reason writing a new file at path must fail, found by looking at the
+// path (a folder, a missing folder, no permission); empty when none shows.
+inline QString whyNotWritable(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isDir()) return QStringLiteral("o caminho é uma pasta, não um arquivo");
@@ -18,7 +24,20 @@ QString whyNotWritable(const QString& path)
     return {};
 }
 
-QString fileErrorText(const QFileDevice& file, bool writing)
+// The reason reading the file at path must fail, found by looking at the
+// path; empty when none shows.
+inline QString whyNotReadable(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return QStringLiteral("o arquivo não existe");
+    if (info.isDir()) return QStringLiteral("o caminho é uma pasta, não um arquivo");
+    if (!info.isReadable()) return QStringLiteral("sem permissão para ler o arquivo");
+    return {};
+}
+
+// A file device's error in Portuguese; for a failed open of a file to be
+// written, the reason the path shows, when it shows one.
+inline QString fileErrorText(const QFileDevice& file, bool writing)
 {
     switch (file.error()) {
     case QFileDevice::NoError:
@@ -40,11 +59,8 @@ QString fileErrorText(const QFileDevice& file, bool writing)
         if (!why.isEmpty()) return why;
         return QStringLiteral("o arquivo não pôde ser criado");
     }
-    const QFileInfo info(file.fileName());
-    if (!info.exists()) return QStringLiteral("o arquivo não existe");
-    if (info.isDir()) return QStringLiteral("o caminho é uma pasta, não um arquivo");
-    if (!info.isReadable()) return QStringLiteral("sem permissão para ler o arquivo");
-    return QStringLiteral("o arquivo não pôde ser aberto");
+    const QString why = whyNotReadable(file.fileName());
+    return why.isEmpty() ? QStringLiteral("o arquivo não pôde ser aberto") : why;
 }
 
-} // namespace nubra::report
+} // namespace nubra
