@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace nubra::test {
 namespace {
@@ -32,6 +33,25 @@ protected:
         QStringList params = this->ledger.params();
         if (!defaultCompany.isNull()) params << QStringLiteral("DEFAULT COMPANY=") + defaultCompany;
         this->database1().setParams(params);
+    }
+    // Connects with these role settings; the refusal's message, or nothing
+    // (after a failure of the test) when the connection was made. Either way
+    // the module is left without a connection.
+    std::optional<QString> refusal(const QByteArray& roleName, const QByteArray& rolePassword)
+    {
+        EnvSetting role("NUBRA_ROLE_NAME", roleName);
+        EnvSetting password("NUBRA_ROLE_PASSWORD", rolePassword);
+        this->database1().close();
+        useOwnConnection(QStringLiteral("2"));
+        std::optional<QString> message;
+        try {
+            common::GetEmpresaAtual();
+            ADD_FAILURE() << "connected with role " << roleName.constData() << " and password " << rolePassword.constData();
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        EXPECT_FALSE(this->database1().connected());
+        return message;
     }
     EnvSetting settingsFile{"NUBRA_SETTINGS_FILE", "/nonexistent/nubra.ini"};
 };
@@ -82,22 +102,13 @@ TEST_P(AfterConnectBackend, RoleSettingsThatCannotBeQuotedNamesAreRefused)
         {"NUBRA_USER", "", "NUBRA_ROLE_PASSWORD"},
     };
     for (const auto& c : cases) {
-        EnvSetting role("NUBRA_ROLE_NAME", c.role);
-        EnvSetting password("NUBRA_ROLE_PASSWORD", c.password);
-        database1().close();
-        useOwnConnection(QStringLiteral("2"));
-        try {
-            common::GetEmpresaAtual();
-            ADD_FAILURE() << "connected with role " << c.role.constData();
-        } catch (const std::exception& e) {
-            const QString message = QString::fromUtf8(e.what());
-            EXPECT_TRUE(message.contains(QLatin1String(c.mentions))) << e.what();
-            // The secret is never part of the message.
-            if (!c.password.isEmpty()) {
-                EXPECT_FALSE(message.contains(QString::fromUtf8(c.password))) << e.what();
-            }
+        const std::optional<QString> message = refusal(c.role, c.password);
+        if (!message) continue;
+        EXPECT_TRUE(message->contains(QLatin1String(c.mentions))) << message->toStdString();
+        // The secret is never part of the message.
+        if (!c.password.isEmpty()) {
+            EXPECT_FALSE(message->contains(QString::fromUtf8(c.password))) << message->toStdString();
         }
-        EXPECT_FALSE(database1().connected());
     }
 }
 
@@ -115,17 +126,10 @@ TEST_P(AfterConnectBackend, HostileRoleSettingsAreComparedAsNames)
         {"nubra_user", "senha_teste1"},   // passwords keep their case
     };
     for (const auto& c : cases) {
-        EnvSetting role("NUBRA_ROLE_NAME", c.role);
-        EnvSetting password("NUBRA_ROLE_PASSWORD", c.password);
-        database1().close();
-        useOwnConnection(QStringLiteral("2"));
-        try {
-            common::GetEmpresaAtual();
-            ADD_FAILURE() << "connected with role " << c.role.constData() << " and password " << c.password.constData();
-        } catch (const std::exception& e) {
-            EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.password))) << e.what();
+        const std::optional<QString> message = refusal(c.role, c.password);
+        if (message) {
+            EXPECT_FALSE(message->contains(QString::fromUtf8(c.password))) << message->toStdString();
         }
-        EXPECT_FALSE(database1().connected());
     }
 }
 

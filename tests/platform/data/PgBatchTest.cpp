@@ -1,6 +1,7 @@
 // Batches on PostgreSQL (pipelined in chunks): every run's outcome is its
 // own, as single statements would have it, across chunk borders too.
 
+#include "PgParentChild.h"
 #include "support/PgTestDatabase.h"
 
 #include "platform/data/Errors.h"
@@ -28,13 +29,7 @@ protected:
     {
         pg = test::PgTestDatabase::create();
         if (!pg) return;
-        pg->exec(QStringLiteral(
-            "CREATE SCHEMA nubra; CREATE SCHEMA nubra_fis;"
-            "CREATE TABLE nubra_fis.pai (id numeric CONSTRAINT \"PK_PAI_TESTE\" PRIMARY KEY);"
-            "CREATE TABLE nubra_fis.filho (id numeric CONSTRAINT \"PK_FILHO_TST\" PRIMARY KEY,"
-            " pai numeric NOT NULL CONSTRAINT \"FK_FILHO_PAI\" REFERENCES nubra_fis.pai (id),"
-            " qtd numeric CONSTRAINT \"CK_FILHO_QTD\" CHECK (qtd > 0));"
-            "INSERT INTO nubra_fis.pai VALUES (1);"));
+        pg->exec(QString::fromUtf8(test::kPgParentChild));
         db = pg->database(QStringLiteral("PGB"));
     }
     void TearDown() override

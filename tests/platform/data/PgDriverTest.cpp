@@ -3,6 +3,7 @@
 // the pending state of a failure and SET ROLE (against stand-in functions of
 // the ledger's server, created here).
 
+#include "PgParentChild.h"
 #include "support/PgTestDatabase.h"
 
 #include "platform/data/DateTime.h"
@@ -22,14 +23,8 @@ protected:
     {
         pg = test::PgTestDatabase::create();
         if (!pg) return;
-        pg->exec(QStringLiteral(
-            "CREATE SCHEMA nubra; CREATE SCHEMA nubra_fis;"
-            "CREATE TABLE nubra_fis.valor (id numeric, n numeric, s text, d timestamp(0));"
-            "CREATE TABLE nubra_fis.pai (id numeric CONSTRAINT \"PK_PAI_TESTE\" PRIMARY KEY);"
-            "CREATE TABLE nubra_fis.filho (id numeric CONSTRAINT \"PK_FILHO_TST\" PRIMARY KEY,"
-            " pai numeric NOT NULL CONSTRAINT \"FK_FILHO_PAI\" REFERENCES nubra_fis.pai (id),"
-            " qtd numeric CONSTRAINT \"CK_FILHO_QTD\" CHECK (qtd > 0));"
-            "INSERT INTO nubra_fis.pai VALUES (1);"));
+        pg->exec(QString::fromUtf8(test::kPgParentChild));
+        pg->exec(QStringLiteral("CREATE TABLE nubra_fis.valor (id numeric, n numeric, s text, d timestamp(0));"));
         db = pg->database(QStringLiteral("PG"));
     }
     void TearDown() override
