@@ -44,7 +44,7 @@ QString translated(const QString& raw)
 }
 
 QString dataHora(double days) { return data::fromDays(days).toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
-QString iso(double days) { return data::fromDays(days).toString(Qt::ISODate); }
+QString iso(double days) { return data::fromDays(days).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 QString valor(double v) { return toolkit::formatFixed(v, 2, true); }
 
 // A positive whole number given on the command line.
