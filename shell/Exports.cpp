@@ -43,10 +43,16 @@ void Ex_F_ImportacaoLancamentoContabilRubi(void* /*ignored*/, bool modal)
     nubra::shell::Ex_F_ImportacaoLancamentoContabilRubi(modal);
 }
 
-// The host's "Lançamentos" menu: the current company's journal entries.
+// The change of an entry's date.
 void Ex_F_AlteraDataLancamento()
 {
     nubra::shell::Ex_F_AlteraDataLancamento();
+}
+
+// The host's "Lançamentos" menu: the current company's journal.
+void Ex_F_DiarioLancamentos()
+{
+    nubra::shell::Ex_F_DiarioLancamentos();
 }
 
 void LibExit()

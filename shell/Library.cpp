@@ -3,6 +3,7 @@
 #include "rubi_import/report/PreviewInconsistencias.h"
 
 #include "TF_AlteraDataLancamento.h"
+#include "TF_DiarioLancamentos.h"
 #include "common/U_NUBRA.h"
 #include "platform/base/Error.h"
 #include "platform/data/DateTime.h"
@@ -180,6 +181,16 @@ void Ex_F_AlteraDataLancamento()
     toolkit::Application& a = app();
     const std::unique_ptr<TF_AlteraDataLancamento> window(new TF_AlteraDataLancamento(a.mainWindow()));
     window->CarregaLancamentos();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
+void Ex_F_DiarioLancamentos()
+{
+    toolkit::Application& a = app();
+    const std::unique_ptr<TF_DiarioLancamentos> window(new TF_DiarioLancamentos(a.mainWindow()));
+    window->PeriodoDoMes();
+    window->B_AtualizarClick();
     window->setWindowModality(Qt::ApplicationModal);
     window->exec();
 }
