@@ -1,6 +1,7 @@
 // nubra: the desktop host of the accounting plug-in and its command-line verbs.
 
 #include "AdminCommands.h"
+#include "BatchCommands.h"
 #include "GuiHost.h"
 #include "ImportCommand.h"
 
@@ -22,6 +23,8 @@ int help()
                            "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
                            "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
+                           "  importacoes listar --banco PATH [--empresa N] [--json]   lista os lotes de importação\n"
+                           "  importacoes desfazer N --banco PATH                       desfaz um lote de importação\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -71,6 +74,7 @@ int main(int argc, char** argv)
         if (verb == QLatin1String("banco")) return nubra::host::runBancoCommand(args.mid(1));
         if (verb == QLatin1String("sql")) return nubra::host::runSqlCommand(args.mid(1));
         if (verb == QLatin1String("importar-rubi")) return nubra::host::runImportCommand(args.mid(1));
+        if (verb == QLatin1String("importacoes")) return nubra::host::runBatchCommand(args.mid(1));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();

@@ -368,10 +368,10 @@ QStringList diagnosisStatements()
     return out;
 }
 
-const QStringList& otherTriggers()
+QStringList otherTriggers(int version)
 {
+    // The online accounting check: an entry dated in a closed period.
     static const QStringList t = {
-        // The online accounting check: an entry dated in a closed period.
         R"(CREATE TRIGGER "CTB_ONLINE.I" BEFORE INSERT ON "NUBRA_FIS.LANCAMENTO_CONTABIL"
            WHEN EXISTS (SELECT 1 FROM "NUBRA_FIS.FECHAMENTO_CONTABIL" F
                         WHERE F.CODIGO_EMPRESA = NEW.CODIGO_EMPRESA AND NEW.DATA <= F.DATA_FECHAMENTO)
@@ -383,7 +383,23 @@ const QStringList& otherTriggers()
            BEGIN SELECT NUBRA_CTB_PERIODO_FECHADO(NEW.ID_LANCAMENTO_CONTABIL, NEW.CODIGO_EMPRESA, NEW.DATA, NEW.DOCUMENTO,
                   (SELECT DATA_FECHAMENTO FROM "NUBRA_FIS.FECHAMENTO_CONTABIL" WHERE CODIGO_EMPRESA = NEW.CODIGO_EMPRESA)); END)",
     };
-    return t;
+    // Version 3 undoes import batches: removing what a closed period holds
+    // is refused as changing it is. An item is judged by its entry's date.
+    static const QStringList deletion = {
+        R"(CREATE TRIGGER "CTB_ONLINE.D" BEFORE DELETE ON "NUBRA_FIS.LANCAMENTO_CONTABIL"
+           WHEN EXISTS (SELECT 1 FROM "NUBRA_FIS.FECHAMENTO_CONTABIL" F
+                        WHERE F.CODIGO_EMPRESA = OLD.CODIGO_EMPRESA AND OLD.DATA <= F.DATA_FECHAMENTO)
+           BEGIN SELECT NUBRA_CTB_EXCLUSAO_FECHADA(OLD.ID_LANCAMENTO_CONTABIL, OLD.CODIGO_EMPRESA, OLD.DATA, OLD.DOCUMENTO,
+                  (SELECT DATA_FECHAMENTO FROM "NUBRA_FIS.FECHAMENTO_CONTABIL" WHERE CODIGO_EMPRESA = OLD.CODIGO_EMPRESA)); END)",
+        R"(CREATE TRIGGER "CTB_ONLINE.ITEM.D" BEFORE DELETE ON "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL"
+           WHEN EXISTS (SELECT 1 FROM "NUBRA_FIS.LANCAMENTO_CONTABIL" L JOIN "NUBRA_FIS.FECHAMENTO_CONTABIL" F
+                          ON F.CODIGO_EMPRESA = L.CODIGO_EMPRESA
+                        WHERE L.ID_LANCAMENTO_CONTABIL = OLD.ID_LANCAMENTO_CONTABIL AND L.DATA <= F.DATA_FECHAMENTO)
+           BEGIN SELECT NUBRA_CTB_EXCLUSAO_FECHADA(L.ID_LANCAMENTO_CONTABIL, L.CODIGO_EMPRESA, L.DATA, L.DOCUMENTO, F.DATA_FECHAMENTO)
+                   FROM "NUBRA_FIS.LANCAMENTO_CONTABIL" L JOIN "NUBRA_FIS.FECHAMENTO_CONTABIL" F ON F.CODIGO_EMPRESA = L.CODIGO_EMPRESA
+                  WHERE L.ID_LANCAMENTO_CONTABIL = OLD.ID_LANCAMENTO_CONTABIL; END)",
+    };
+    return version >= 3 ? t + deletion : t;
 }
 
 const std::vector<SequenceDef>& sequences()
@@ -391,7 +407,7 @@ const std::vector<SequenceDef>& sequences()
     static const std::vector<SequenceDef> s = {
         {"NUBRA_FIS.SQ_LANCAMENTO_CONTABIL", 0, 1000},
         {"NUBRA_FIS.SQ_ITEM_LANCAMENTO_CONTABIL", 0, 1000},
-        {"NUBRA_FIS.SQ_LOTE_IMPORTACAO", 0, 1},
+        {"NUBRA_FIS.SQ_LOTE_IMPORTACAO", 0, 1, 3},
     };
     return s;
 }
@@ -404,6 +420,14 @@ QString ctbOnlineDescription()
                           "a contabilidade desta empresa está fechada até %5, e nenhum lançamento com data igual ou "
                           "anterior ao fechamento pode ser incluído ou alterado. Informe uma data posterior a %5 "
                           "ou peça ao responsável pela contabilidade a reabertura do período.");
+}
+
+QString ctbOnlineDeletionDescription()
+{
+    return QStringLiteral("O lançamento contábil %1 da empresa %2, documento %3, com data de %4, não pode ser excluído: "
+                          "a contabilidade desta empresa está fechada até %5, e nenhum lançamento com data igual ou "
+                          "anterior ao fechamento pode ser excluído, nem seus itens. Peça ao responsável pela "
+                          "contabilidade a reabertura do período.");
 }
 
 const std::vector<ErrorText>& errorTexts()

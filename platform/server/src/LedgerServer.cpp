@@ -276,7 +276,7 @@ void createLedger(const QString& path, const CreateOptions& options)
             asLedgerError([&] { registerServerFunctions(session); });
             if (options.demo) insertDemoData(db.get());
             for (const QString& t : constraintTriggers(options.schemaVersion)) db.exec(t);
-            for (const QString& t : otherTriggers()) db.exec(t);
+            for (const QString& t : otherTriggers(options.schemaVersion)) db.exec(t);
             db.exec(QStringLiteral("PRAGMA user_version = %1").arg(options.schemaVersion));
             asLedgerError([&] { building->commit(); });
             releaseServerStatements(session);

@@ -108,7 +108,7 @@ void toVersion2(sqlite3* db)
     }
     for (const QString& table : nativeTables()) exec(db, QStringLiteral("DROP TABLE ") + q(old.arg(table)));
     for (const QString& t : constraintTriggers(2)) exec(db, t);
-    for (const QString& t : otherTriggers()) exec(db, t);
+    for (const QString& t : otherTriggers(2)) exec(db, t);
     // The old triggers let no such row in; a ledger changed behind their back
     // is refused rather than carried over with broken keys.
     if (!column(db, QStringLiteral("PRAGMA foreign_key_check")).isEmpty())
@@ -116,13 +116,13 @@ void toVersion2(sqlite3* db)
 }
 
 // Version 2 → 3: the import batches. New tables only, so nothing is rebuilt:
-// the table, its indexes, its constraints' triggers, their causes, and the
-// batch sequence.
+// the table, its indexes, its constraints' triggers, their causes, the
+// batch sequence, and the accounting check on deletes (undoing a batch).
 void toVersion3(sqlite3* db)
 {
     for (const QString& statement : addedStatements(3)) exec(db, statement);
-    const QStringList before = constraintTriggers(2);
-    for (const QString& t : constraintTriggers(3))
+    const QStringList before = constraintTriggers(2) + otherTriggers(2);
+    for (const QString& t : constraintTriggers(3) + otherTriggers(3))
         if (!before.contains(t)) exec(db, t);
     try {
         SqliteStatement cause(db, R"(INSERT OR IGNORE INTO "NUBRA.CONSTRAINT" (NOME, CAUSA) VALUES (?1, ?2))", false);

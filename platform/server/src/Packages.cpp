@@ -63,14 +63,20 @@ void fnSysdate(sqlite3_context* c, int, sqlite3_value**)
 }
 
 // The accounting check's finding: kept for grava_inconsistencia, then raised.
-void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv);
+// description: the text of an insert or update, or that of a delete.
+void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv, const QString& description);
 
 void fnCtbPeriodoFechado(sqlite3_context* c, int, sqlite3_value** argv)
 {
-    guarded(c, [&] { ctbPeriodoFechado(c, argv); });
+    guarded(c, [&] { ctbPeriodoFechado(c, argv, ctbOnlineDescription()); });
 }
 
-void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv)
+void fnCtbExclusaoFechada(sqlite3_context* c, int, sqlite3_value** argv)
+{
+    guarded(c, [&] { ctbPeriodoFechado(c, argv, ctbOnlineDeletionDescription()); });
+}
+
+void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv, const QString& description)
 {
     ServerSession& s = sessionOf(c);
     PendingInconsistency p;
@@ -92,7 +98,7 @@ void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv)
     }
     const QString empresa = razao.isEmpty() ? p.codigoEmpresa.toString() : p.codigoEmpresa.toString() + QStringLiteral(" - ") + razao;
     const QString fechamento = date(textOf(argv[4]));
-    p.descricaoErro = ctbOnlineDescription()
+    p.descricaoErro = QString(description)
                           .arg(p.chave.isEmpty() ? QStringLiteral("(sem número)") : p.chave, empresa,
                                p.documento.isEmpty() ? QStringLiteral("(sem documento)") : p.documento, date(p.data), fechamento);
     s.pending.clear();
@@ -256,6 +262,7 @@ void registerServerFunctions(ServerSession& s)
     functions.push_back({"NUBRA_NEXTVAL", 1, fnNextval, false});
     functions.push_back({"NUBRA_SYSDATE", 0, fnSysdate, false});
     functions.push_back({"NUBRA_CTB_PERIODO_FECHADO", 5, fnCtbPeriodoFechado, false});
+    functions.push_back({"NUBRA_CTB_EXCLUSAO_FECHADA", 5, fnCtbExclusaoFechada, false});
     data::sqlite::registerFunctions(*s.ctx, functions, &s);
     installSequenceHooks(s);
 }

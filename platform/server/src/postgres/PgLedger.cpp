@@ -100,10 +100,17 @@ void grantRole(const PgConnection& db)
     db.exec(QStringLiteral("GRANT SELECT ON public.dual TO PUBLIC"));
 }
 
-void fixedRows(const PgConnection& db)
+// The causes of the constraints on the tables of versions (fromVersion, version].
+void constraintCauses(const PgConnection& db, int version, int fromVersion)
 {
     for (const ConstraintDef& c : constraints())
-        db.run(QStringLiteral("INSERT INTO nubra.\"constraint\" (nome, causa) VALUES ($1, $2)"), {c.name, c.cause});
+        if (versionOf(c.table) > fromVersion && versionOf(c.table) <= version)
+            db.run(QStringLiteral("INSERT INTO nubra.\"constraint\" (nome, causa) VALUES ($1, $2)"), {c.name, c.cause});
+}
+
+void fixedRows(const PgConnection& db, int version)
+{
+    constraintCauses(db, version, 0);
     for (const ErrorText& e : errorTexts())
         db.run(QStringLiteral("INSERT INTO nubra.mensagem_erro (codigo, mensagem) VALUES ($1, $2)"),
                {QString::fromUtf8(e.code), QString::fromUtf8(e.text)});
@@ -145,10 +152,10 @@ void createIn(const QString& uri, const CreateOptions& options)
             db.scalar(QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace n ON n.oid = e.extnamespace "
                                      "WHERE e.extname = 'pgcrypto'"))
                 .toString());
-        for (const QString& s : pg::schemaStatements()) db.exec(s);
-        for (const QString& s : pg::sequenceStatements()) db.exec(s);
-        fixedRows(db);
-        db.exec(pg::routineStatements(crypto));
+        for (const QString& s : pg::schemaStatements(options.schemaVersion)) db.exec(s);
+        for (const QString& s : pg::sequenceStatements(options.schemaVersion)) db.exec(s);
+        fixedRows(db, options.schemaVersion);
+        db.exec(pg::routineStatements(crypto, options.schemaVersion));
         if (options.demo) {
             PgDemoWriter writer(db);
             insertDemoData(writer);
@@ -167,11 +174,54 @@ void createIn(const QString& uri, const CreateOptions& options)
     }
 }
 
+// Rolls back what db began, unless it ended: the first error is the one told.
+void rollBack(const PgConnection& db) noexcept
+{
+    try {
+        db.exec("ROLLBACK");
+    } catch (const data::DataAccessError&) {
+    }
+}
+
+// Brings a ledger of an older version up to the current one in one
+// transaction: what the newer versions add, from the creation's own pieces,
+// and the grants over it. Another connection migrating the same ledger waits
+// for the first and then finds it current.
+void migrateIn(const PgConnection& db)
+{
+    try {
+        db.exec(QStringLiteral("BEGIN"));
+        db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
+        db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('nubra.versao_esquema'))"));
+        const int version = db.scalar(QStringLiteral("SELECT nubra.versao_esquema()")).toInt();
+        if (version >= kSchemaVersion) {
+            db.exec(QStringLiteral("COMMIT"));
+            return;
+        }
+        if (version < kOldestPgVersion) throw LedgerError(QStringLiteral("a versão de esquema %1 não pode ser atualizada").arg(version));
+        for (const QString& s : pg::schemaStatements(kSchemaVersion, version)) db.exec(s);
+        for (const QString& s : pg::sequenceStatements(kSchemaVersion, version)) db.exec(s);
+        constraintCauses(db, kSchemaVersion, version);
+        db.exec(pg::addedRoutineStatements(version, kSchemaVersion));
+        grantRole(db);
+        db.exec(QStringLiteral("COMMIT"));
+    } catch (const PgError& e) {
+        rollBack(db);
+        throw LedgerError(QStringLiteral("a atualização do banco falhou: %1").arg(e.serverText()));
+    } catch (...) {
+        rollBack(db);
+        throw;
+    }
+}
+
 } // namespace
+
+void migratePgLedger(const data::postgres::PgHandle& db) { migrateIn(db); }
 
 void createPgLedger(const QString& uri, const CreateOptions& options)
 {
-    if (options.schemaVersion != kSchemaVersion)
+    // An older version only for tests of its migration.
+    if (options.schemaVersion < kOldestPgVersion || options.schemaVersion > kSchemaVersion)
         throw LedgerError(QStringLiteral("o banco PostgreSQL só pode ser criado na versão de esquema %1").arg(kSchemaVersion));
     try {
         createIn(uri, options);
@@ -216,6 +266,10 @@ void requirePgLedger(const QString& uri, const QString& password)
     case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(uri));
     case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(uri));
     case LedgerState::OtherVersion:
+        if (c.version >= kOldestPgVersion && c.version < kSchemaVersion) {
+            migrateIn(connectLedger(uri.trimmed(), password));
+            return;
+        }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
                               // One pass: a "%2" in the address is no placeholder.
                               .arg(uri, QString::number(c.version), QString::number(kSchemaVersion)));

@@ -10,10 +10,14 @@ namespace nubra::server::pg {
 
 namespace {
 
-// Placeholders: @CRYPTO@ the schema of pgcrypto, @VERSION@ the schema version,
-// @CTB_TEXT@ the accounting check's finding as an expression over v1..v5.
+// The schema version the ledger carries; replaced as a migration ends.
+const char* const kVersion = R"SQL(
+CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT @VERSION@ $$;
+)SQL";
+
+// Placeholders: @CRYPTO@ the schema of pgcrypto, @CTB_TEXT@ the accounting
+// check's finding as an expression over v1..v5.
 const char* const kRoutines = R"SQL(
-CREATE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT @VERSION@ $$;
 
 -- SYSDATE: local time shifted by the server's clock offset (seconds), fixed
 -- for the statement.
@@ -196,10 +200,58 @@ END $$;
 REVOKE ALL ON FUNCTION nubra.scram_confere(text, text) FROM PUBLIC;
 )SQL";
 
+// Version 3 undoes import batches: deleting an entry of a closed period, or
+// one of its items (judged by its entry's date), is refused as changing it
+// is. @CTB_TEXT_D@ is the deletion's finding over v1..v5.
+const char* const kRoutinesV3 = R"SQL(
+CREATE FUNCTION nubra_fis.ctb_online_exclusao() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  v_lancamento nubra_fis.lancamento_contabil%ROWTYPE;
+  v_fechamento timestamp;
+  v_razao text;
+  v1 text; v2 text; v3 text; v4 text; v5 text;
+  v_descricao text;
+BEGIN
+  IF TG_TABLE_NAME = 'item_lancamento_contabil' THEN
+    SELECT * INTO v_lancamento FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = OLD.id_lancamento_contabil;
+    IF NOT FOUND THEN
+      RETURN OLD;
+    END IF;
+  ELSE
+    v_lancamento := OLD;
+  END IF;
+  SELECT data_fechamento INTO v_fechamento FROM nubra_fis.fechamento_contabil WHERE codigo_empresa = v_lancamento.codigo_empresa;
+  IF v_fechamento IS NULL OR v_lancamento.data IS NULL OR v_lancamento.data > v_fechamento THEN
+    RETURN OLD;
+  END IF;
+  SELECT razao_social INTO v_razao FROM nubra_fis.empresa WHERE codigo_empresa = v_lancamento.codigo_empresa;
+  v1 := coalesce(v_lancamento.id_lancamento_contabil::text, '(sem número)');
+  v2 := v_lancamento.codigo_empresa::text || CASE WHEN coalesce(v_razao, '') = '' THEN '' ELSE ' - ' || v_razao END;
+  v3 := coalesce(nullif(v_lancamento.documento, ''), '(sem documento)');
+  v4 := to_char(v_lancamento.data, 'DD/MM/YYYY');
+  v5 := to_char(v_fechamento, 'DD/MM/YYYY');
+  v_descricao := @CTB_TEXT_D@;
+  RAISE EXCEPTION USING
+    ERRCODE = 'P0001',
+    MESSAGE = 'ORA-20100: CTB_ONLINE - ' || v_descricao,
+    DETAIL = 'nubra.pendente=' || jsonb_build_array(jsonb_build_object(
+      'codigo_empresa', v_lancamento.codigo_empresa,
+      'data', to_char(v_lancamento.data, 'YYYY-MM-DD HH24:MI:SS'),
+      'chave', v_lancamento.id_lancamento_contabil::text,
+      'especie', 'LANCAMENTO CONTABIL',
+      'documento', v_lancamento.documento,
+      'descricao_erro', v_descricao))::text;
+END $$;
+
+CREATE TRIGGER "CTB_ONLINE.D" BEFORE DELETE ON nubra_fis.lancamento_contabil
+  FOR EACH ROW EXECUTE FUNCTION nubra_fis.ctb_online_exclusao();
+CREATE TRIGGER "CTB_ONLINE.ITEM.D" BEFORE DELETE ON nubra_fis.item_lancamento_contabil
+  FOR EACH ROW EXECUTE FUNCTION nubra_fis.ctb_online_exclusao();
+)SQL";
+
 // The accounting check's text as a PL/pgSQL expression over v1..v5.
-QString ctbTextExpression()
+QString ctbTextExpression(QString text)
 {
-    QString text = ctbOnlineDescription();
     text.replace(u'\'', QStringLiteral("''"));
     for (int i = 1; i <= 5; ++i) text.replace(QStringLiteral("%%1").arg(i), QStringLiteral("' || v%1 || '").arg(i));
     return u'\'' + text + u'\'';
@@ -207,12 +259,21 @@ QString ctbTextExpression()
 
 } // namespace
 
-QString routineStatements(const QString& cryptoSchema)
+QString routineStatements(const QString& cryptoSchema, int version)
 {
-    QString sql = QString::fromUtf8(kRoutines);
+    QString sql = QString::fromUtf8(kRoutines) + addedRoutineStatements(2, version);
     sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
-    sql.replace(QStringLiteral("@VERSION@"), QString::number(kSchemaVersion));
-    sql.replace(QStringLiteral("@CTB_TEXT@"), ctbTextExpression());
+    sql.replace(QStringLiteral("@CTB_TEXT@"), ctbTextExpression(ctbOnlineDescription()));
+    return sql;
+}
+
+QString addedRoutineStatements(int fromVersion, int toVersion)
+{
+    QString sql;
+    if (fromVersion < 3 && toVersion >= 3) sql += QString::fromUtf8(kRoutinesV3);
+    sql += QString::fromUtf8(kVersion);
+    sql.replace(QStringLiteral("@VERSION@"), QString::number(toVersion));
+    sql.replace(QStringLiteral("@CTB_TEXT_D@"), ctbTextExpression(ctbOnlineDeletionDescription()));
     return sql;
 }
 

@@ -5,7 +5,11 @@
 
 namespace nubra::server::pg {
 
-// The script, with pgcrypto's schema (quoted) for the role check's HMAC.
-QString routineStatements(const QString& cryptoSchema);
+// The script of a schema version, with pgcrypto's schema (quoted) for the
+// role check's HMAC.
+QString routineStatements(const QString& cryptoSchema, int version);
+// What a ledger of fromVersion lacks of toVersion's routines and triggers,
+// ending with nubra.versao_esquema() returning toVersion.
+QString addedRoutineStatements(int fromVersion, int toVersion);
 
 } // namespace nubra::server::pg

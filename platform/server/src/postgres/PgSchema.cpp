@@ -132,13 +132,15 @@ QString tableName(const QString& catalogueTable)
 
 bool tableLeftOut(const QString& catalogueTable) { return catalogueTable == QLatin1String("NUBRA.SEQUENCIA"); }
 
-QStringList schemaStatements()
+QStringList schemaStatements(int version, int fromVersion)
 {
     static const QRegularExpression tableRe(QStringLiteral("^CREATE TABLE \"?([A-Z_.]+)\"? \\((.*)\\)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\((.*)\\)$"));
     QStringList tables, indexes, foreignKeys;
-    for (const QString& statement : tableStatements(kSchemaVersion)) {
+    const QStringList before = fromVersion > 0 ? tableStatements(fromVersion) : QStringList();
+    for (const QString& statement : tableStatements(version)) {
+        if (before.contains(statement)) continue;
         const QString s = statement.trimmed();
         if (const QRegularExpressionMatch m = tableRe.match(s); m.hasMatch()) {
             if (m.captured(1) == QLatin1String("DUAL")) {
@@ -157,20 +159,22 @@ QStringList schemaStatements()
         }
     }
     for (const ConstraintDef& c : constraints())
-        if (c.kind == ConstraintDef::ForeignKey)
+        if (c.kind == ConstraintDef::ForeignKey && versionOf(c.table) > fromVersion && versionOf(c.table) <= version)
             foreignKeys << QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableName(c.table), constraintClause(c));
     return tables + foreignKeys + indexes;
 }
 
-QStringList sequenceStatements()
+QStringList sequenceStatements(int version, int fromVersion)
 {
     QStringList out;
-    for (const SequenceDef& s : sequences())
+    for (const SequenceDef& s : sequences()) {
+        if (s.version <= fromVersion || s.version > version) continue;
         // The catalogue keeps the last value handed out; the first nextval is the one after it.
         out << QStringLiteral("CREATE SEQUENCE %1 AS bigint START WITH %2 MINVALUE 1 CACHE %3")
                    .arg(tableName(s.name))
                    .arg(s.start + 1)
                    .arg(qMax<qint64>(1, s.cache));
+    }
     return out;
 }
 

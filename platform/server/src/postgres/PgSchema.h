@@ -13,10 +13,12 @@ QString tableName(const QString& catalogueTable);
 
 // CREATE TABLE statements with keys, unique and check constraints (named as
 // in the catalogue, quoted upper case), then the foreign keys, then the
-// other indexes; DUAL in the public schema.
-QStringList schemaStatements();
-// CREATE SEQUENCE statements with the catalogue's names and starting values.
-QStringList sequenceStatements();
+// other indexes; DUAL in the public schema. Of a schema version; with
+// fromVersion, only what that version lacks (a migration's DDL).
+QStringList schemaStatements(int version, int fromVersion = 0);
+// CREATE SEQUENCE statements with the catalogue's names and starting values,
+// the same way.
+QStringList sequenceStatements(int version, int fromVersion = 0);
 
 // Catalogue tables the PostgreSQL ledger does not create (native sequences
 // replace NUBRA.SEQUENCIA), and columns it leaves out (the role's password

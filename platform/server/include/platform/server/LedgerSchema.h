@@ -48,8 +48,9 @@ const QStringList& nativeTables();
 QStringList diagnosisStatements();
 // The shadow of a native table ("NUBRA_DIAG.ITEM_LANCAMENTO_CONTABIL").
 QString diagnosisTable(const QString& table);
-// Other triggers (the accounting check).
-const QStringList& otherTriggers();
+// Other triggers (the accounting check) of a schema version: from version 3
+// on it also refuses deleting entries, and their items, of a closed period.
+QStringList otherTriggers(int version = kSchemaVersion);
 // Schema qualifier of a table name ("NUBRA_FIS" of "NUBRA_FIS.EMPRESA").
 QString schemaOf(const QString& table);
 
@@ -57,6 +58,7 @@ struct SequenceDef {
     QString name;
     qint64 start;
     qint64 cache;  // values a connection reserves at once outside a transaction
+    int version = 1;  // the schema version that brought it
 };
 const std::vector<SequenceDef>& sequences();
 
@@ -64,6 +66,9 @@ const std::vector<SequenceDef>& sequences();
 // document, %4 the entry's date and %5 the closing date (both dd/mm/yyyy).
 // Both servers fill in the same text.
 QString ctbOnlineDescription();
+
+// The same finding when the entry (or one of its items) is being deleted.
+QString ctbOnlineDeletionDescription();
 
 // Portuguese texts for the server's known error codes.
 struct ErrorText {
