@@ -55,6 +55,12 @@ void Ex_F_DiarioLancamentos()
     nubra::shell::Ex_F_DiarioLancamentos();
 }
 
+// The host's "Lotes de importação" menu: the current company's import batches.
+void Ex_F_LotesImportacao()
+{
+    nubra::shell::Ex_F_LotesImportacao();
+}
+
 void LibExit()
 {
     nubra::shell::LibExit();

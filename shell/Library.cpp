@@ -4,6 +4,7 @@
 
 #include "TF_AlteraDataLancamento.h"
 #include "TF_DiarioLancamentos.h"
+#include "TF_LotesImportacao.h"
 #include "common/U_NUBRA.h"
 #include "platform/base/Error.h"
 #include "platform/data/DateTime.h"
@@ -191,6 +192,15 @@ void Ex_F_DiarioLancamentos()
     const std::unique_ptr<TF_DiarioLancamentos> window(new TF_DiarioLancamentos(a.mainWindow()));
     window->PeriodoDoMes();
     window->B_AtualizarClick();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
+void Ex_F_LotesImportacao()
+{
+    toolkit::Application& a = app();
+    const std::unique_ptr<TF_LotesImportacao> window(new TF_LotesImportacao(a.mainWindow()));
+    window->CarregaLotes();
     window->setWindowModality(Qt::ApplicationModal);
     window->exec();
 }

@@ -37,6 +37,8 @@ void Ex_F_AlteraDataLancamento();
 // The journal of the current company (this month's entries), modally;
 // destroyed before it returns.
 void Ex_F_DiarioLancamentos();
+// The current company's import batches, modally; destroyed before it returns.
+void Ex_F_LotesImportacao();
 void LibExit();
 // Unload: the application object destroys what it still owns.
 void shutDown();
