@@ -33,6 +33,7 @@ public:
         sqlite3_create_function_v2(db_, "NUBRA_CTB_PERIODO_FECHADO", 5, SQLITE_UTF8, nullptr, raise, nullptr, nullptr, nullptr);
     }
     ~Raw() { sqlite3_close_v2(db_); }
+    sqlite3* get() const { return db_; }
     Raw(const Raw&) = delete;
     Raw& operator=(const Raw&) = delete;
 
@@ -163,6 +164,69 @@ TEST(Migration, AMigrationThatCannotFinishLeavesTheLedgerAsItWas)
     EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL")"), 3);
     EXPECT_GT(raw.integer(kCountTriggersOfJournalInserts), 0);
     EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%.V1')"), 0);
+}
+
+// A version-2 ledger (entry 7 of company 2 with two items) takes version 3
+// without loss: the same schema as a ledger created at 3, the rows as they
+// were, and deleting what a closed period holds refused by the server.
+TEST(Migration, AVersionTwoLedgerBecomesTheSameAsANewOneAndChecksDeletes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("v2.db"));
+    server::CreateOptions o;
+    o.demo = true;
+    o.schemaVersion = 2;
+    server::createLedger(path, o);
+    const QString fresh = dir.filePath(QStringLiteral("v3.db"));
+    o.schemaVersion = server::kSchemaVersion;
+    server::createLedger(fresh, o);
+    {
+        Raw raw(path);
+        ASSERT_EQ(raw.integer("PRAGMA user_version"), 2);
+        ASSERT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.LANCAMENTO_CONTABIL" (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, DATA, VALOR)
+                              VALUES (7, 1, 2, '2026-11-30 00:00:00', 5))"),
+                  QString());
+        ASSERT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
+                              VALUES (1, 203101, 7, 'D', 5), (2, 202101, 7, 'C', 5))"),
+                  QString());
+    }
+    server::requireLedger(path);
+    expectMigrated(path);
+    const auto schema = [](const QString& file) {
+        Raw raw(file);
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw.get(), "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master ORDER BY type, name", -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+        return out;
+    };
+    EXPECT_EQ(schema(path), schema(fresh));
+
+    server::install();
+    data::Database db(QStringLiteral("MIGRADO2"));
+    db.setParams({QStringLiteral("SERVER NAME=") + path});
+    const auto run = [](const char* sql) {
+        try {
+            data::Query q(QStringLiteral("MIGRADO2"));
+            q.setSql(QString::fromUtf8(sql));
+            q.execSQL();
+        } catch (const data::DatabaseError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    ASSERT_EQ(run("INSERT INTO nubra_fis.fechamento_contabil (codigo_empresa, data_fechamento) VALUES (2, '2026-12-31 00:00:00')"), QString());
+    EXPECT_TRUE(run("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 1").startsWith(QLatin1String("ORA-20100: CTB_ONLINE - ")));
+    // A batch goes in, its number drawn from the sequence the migration added.
+    EXPECT_EQ(run("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, arquivo, sha256, "
+                  "linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora) "
+                  "VALUES (nubra_fis.sq_lote_importacao.nextval, 2, 1, 0, 'a.txt', 'ab', 1, 1, 2, 5, 5, 'ana', SYSDATE)"),
+              QString());
+    db.close();
+    Raw raw(path);
+    EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" WHERE ID_LANCAMENTO_CONTABIL = 7)"), 2);
+    EXPECT_EQ(raw.integer(R"(SELECT ID_LOTE FROM "NUBRA_FIS.LOTE_IMPORTACAO")"), 1);
 }
 
 } // namespace

@@ -175,6 +175,53 @@ TEST_P(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
 }
 
+// Deleting what a closed period holds is refused like changing it: an entry,
+// or one of its items (judged by its entry's date). The finding is recorded
+// as for an insert, with a description that says it cannot be deleted; in an
+// open period both go.
+TEST_P(ServerTest, ClosedPeriodDeletesAreRefusedWithTheirOwnFinding)
+{
+    for (const char* data : {"2025-12-31", "2026-01-01"}) {
+        exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2000-01-01 00:00:00' WHERE codigo_empresa = 1"));
+        const QString id = QString::fromLatin1(data).remove(u'-');
+        exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+                            "VALUES (%1, 1, 1, '%2 00:00:00', 'Folha', 5)").arg(id, QLatin1String(data)));
+        exec(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+                            "VALUES (%1, 101101, %1, 'D', 5)").arg(id));
+        exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2025-12-31 00:00:00' WHERE codigo_empresa = 1"));
+    }
+    exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2000-01-01 00:00:00' WHERE codigo_empresa = 1"));
+    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+                        "VALUES (30, 1, 1, '2025-03-01 00:00:00', 'Sem itens', 5)"));
+    exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2025-12-31 00:00:00' WHERE codigo_empresa = 1"));
+    const std::vector<std::tuple<const char*, QString, const char*>> cases = {
+        {"item", QStringLiteral("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 20251231"), "20251231"},
+        {"entry", QStringLiteral("DELETE FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 30"), "30"},
+    };
+    for (const auto& [what, sql, chave] : cases) {
+        const QString msg = errorOf(sql);
+        ASSERT_TRUE(msg.startsWith(QLatin1String("ORA-20100: CTB_ONLINE - "))) << what << ": " << msg.toStdString();
+        exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
+        Query q(QStringLiteral("Data_Base"));
+        q.setSql(QStringLiteral("SELECT chave, descricao_erro FROM nubra_fis.inconsistencia_contabilizacao"));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1) << what;
+        EXPECT_EQ(q.fieldByName(QStringLiteral("CHAVE")).asString(), QString::fromLatin1(chave)) << what;
+        const QString descricao = q.fieldByName(QStringLiteral("DESCRICAO_ERRO")).asString();
+        EXPECT_EQ(msg.mid(int(qstrlen("ORA-20100: CTB_ONLINE - "))), descricao) << what;
+        EXPECT_TRUE(descricao.contains(QStringLiteral("não pode ser excluído"))) << what << ": " << descricao.toStdString();
+        EXPECT_TRUE(descricao.contains(QStringLiteral("fechada até 31/12/2025"))) << what << ": " << descricao.toStdString();
+        q.close();
+        exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE data <= '2025-12-31 00:00:00'")).toInteger(), 2);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 20251231")).toInteger(), 1);
+    // The day after the closing is open: the item, then its entry, go.
+    exec(QStringLiteral("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_lancamento_contabil = 20260101"));
+    exec(QStringLiteral("DELETE FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 20260101"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 20260101")).toInteger(), 0);
+}
+
 TEST_P(ServerTest, RoleNeedsItsPassword)
 {
     EXPECT_TRUE(errorOf(QStringLiteral("SET ROLE NUBRA_USER IDENTIFIED BY senha_teste1")).startsWith(QLatin1String("ORA-01979")));
