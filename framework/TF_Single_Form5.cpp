@@ -38,7 +38,8 @@ QToolButton* TF_Single_Form5::makeToolButton(const QString& caption, const QStri
     QFont f = b->font();
     f.setBold(true);
     b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
+    // A disabled button reads grey: the navy caption would hide the state.
+    b->setStyleSheet(QStringLiteral("QToolButton { color: navy; } QToolButton:disabled { color: gray; }"));
     return b;
 }
 

@@ -195,14 +195,19 @@ int runGui(int argc, char** argv, const GuiOptions& options)
     int status = 0;
     {
         HostWindow main(ledger, open);
-        if (plugin->hasLancamentos())
-            main.setOpenLancamentos([&plugin] {
+        const auto opener = [&plugin](PluginLibrary::Janela janela) -> std::function<void()> {
+            if (!plugin->has(janela)) return {};
+            return [&plugin, janela] {
                 try {
-                    plugin->openLancamentos();
+                    plugin->open(janela);
                 } catch (const std::exception& e) {
                     fail(QString::fromUtf8(e.what()), QApplication::activeWindow());
                 }
-            });
+            };
+        };
+        main.setOpenLancamentos(opener(PluginLibrary::Janela::Lancamentos));
+        main.setOpenAlterarData(opener(PluginLibrary::Janela::AlterarData));
+        main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
         addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });
         main.show();
         if (options.verificar) {

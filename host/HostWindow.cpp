@@ -30,13 +30,18 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     auto* menu = menuBar()->addMenu(QStringLiteral("&Contabilidade"));
     importModal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
     importModeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));
+    menu->addSeparator();
     lancamentos = menu->addAction(QStringLiteral("&Lançamentos..."));
-    lancamentos->setEnabled(false);
+    alterarData = menu->addAction(QStringLiteral("&Alterar data de lançamento..."));
+    lotes = menu->addAction(QStringLiteral("Lo&tes de importação..."));
+    for (QAction* a : {lancamentos, alterarData, lotes}) a->setEnabled(false);
     menu->addSeparator();
     sair = menu->addAction(QStringLiteral("&Sair"));
     connect(importModal, &QAction::triggered, this, [this] { open(true); });
     connect(importModeless, &QAction::triggered, this, [this] { open(false); });
-    connect(lancamentos, &QAction::triggered, this, [this] { openLancamentos(); });
+    connect(lancamentos, &QAction::triggered, this, [this] { openWindow(openLancamentos_); });
+    connect(alterarData, &QAction::triggered, this, [this] { openWindow(openAlterarData_); });
+    connect(lotes, &QAction::triggered, this, [this] { openWindow(openLotes_); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
     auto* info = new QLabel(QStringLiteral("Banco: %1").arg(QDir::toNativeSeparators(ledger)), this);
     info->setMargin(12);
@@ -48,19 +53,25 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     resize(640, 360);
 }
 
-void HostWindow::setOpenLancamentos(std::function<void()> openLancamentos)
+void HostWindow::setOpener(QAction* action, std::function<void()>& slot, std::function<void()> opener)
 {
-    openLancamentos_ = std::move(openLancamentos);
-    lancamentos->setEnabled(bool(openLancamentos_));
+    slot = std::move(opener);
+    action->setEnabled(bool(slot));
 }
 
-void HostWindow::openLancamentos()
+void HostWindow::setOpenLancamentos(std::function<void()> o) { setOpener(lancamentos, openLancamentos_, std::move(o)); }
+
+void HostWindow::setOpenAlterarData(std::function<void()> o) { setOpener(alterarData, openAlterarData_, std::move(o)); }
+
+void HostWindow::setOpenLotes(std::function<void()> o) { setOpener(lotes, openLotes_, std::move(o)); }
+
+void HostWindow::openWindow(const std::function<void()>& opener)
 {
     struct Refocus {
         QWidget* w;
         ~Refocus() { w->setFocus(Qt::OtherFocusReason); }
     } refocus{centralWidget()};
-    if (openLancamentos_) openLancamentos_();
+    if (opener) opener();
 }
 
 void HostWindow::open(bool modal)

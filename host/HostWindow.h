@@ -21,17 +21,26 @@ public:
 
     QAction* importModal = nullptr;
     QAction* importModeless = nullptr;
-    QAction* lancamentos = nullptr;  // enabled once setOpenLancamentos gives it something to open
+    // Each enabled once its setter gives it something to open (a plug-in
+    // may lack the window).
+    QAction* lancamentos = nullptr;  // the journal
+    QAction* alterarData = nullptr;  // the change of an entry's date
+    QAction* lotes = nullptr;        // the import batches
     QAction* sair = nullptr;
 
     void setOpenLancamentos(std::function<void()> openLancamentos);
+    void setOpenAlterarData(std::function<void()> openAlterarData);
+    void setOpenLotes(std::function<void()> openLotes);
 
 private:
     void open(bool modal);
-    void openLancamentos();
+    void openWindow(const std::function<void()>& opener);
+    static void setOpener(QAction* action, std::function<void()>& slot, std::function<void()> opener);
 
     std::function<void(bool)> openImport_;
     std::function<void()> openLancamentos_;
+    std::function<void()> openAlterarData_;
+    std::function<void()> openLotes_;
 };
 
 } // namespace nubra::host

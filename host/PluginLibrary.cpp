@@ -40,7 +40,9 @@ PluginLibrary::PluginLibrary(const QString& path)
         dbSync_ = symbol<DBSyncFn>(lib_, "DBSync");
         import_ = symbol<ExFn>(lib_, "Ex_F_ImportacaoLancamentoContabilRubi");
         libExit_ = symbol<LibExitFn>(lib_, "LibExit");
-        lancamentos_ = reinterpret_cast<LancamentosFn>(dlsym(lib_, "Ex_F_AlteraDataLancamento"));
+        lancamentos_ = reinterpret_cast<WindowFn>(dlsym(lib_, "Ex_F_DiarioLancamentos"));
+        alterarData_ = reinterpret_cast<WindowFn>(dlsym(lib_, "Ex_F_AlteraDataLancamento"));
+        lotes_ = reinterpret_cast<WindowFn>(dlsym(lib_, "Ex_F_LotesImportacao"));
         searches_.pesquisaGlobal5 = reinterpret_cast<Ex_F_PesquisaGlobal5_t>(dlsym(lib_, "Ex_F_PesquisaGlobal5"));
         searches_.pesquisaGlobal2 = reinterpret_cast<Ex_F_PesquisaGlobal2_t>(dlsym(lib_, "Ex_F_PesquisaGlobal2"));
         searches_.pesquisaGlobal5Report =
@@ -66,9 +68,19 @@ void PluginLibrary::dbSync(void* handle) { dbSync_(nullptr, handle, nullptr); }
 
 void PluginLibrary::openImport(bool modal) { import_(nullptr, modal); }
 
-void PluginLibrary::openLancamentos()
+PluginLibrary::WindowFn PluginLibrary::window(Janela janela) const
 {
-    if (lancamentos_) lancamentos_();
+    switch (janela) {
+    case Janela::Lancamentos: return lancamentos_;
+    case Janela::AlterarData: return alterarData_;
+    case Janela::Lotes: return lotes_;
+    }
+    return nullptr;
+}
+
+void PluginLibrary::open(Janela janela)
+{
+    if (WindowFn fn = window(janela)) fn();
 }
 
 } // namespace nubra::host

@@ -23,9 +23,11 @@ public:
 
     void dbSync(void* handle);
     void openImport(bool modal);
-    // The journal entries window; false when this plug-in has none.
-    bool hasLancamentos() const { return lancamentos_ != nullptr; }
-    void openLancamentos();
+    // The plug-in's optional windows without arguments (older plug-ins lack
+    // them): the journal, the change of an entry's date, the import batches.
+    enum class Janela { Lancamentos, AlterarData, Lotes };
+    bool has(Janela janela) const { return window(janela) != nullptr; }
+    void open(Janela janela);
     // The search dialogs' accessors this plug-in exports (older ones lack them).
     const SearchEntryPoints& searches() const { return searches_; }
 
@@ -34,8 +36,11 @@ private:
     DBSyncFn dbSync_ = nullptr;
     ExFn import_ = nullptr;
     LibExitFn libExit_ = nullptr;
-    using LancamentosFn = void (*)();
-    LancamentosFn lancamentos_ = nullptr;  // optional: older plug-ins lack it
+    using WindowFn = void (*)();
+    WindowFn window(Janela janela) const;
+    WindowFn lancamentos_ = nullptr;
+    WindowFn alterarData_ = nullptr;
+    WindowFn lotes_ = nullptr;
     SearchEntryPoints searches_;
 };
 

@@ -11,4 +11,5 @@ build/bin/import_window_tests \
 build/bin/shell_tests --gtest_filter='*PictureOfATranslatedServerMessage*:*ListsTheCurrentCompanysEntriesAndSavesAnOpenDate*'
 build/bin/ctb_window_tests --gtest_filter='*PictureOf*'
 build/bin/host_window_tests --gtest_filter='*PicturesOfTheDialogsFromTheMenu*'
-echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-lancamentos.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png, pesquisa-global5.png, pesquisa-global5-report.png, pesquisa-global2.png, pesquisa-global.png"
+bash scripts/update-diario-screenshots.sh >/dev/null
+echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-alterar-data.png, janela-lancamentos.png, janela-lotes.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png, pesquisa-global5.png, pesquisa-global5-report.png, pesquisa-global2.png, pesquisa-global.png"

@@ -43,10 +43,22 @@ void Ex_F_ImportacaoLancamentoContabilRubi(void* /*ignored*/, bool modal)
     nubra::shell::Ex_F_ImportacaoLancamentoContabilRubi(modal);
 }
 
-// The host's "Lançamentos" menu: the current company's journal entries.
+// The change of an entry's date.
 void Ex_F_AlteraDataLancamento()
 {
     nubra::shell::Ex_F_AlteraDataLancamento();
+}
+
+// The host's "Lançamentos" menu: the current company's journal.
+void Ex_F_DiarioLancamentos()
+{
+    nubra::shell::Ex_F_DiarioLancamentos();
+}
+
+// The host's "Lotes de importação" menu: the current company's import batches.
+void Ex_F_LotesImportacao()
+{
+    nubra::shell::Ex_F_LotesImportacao();
 }
 
 void LibExit()

@@ -3,6 +3,8 @@
 #include "rubi_import/report/PreviewInconsistencias.h"
 
 #include "TF_AlteraDataLancamento.h"
+#include "TF_DiarioLancamentos.h"
+#include "TF_LotesImportacao.h"
 #include "common/U_NUBRA.h"
 #include "platform/base/Error.h"
 #include "platform/data/DateTime.h"
@@ -180,6 +182,25 @@ void Ex_F_AlteraDataLancamento()
     toolkit::Application& a = app();
     const std::unique_ptr<TF_AlteraDataLancamento> window(new TF_AlteraDataLancamento(a.mainWindow()));
     window->CarregaLancamentos();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
+void Ex_F_DiarioLancamentos()
+{
+    toolkit::Application& a = app();
+    const std::unique_ptr<TF_DiarioLancamentos> window(new TF_DiarioLancamentos(a.mainWindow()));
+    window->PeriodoDoMes();
+    window->B_AtualizarClick();
+    window->setWindowModality(Qt::ApplicationModal);
+    window->exec();
+}
+
+void Ex_F_LotesImportacao()
+{
+    toolkit::Application& a = app();
+    const std::unique_ptr<TF_LotesImportacao> window(new TF_LotesImportacao(a.mainWindow()));
+    window->CarregaLotes();
     window->setWindowModality(Qt::ApplicationModal);
     window->exec();
 }

@@ -34,6 +34,11 @@ void DBSync(data::ConnectionHandle handle);
 void Ex_F_ImportacaoLancamentoContabilRubi(bool modal);
 // The journal entries of the current company, modally; destroyed before it returns.
 void Ex_F_AlteraDataLancamento();
+// The journal of the current company (this month's entries), modally;
+// destroyed before it returns.
+void Ex_F_DiarioLancamentos();
+// The current company's import batches, modally; destroyed before it returns.
+void Ex_F_LotesImportacao();
 void LibExit();
 // Unload: the application object destroys what it still owns.
 void shutDown();

@@ -6,6 +6,8 @@
 #include "host/HostWindow.h"
 #include "platform/data/DateTime.h"
 #include "shell/TF_AlteraDataLancamento.h"
+#include "shell/TF_DiarioLancamentos.h"
+#include "shell/TF_LotesImportacao.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -119,6 +121,49 @@ TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 5000));
 }
 
+// Each window of the menu "Contabilidade" from the keyboard (Alt+C and the
+// entry's letter), every letter of the menu its own.
+TEST_F(HostWindowKeys, TheJournalTheDateChangeAndTheBatchesOpenFromTheMenuByTheirLetters)
+{
+    main->setOpenLancamentos([] { shell::Ex_F_DiarioLancamentos(); });
+    main->setOpenAlterarData([] { shell::Ex_F_AlteraDataLancamento(); });
+    main->setOpenLotes([] { shell::Ex_F_LotesImportacao(); });
+    QStringList letters;
+    for (QAction* a : menu()->actions()) {
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp >= 0) letters << text.mid(amp + 1, 1).toLower();
+    }
+    EXPECT_EQ(letters.size(), QSet<QString>(letters.begin(), letters.end()).size()) << letters.join(u' ').toStdString();
+    const struct {
+        Qt::Key key;
+        const char* title;
+    } cases[] = {
+        {Qt::Key_L, "Diário de Lançamentos Contábeis"},
+        {Qt::Key_A, "Lançamentos Contábeis"},
+        {Qt::Key_T, "Lotes de Importação"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QString title;
+        {
+            ModalDriver driver([&](QWidget* modal) {
+                title = modal->windowTitle();
+                QTest::keyClick(modal->windowHandle(), Qt::Key_Escape);
+            });
+            QTest::keyClick(main->windowHandle(), Qt::Key_C, Qt::AltModifier);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return menu()->isVisible(); }, 5000));
+            QTest::keyClick(menu()->windowHandle(), c.key);
+            ASSERT_TRUE(driver.acted());
+        }
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    }
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 // From the host's menu to the server's accounting check: a date inside the
 // company's closed period is refused, the finding is listed in the accounting
 // inconsistency window, the error window stays hidden, the entry keeps its date.
@@ -126,7 +171,7 @@ TEST_F(HostWindowKeys, AClosedPeriodRefusedFromTheMenuIsListed)
 {
     hostSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
                            "VALUES (900, 1, 1, '2026-02-10 00:00:00', 'Folha 01/2026', 10)"));
-    main->setOpenLancamentos([] { shell::Ex_F_AlteraDataLancamento(); });
+    main->setOpenAlterarData([] { shell::Ex_F_AlteraDataLancamento(); });
     QString listed;
     bool opened = false;
     {
@@ -143,7 +188,7 @@ TEST_F(HostWindowKeys, AClosedPeriodRefusedFromTheMenuIsListed)
             w->B_Gravar->click();
             w->close();
         });
-        main->lancamentos->trigger();
+        main->alterarData->trigger();
     }
     ASSERT_TRUE(opened);
     EXPECT_EQ(listed, QStringLiteral("Inconsistências Contábeis"));

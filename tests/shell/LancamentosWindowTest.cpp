@@ -69,7 +69,7 @@ TEST_F(LancamentosWindow, ListsTheCurrentCompanysEntriesAndSavesAnOpenDate)
         w.B_Gravar->click();
         const QByteArray dir = qgetenv("NUBRA_SCREENSHOT_DIR");
         if (!dir.isEmpty()) {
-            EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-lancamentos.png")));
+            EXPECT_TRUE(w.grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/janela-alterar-data.png")));
         }
     });
     EXPECT_EQ(dataDe(501), QStringLiteral("02/01/2026"));

@@ -30,8 +30,8 @@ TEST(Plugin, ExportsItsEntryPointsWithCLinkage)
     for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n'))
         if (line.section(u' ', 1, 1) == QLatin1String("T")) code << line.section(u' ', 2);
     code.sort();
-    EXPECT_EQ(code, (QStringList{"DBSync", "Ex_F_AlteraDataLancamento", "Ex_F_ImportacaoLancamentoContabilRubi",
-                                 "Ex_F_PesquisaGlobal", "Ex_F_PesquisaGlobal2", "Ex_F_PesquisaGlobal5",
+    EXPECT_EQ(code, (QStringList{"DBSync", "Ex_F_AlteraDataLancamento", "Ex_F_DiarioLancamentos",
+                                 "Ex_F_ImportacaoLancamentoContabilRubi", "Ex_F_LotesImportacao", "Ex_F_PesquisaGlobal", "Ex_F_PesquisaGlobal2", "Ex_F_PesquisaGlobal5",
                                  "Ex_F_PesquisaGlobal5Report", "LibExit"}));
 }
 

@@ -101,7 +101,16 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: {
         const int field = fieldIndex(index.column());
         if (field < 0 || col->checkBox) return {};
-        return QVariant(query_->valueAt(index.row(), field).toText());
+        const data::Value& v = query_->valueAt(index.row(), field);
+        if (col->displayText && !v.isNull()) return QVariant(col->displayText(v));
+        return QVariant(v.toText());
+    }
+    case Qt::ToolTipRole: {
+        const int field = fieldIndex(index.column());
+        if (field < 0 || !col->toolTip) return {};
+        const data::Value& v = query_->valueAt(index.row(), field);
+        if (v.isNull()) return {};
+        return QVariant(col->toolTip(v));
     }
     case Qt::CheckStateRole: {
         const int field = fieldIndex(index.column());

@@ -50,6 +50,13 @@ protected:
         tx.commit();
     }
 
+    void hostSql(const QString& sql)
+    {
+        data::Query q(QStringLiteral("G"));
+        q.setSql(sql);
+        q.execSQL();
+    }
+
     void openAll(data::Query& q)
     {
         q.setSql(QStringLiteral("select * from nubra_fis.inconsistencia_contabilizacao order by 1"));
@@ -128,6 +135,36 @@ TEST_F(GridView, ColumnsBoundByFieldNameWithHeadersWidthsAlignmentAndVisibility)
     EXPECT_EQ(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
     EXPECT_TRUE(m->index(0, 1).data().isNull());  // an unknown field shows nothing
     EXPECT_EQ(m->index(1, 3).data().toString(), QStringLiteral("LCT"));
+}
+
+// A column that lays out its value itself: the formatter sees the field's
+// value of that very row, a null shows empty (never the formatter's idea of
+// nothing), and the tooltip comes from the same value.
+TEST_F(GridView, AColumnLaysOutItsOwnTextAndTooltipFromTheRowsValue)
+{
+    insertRows(3);
+    hostSql(QStringLiteral("update nubra_fis.inconsistencia_contabilizacao set documento = null where chave = '1'"));
+    data::Query q(QStringLiteral("G"));
+    openAll(q);
+    grid::GridTableView view;
+    auto chave = column("CHAVE", "Chave");
+    chave.displayText = [](const data::Value& v) { return QStringLiteral("nº ") + v.toText(); };
+    chave.toolTip = [](const data::Value& v) { return QStringLiteral("chave ") + v.toText(); };
+    view.addColumn(chave);
+    auto doc = column("DOCUMENTO", "Documento");
+    doc.displayText = [](const data::Value& v) { return v.toText().toLower(); };
+    view.addColumn(doc);
+    view.setQuery(&q);
+    auto* m = view.model();
+    ASSERT_EQ(view.gridModel()->totalRowCount(), 3);
+    for (int row = 0; row < 3; ++row) {
+        q.moveTo(row);
+        const QString key = q.fieldByName(QStringLiteral("CHAVE")).asString();
+        EXPECT_EQ(m->index(row, 0).data().toString(), QStringLiteral("nº ") + key);
+        EXPECT_EQ(m->index(row, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("chave ") + key);
+        EXPECT_EQ(m->index(row, 1).data().toString(), key == u"1" ? QString() : QStringLiteral("doc")) << row;
+        EXPECT_FALSE(m->index(row, 1).data(Qt::ToolTipRole).isValid());  // no tooltip function
+    }
 }
 
 TEST_F(GridView, FooterCountsEveryRowWithThousandsSeparators)
