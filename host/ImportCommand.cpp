@@ -3,7 +3,7 @@
 #include "ImportCommand.h"
 
 #include "Console.h"
-#include "TablePrinter.h"
+#include "ImportOutput.h"
 
 #include "LedgerTarget.h"
 #include "platform/data/Database.h"
@@ -17,8 +17,6 @@
 #include "rubi_import/report/RelatorioInconsistencias.h"
 
 #include <QCommandLineParser>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QTextStream>
 #include <algorithm>
 #include <optional>
@@ -35,6 +33,7 @@ const QString kAlias = QStringLiteral("Data_Base");
 class CommandLineView final : public rubi::ImportView {
 public:
     QString lastMessage;
+    bool reimportar = false;  // --reimportar: a file imported before is imported again
     rubi::InconsistencyList previewed;
     std::function<void(const rubi::InconsistencyList&)> report;
 
@@ -61,6 +60,14 @@ public:
     }
     void focusControl(rubi::ImportControl) override {}
     void selectFileText() override {}
+    // Without --reimportar the question is the refusal: printed as a
+    // message, and the run ends as after an input check.
+    bool confirm(const QString& text) override
+    {
+        if (reimportar) return true;
+        showMessage(text, rubi::MessageIcon::Warning);
+        return false;
+    }
     void previewReport(const rubi::InconsistencyList& rows) override
     {
         clearProgress();
@@ -82,35 +89,6 @@ private:
     int shown_ = -1;
     QString status_ = QStringLiteral("Importando...");
 };
-
-QString jsonString(const QString& s)
-{
-    QString a = QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact));
-    return a.mid(1, a.size() - 2);
-}
-
-void printJson(const QString& mensagem, const rubi::InconsistencyList& rows, int lancamentos, int itens)
-{
-    QString json = QStringLiteral("{\"mensagem\": ") + jsonString(mensagem) + QStringLiteral(", \"inconsistencias\": [");
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) json += QStringLiteral(", ");
-        json += QStringLiteral("{\"linha\": %1, \"campo\": %2, \"mensagem\": %3}")
-                    .arg(rows[i].linha)
-                    .arg(jsonString(rows[i].campo), jsonString(rows[i].mensagem));
-    }
-    json += QStringLiteral("], \"lancamentos\": %1, \"itens\": %2}").arg(lancamentos).arg(itens);
-    out() << json << Qt::endl;
-}
-
-void printTable(const rubi::InconsistencyList& rows)
-{
-    if (rows.empty()) return;
-    TablePrinter table({QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")});
-    for (const rubi::Inconsistency& r : rows)
-        table.addRow({QString::number(r.linha), r.campo, QString(r.mensagem).replace(u'\n', u' ')}, {true, false, false});
-    table.print(out());
-    out() << Qt::flush;
-}
 
 // The text the error window would show for a raw message.
 QString translated(const QString& raw)
@@ -179,7 +157,10 @@ int runImportCommand(const QStringList& args)
     parser.setApplicationDescription(QStringLiteral(
         "Importa o arquivo contábil do RUBI para o razão.\n"
         "Uso: nubra importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo] "
-        "[--separar-por-conta] [--relatorio SAIDA.pdf] [--json]"));
+        "[--separar-por-conta] [--reimportar] [--validar] [--relatorio SAIDA.pdf] [--json]\n"
+        "Cada importação gravada fica registrada num lote com os totais de débito e crédito; um arquivo de mesmo "
+        "conteúdo já importado para a empresa (lote não desfeito) é recusado, a menos que se use --reimportar. "
+        "Ao final são mostrados os totais por lançamento e do arquivo."));
     parser.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Código da empresa."), QStringLiteral("N"));
@@ -189,7 +170,12 @@ int runImportCommand(const QStringList& args)
     const QCommandLineOption relatorio(QStringLiteral("relatorio"), QStringLiteral("Grava o relatório de inconsistências em PDF."),
                                        QStringLiteral("SAIDA.pdf"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Resultado como um objeto JSON na saída padrão."));
-    parser.addOptions({banco, empresa, filial, filialArquivo, separar, relatorio, json});
+    const QCommandLineOption reimportar(QStringLiteral("reimportar"),
+                                        QStringLiteral("Importa mesmo que o arquivo já tenha sido importado para a empresa."));
+    const QCommandLineOption validar(QStringLiteral("validar"),
+                                     QStringLiteral("Simulação: faz toda a importação, a gravação inclusive, e a desfaz no fim; "
+                                                    "mostra o que seria gravado e não grava nada."));
+    parser.addOptions({banco, empresa, filial, filialArquivo, separar, reimportar, validar, relatorio, json});
     parser.addPositionalArgument(QStringLiteral("ARQUIVO"), QStringLiteral("O arquivo do RUBI."));
     if (!parser.parse(args)) return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
@@ -213,6 +199,8 @@ int runImportCommand(const QStringList& args)
     db.setParams(ledgerParams(parser.value(banco)));
     const bool asJson = parser.isSet(json);
     CommandLineView view;
+    view.reimportar = parser.isSet(reimportar);
+    const bool simular = parser.isSet(validar);
     QString reportError;
     if (parser.isSet(relatorio)) {
         // The report the window would preview, written as PDF instead. A
@@ -230,7 +218,7 @@ int runImportCommand(const QStringList& args)
     rubi::ImportacaoLancamentoContabilRubi engine(view, kAlias);
     // A company or branch the window would not offer: the codes it offers.
     const auto notOffered = [&](const QString& message) {
-        if (asJson) printJson(message, {}, 0, 0);
+        if (asJson) printJson(message, simular);
         return usage(message);
     };
     try {
@@ -258,24 +246,27 @@ int runImportCommand(const QStringList& args)
         request.filialDoArquivo = parser.isSet(filialArquivo);
         request.lancamentoPorLinha = parser.isSet(separar);
         request.arquivo = pos.isEmpty() ? QString() : pos.front();
+        request.simular = simular;
 
         const rubi::ImportResult result = engine.processar(request);
         // The result first, whole, whatever became of the report.
-        if (asJson) printJson(result.mensagem, result.inconsistencias, result.lancamentos, result.itens);
-        else printTable(result.inconsistencias);
+        if (asJson) printJson(result.mensagem, result);
+        else printText(result);
         if (!reportError.isEmpty()) {
             err() << "nubra: " << reportError << Qt::endl;
             return 3;
         }
         return result.success ? 0 : 1;
     } catch (const toolkit::SilentAbort&) {
-        // An input check ended the run after its message.
-        if (asJson) printJson(view.lastMessage, {}, 0, 0);
+        // An input check or the re-import guard ended the run after its message.
+        if (asJson) printJson(view.lastMessage, simular);
+        else if (simular) printSimulacaoInterrompida();
         return 2;
     } catch (const std::exception& e) {
         const QString shown = translated(QString::fromUtf8(e.what()));
         err() << shown << Qt::endl;
-        if (asJson) printJson(shown, {}, 0, 0);
+        if (asJson) printJson(shown, simular);
+        else if (simular) printSimulacaoInterrompida();
         return 3;
     }
 }

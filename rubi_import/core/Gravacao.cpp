@@ -6,6 +6,7 @@
 #include "ImportStatements.h"
 #include "Mensagens.h"
 
+#include "platform/base/Error.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
@@ -106,10 +107,18 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
             mensagem_ = kFalha;
             return;
         }
-        transacao.commit();
+        // Going to commit: the batch goes with the entries, or nothing does.
+        gravar_lote();
+        if (!db.inTransaction()) throw nubra::Error(kTransacaoEncerrada);
+        if (request_.simular) {
+            // A test run: everything was written and counted, then taken back.
+            transacao.rollback();
+            lote_.reset();
+        } else {
+            transacao.commit();
+        }
     }
     gravados_ = int(lancamentos_.size());
-    itensGravados_ = int(itens_.size());
     mensagem_ = kSucesso;
 }
 

@@ -113,4 +113,46 @@ INSERT INTO nubra_fis.item_lancamento_contabil
                                            :valor);
 END; )";
 
+// The import's batches. Entries get their batch after the fixed entry
+// statements: by the range of the run's ids when that range holds only them,
+// else id by id (another import may have drawn ids in between).
+inline constexpr const char* kSequenciaLote = "nubra_fis.sq_lote_importacao";
+
+inline constexpr const char* kLoteAnterior = R"(SELECT ID_LOTE, DATA_HORA
+  FROM nubra_fis.lote_importacao
+ WHERE CODIGO_EMPRESA = :codigo_empresa
+   AND SHA256 = :sha256
+   AND SITUACAO = 'A'
+ ORDER BY DATA_HORA DESC, ID_LOTE DESC)";
+
+inline constexpr const char* kLotePorFaixa = R"(UPDATE nubra_fis.lancamento_contabil
+   SET ID_LOTE = :id_lote
+ WHERE CODIGO_EMPRESA = :codigo_empresa
+   AND ID_LANCAMENTO_CONTABIL BETWEEN :primeiro AND :ultimo
+   AND ID_LOTE IS NULL)";
+
+inline constexpr const char* kLoteDesfazFaixa = "UPDATE nubra_fis.lancamento_contabil SET ID_LOTE = NULL WHERE ID_LOTE = :id_lote";
+
+inline constexpr const char* kLotePorId =
+    "UPDATE nubra_fis.lancamento_contabil SET ID_LOTE = :id_lote WHERE ID_LANCAMENTO_CONTABIL = :id_lancamento_contabil";
+
+inline constexpr const char* kLoteContaLancamentos = "SELECT COUNT(*) N FROM nubra_fis.lancamento_contabil WHERE ID_LOTE = :id_lote";
+
+// The totals of the rows written, per entry of the batch.
+inline constexpr const char* kLoteTotais = R"(SELECT I.ID_LANCAMENTO_CONTABIL,
+       SUM(CASE WHEN I.TIPO = 'D' THEN I.VALOR ELSE 0 END) DEBITO,
+       SUM(CASE WHEN I.TIPO = 'C' THEN I.VALOR ELSE 0 END) CREDITO,
+       COUNT(*) ITENS
+  FROM nubra_fis.lancamento_contabil L,
+       nubra_fis.item_lancamento_contabil I
+ WHERE L.ID_LOTE = :id_lote
+   AND I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
+ GROUP BY I.ID_LANCAMENTO_CONTABIL)";
+
+inline constexpr const char* kGravaLote = R"(INSERT INTO nubra_fis.lote_importacao
+       (ID_LOTE, CODIGO_EMPRESA, FILIAL_DO_ARQUIVO, CODIGO_FILIAL, LANCAMENTO_POR_LINHA, ARQUIVO, SHA256, LINHAS,
+        LANCAMENTOS, ITENS, TOTAL_DEBITO, TOTAL_CREDITO, PRIMEIRO_LANCAMENTO, ULTIMO_LANCAMENTO, USUARIO, DATA_HORA, SITUACAO)
+VALUES (:id_lote, :codigo_empresa, :filial_do_arquivo, :codigo_filial, :lancamento_por_linha, :arquivo, :sha256, :linhas,
+        :lancamentos, :itens, :total_debito, :total_credito, :primeiro, :ultimo, :usuario, SYSDATE, 'A'))";
+
 } // namespace nubra::rubi::sql

@@ -25,6 +25,9 @@ public:
     virtual void focusControl(ImportControl control) = 0;
     // Selects the whole text of the file edit.
     virtual void selectFileText() = 0;
+    // A modal question with the answers Sim and Não (Não by default);
+    // true for Sim.
+    virtual bool confirm(const QString& text) = 0;
     // Previews the inconsistency report modally (rows in report order);
     // returns when the user closes the preview.
     virtual void previewReport(const InconsistencyList& rows) = 0;

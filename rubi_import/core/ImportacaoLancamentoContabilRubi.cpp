@@ -10,6 +10,7 @@
 #include "platform/toolkit/SilentAbort.h"
 #include "platform/toolkit/PrivateCopy.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <limits>
@@ -63,13 +64,25 @@ void ImportacaoLancamentoContabilRubi::reset(const ImportRequest& request)
     itens_.clear();
     textos_.clear();
     gravados_ = itensGravados_ = 0;
+    sha256_.clear();
+    lote_.reset();
+    totais_ = {};
+}
+
+// The line count and, in the same pass over the copy, its SHA-256: the
+// content a batch is known by.
+void ImportacaoLancamentoContabilRubi::contaLinhas()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    linhas_ = file_->countLines(&hash);
+    sha256_ = QString::fromLatin1(hash.result().toHex());
 }
 
 void ImportacaoLancamentoContabilRubi::prepare(const ImportRequest& request, QByteArray conteudo)
 {
     reset(request);
     file_ = std::make_unique<RubiFile>(std::move(conteudo));
-    linhas_ = file_->countLines();
+    contaLinhas();
 }
 
 ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& request)
@@ -104,7 +117,7 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
     // Steps 6 and 7: the run's own copy in the private temporary folder
     // (the chosen file is only read, once), then its lines counted.
     file_ = std::make_unique<RubiFile>(toolkit::copyToPrivateFolder(request.arquivo, fileNamePart(request.arquivo)));
-    linhas_ = file_->countLines();
+    contaLinhas();
 
     // Steps 8 and 9: the line count.
     view_.setProgressMaximum(int(qMin<qint64>(linhas_, std::numeric_limits<int>::max())));
@@ -116,6 +129,10 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
         view_.setProgress(0);
         throw toolkit::SilentAbort();
     }
+
+    // The same content imported before for this company: asked before the
+    // structure check, so a refusal costs no validation and writes nothing.
+    verifica_reimportacao();
 
     // Step 10: structure, then content (which writes when all is clean).
     valida_estrutura();
@@ -133,6 +150,9 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
     result.lancamentos = gravados_;
     result.itens = itensGravados_;
     result.success = mensagem_ == kSucesso;
+    result.simulacao = request.simular;
+    result.lote = lote_;
+    result.totais = totais_;
     return result;
 }
 

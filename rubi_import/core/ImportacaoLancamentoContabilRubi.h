@@ -31,6 +31,23 @@ struct ImportRequest {
     bool filialDoArquivo = false;      // chkFilialTxt: the branch of every item comes from the line
     bool lancamentoPorLinha = false;   // chk_lancamento: one journal entry per line
     QString arquivo;                   // the file edit's text, as typed
+    bool simular = false;              // a test run: everything, the writing too, then rolled back
+};
+
+// What the rows written add up to, for one entry.
+struct TotalLancamento {
+    double id_lancamento_contabil = 0;
+    int linha = 0;  // the line that opened the entry
+    double debito = 0;
+    double credito = 0;
+};
+
+// The control totals of a run that wrote (or, in a test run, would have
+// written): from the rows written, rounded to cents.
+struct TotaisImportacao {
+    double debito = 0;
+    double credito = 0;
+    std::vector<TotalLancamento> porLancamento;  // in entry order
 };
 
 struct ImportResult {
@@ -39,6 +56,9 @@ struct ImportResult {
     int lancamentos = 0;               // entries written (0 unless committed)
     int itens = 0;                     // items written
     bool success = false;              // "Processo concluído com êxito!"
+    bool simulacao = false;            // a test run: lancamentos, itens and totais say what would have been written
+    std::optional<qint64> lote;        // the batch recorded; none when nothing was written
+    TotaisImportacao totais;
 };
 
 class ImportacaoLancamentoContabilRubi {
@@ -70,10 +90,23 @@ public:
     void inserir_item_lancamento_contabil(int linha, double id_lancamento_contabil, qint32 codigo_conta_contabil,
                                           qint32 codigo_objeto_custo, qint32 id_filial, const QString& tipo, double valor);
 
+    // The newest active batch of the same company and content: when there
+    // is one the view is asked whether to import again, and No ends the run
+    // like a failed input check.
+    void verifica_reimportacao();
+    // Inside the writing's transaction, once it is going to be committed:
+    // the batch row and the ID_LOTE of the run's entries. Throws on failure.
+    void gravar_lote();
+
     // State of the last run, for the command line and the tests.
     const InconsistencyList& inconsistencias() const { return inconsistencias_; }
     const std::vector<LancamentoContabil>& lancamentos() const { return lancamentos_; }
     const ItensLancamento& itens() const { return itens_; }
+    // The batch of the last run that committed, and its totals.
+    std::optional<qint64> lote() const { return lote_; }
+    const TotaisImportacao& totais() const { return totais_; }
+    // Lowercase hex SHA-256 of the run's file as read.
+    const QString& sha256() const { return sha256_; }
     // An entry's document or complement.
     QString texto(quint32 index) const { return textos_.text(index); }
     // Sets the run's inputs and the bytes of its file without the file
@@ -87,6 +120,7 @@ private:
     bool executaNaTransacao(data::Database& db, data::Query& q, int runs, const std::function<void(int)>& setParams,
                             const std::function<int(int)>& linha);
     void reset(const ImportRequest& request);
+    void contaLinhas();
 
     ImportView& view_;
     QString alias_;
@@ -102,6 +136,9 @@ private:
     TextPool textos_;  // documents and complements of the entries
     int gravados_ = 0;
     int itensGravados_ = 0;
+    QString sha256_;
+    std::optional<qint64> lote_;
+    TotaisImportacao totais_;
 };
 
 } // namespace nubra::rubi

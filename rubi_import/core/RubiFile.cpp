@@ -3,6 +3,8 @@
 #include "platform/toolkit/Cp1252.h"
 #include "platform/toolkit/SystemError.h"
 
+#include <QCryptographicHash>
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -33,7 +35,7 @@ qint64 RubiFile::read(qint64 offset, char* buffer, qint64 size) const
     return done;
 }
 
-qint64 RubiFile::countLines() const
+qint64 RubiFile::countLines(QCryptographicHash* hash) const
 {
     QByteArray buffer(qsizetype(1) << 16, Qt::Uninitialized);
     qint64 lines = 0, offset = 0;
@@ -41,6 +43,7 @@ qint64 RubiFile::countLines() const
     for (;;) {
         const qint64 got = read(offset, buffer.data(), buffer.size());
         if (got <= 0) break;
+        if (hash) hash->addData(QByteArrayView(buffer.constData(), got));
         const char* p = buffer.constData();
         const char* const end = p + got;
         while ((p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))))) {

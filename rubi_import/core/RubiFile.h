@@ -10,6 +10,8 @@
 #include <QString>
 #include <vector>
 
+class QCryptographicHash;
+
 namespace nubra::rubi {
 
 class RubiFile {
@@ -22,8 +24,9 @@ public:
     // Up to `size` bytes from `offset`; fewer only at the end of the file.
     // A read error throws toolkit::SystemError with a Portuguese text.
     qint64 read(qint64 offset, char* buffer, qint64 size) const;
-    // The number of lines, counted without holding any of them.
-    qint64 countLines() const;
+    // The number of lines, counted without holding any of them; the bytes
+    // read go through `hash` too when one is given (one pass for both).
+    qint64 countLines(QCryptographicHash* hash = nullptr) const;
 
 private:
     toolkit::FileHandle fd_;

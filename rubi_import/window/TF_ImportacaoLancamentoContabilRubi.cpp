@@ -256,6 +256,8 @@ void TF_ImportacaoLancamentoContabilRubi::showMessage(const QString& text, Messa
     toolkit::messagePresenter().show(text, kind, this);
 }
 
+bool TF_ImportacaoLancamentoContabilRubi::confirm(const QString& text) { return toolkit::messagePresenter().confirm(text, this); }
+
 void TF_ImportacaoLancamentoContabilRubi::setProgressMaximum(int maximum)
 {
     Gauge1->setMinimum(0);

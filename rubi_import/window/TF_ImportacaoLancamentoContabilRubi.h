@@ -54,6 +54,7 @@ public:
     void setStatus(const QString& text) override;
     void focusControl(ImportControl control) override;
     void selectFileText() override;
+    bool confirm(const QString& text) override;
     void previewReport(const InconsistencyList& rows) override;
 
 protected:

@@ -1,6 +1,7 @@
 // nubra importar-rubi end to end: the example files on a demo ledger, the
 // ledger's rows afterwards, the JSON result and the exit statuses.
 
+#include "support/NubraImportCli.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -14,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -22,26 +24,8 @@
 
 namespace {
 
-struct CliRun {
-    int status;
-    QString out;
-    QString err;
-};
-
-CliRun nubraImport(const QStringList& args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
-    // The runs' private folder goes under a temporary folder of this process's own.
-    static const QTemporaryDir tmp;
-    env.insert(QStringLiteral("TMPDIR"), tmp.path());
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NUBRA_BINARY), QStringList{QStringLiteral("importar-rubi")} + args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
+using nubra::test::CliRun;
+using nubra::test::nubraImport;
 
 QString example(const char* name) { return QStringLiteral(NUBRA_EXAMPLES "/") + QString::fromUtf8(name); }
 
@@ -67,7 +51,14 @@ TEST_P(ImportCliOn, CleanExampleWritesItsEntryAndItems)
     const CliRun r = nubraImport(base(example("rubi-folha-novembro-2026.txt")) << QStringLiteral("--filial-do-arquivo"));
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.err, QStringLiteral("Processo concluído com êxito!\n"));
-    EXPECT_TRUE(r.out.isEmpty());
+    // Standard output holds only the control totals: header, rule, the entry, the file.
+    const QStringList totals = r.out.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(totals.size(), 4) << r.out.toStdString();
+    EXPECT_TRUE(totals[0].startsWith(QStringLiteral("Lançamento | Linha |"))) << totals[0].toStdString();
+    const QString debits = QLocale(QLocale::Portuguese, QLocale::Brazil)
+                               .toString(ledger.scalar(QStringLiteral("SELECT ROUND(SUM(valor), 2) FROM nubra_fis.item_lancamento_contabil "
+                                                                      "WHERE tipo = 'D'")).toFloat(), 'f', 2);
+    EXPECT_TRUE(totals[3].endsWith(QStringLiteral("| %1 | %1").arg(debits))) << totals[3].toStdString();
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 132);
     const auto entry = [&](const char* column) {
@@ -146,7 +137,8 @@ TEST_P(ImportCliOn, SameFileTwiceGivesTwoIndependentRuns)
 {
     const QString file = write(QStringLiteral("duas-vezes.txt"), (nubra::test::RubiLine{}.text() + "\r\n").toLatin1());
     EXPECT_EQ(nubraImport(base(file)).status, 0);
-    EXPECT_EQ(nubraImport(base(file) << QStringLiteral("--json")).status, 0);
+    // The second import of the same content must be asked for.
+    EXPECT_EQ(nubraImport(base(file) << QStringLiteral("--json") << QStringLiteral("--reimportar")).status, 0);
     EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(DISTINCT id_lancamento_contabil) FROM nubra_fis.lancamento_contabil")).toInteger(), 2);
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 4);
 }
@@ -260,7 +252,8 @@ TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)
 {
     const CliRun r = nubraImport({QStringLiteral("x.txt"), QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--json")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral(R"({"mensagem": "Empresa não Informada!", "inconsistencias": [], "lancamentos": 0, "itens": 0})"));
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral(R"({"mensagem": "Empresa não Informada!", "inconsistencias": [], "lancamentos": 0, "itens": 0, )"
+                                              R"("lote": null, "totais": {"debito": 0.00, "credito": 0.00}, "totais_por_lancamento": [], "simulacao": false})"));
 }
 
 TEST_F(ImportCli, OtherErrorsExitWithTheErrorWindowsText)

@@ -18,6 +18,8 @@ public:
     std::vector<rubi::InconsistencyList> previews;
     std::vector<rubi::ImportControl> focus;
     QStringList statuses;
+    QStringList questions;
+    bool answer = true;  // what every question is answered ("Sim" unless a test says)
     int fileSelections = 0;
     int progress = -1;
     int maximum = -1;
@@ -28,6 +30,11 @@ public:
     void setStatus(const QString& text) override { statuses << text; }
     void focusControl(rubi::ImportControl c) override { focus.push_back(c); }
     void selectFileText() override { ++fileSelections; }
+    bool confirm(const QString& text) override
+    {
+        questions << text;
+        return answer;
+    }
     void previewReport(const rubi::InconsistencyList& rows) override { previews.push_back(rows); }
 };
 

@@ -75,6 +75,7 @@ const char* const kTables[] = {
     "nubra.parametro_servidor", "nubra.sequencia", "nubra_fis.conta_contabil", "nubra_fis.empresa",
     "nubra_fis.fechamento_contabil", "nubra_fis.filial", "nubra_fis.historico", "nubra_fis.inconsistencia_contabilizacao",
     "nubra_fis.inconsistencia_ctb_contmatic", "nubra_fis.item_lancamento_contabil", "nubra_fis.lancamento_contabil",
+    "nubra_fis.lote_importacao",
 };
 
 // Runs sql on a connection of its own and hands each row to onRow.
@@ -160,13 +161,14 @@ qint64 TestLedger::count(const QString& table) const
     return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInteger();
 }
 
-QByteArray TestLedger::checksum() const
+QByteArray TestLedger::checksum(Sequences sequences) const
 {
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const char* table : kTables) {
         // PostgreSQL keeps its sequences natively, without the embedded
         // ledger's table of them.
-        if (backend_ == Backend::Postgres && qstrcmp(table, "nubra.sequencia") == 0) continue;
+        const bool sequenceTable = qstrcmp(table, "nubra.sequencia") == 0;
+        if (sequenceTable && (backend_ == Backend::Postgres || sequences == Sequences::Excluded)) continue;
         QList<QByteArray> rows;
         eachRow(*this, QStringLiteral("SELECT * FROM ") + QString::fromLatin1(table), [&](const data::Query& q) {
             QByteArray row;

@@ -77,7 +77,11 @@ public:
     // The rows of a table ("nubra_fis.lancamento_contabil").
     qint64 count(const QString& table) const;
     // Every row of every table of the ledger, hashed (rows in any order).
-    QByteArray checksum() const;
+    // Sequences::Excluded leaves out the embedded ledger's table of
+    // sequences, whose values no rollback gives back (PostgreSQL's own
+    // sequences are never in it), for checks that a run left no trace.
+    enum class Sequences { Included, Excluded };
+    QByteArray checksum(Sequences sequences = Sequences::Included) const;
     // Runs one statement of the server's SQL the same way (committed).
     void execute(const QString& sql) const;
 

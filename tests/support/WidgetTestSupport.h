@@ -55,6 +55,9 @@ public:
         log_.push_back({text, icon});
         if (onShow_) onShow_(log_.back());
     }
+    // Questions are answered "Sim" without a box; tests of a question show
+    // Qt's own box and answer it with a ModalDriver.
+    bool confirm(const QString&, QWidget*) override { return true; }
 
 private:
     std::vector<ShownMessage>& log_;

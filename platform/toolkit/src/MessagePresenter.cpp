@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace nubra::toolkit {
 
@@ -31,6 +32,20 @@ void QtMessagePresenter::show(const QString& text, MessageIcon icon, QWidget* pa
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
+}
+
+bool MessagePresenter::confirm(const QString& text, QWidget* parent)
+{
+    QMessageBox box(parent ? parent : QApplication::activeWindow());
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(messageTitle());
+    box.setText(text);
+    QPushButton* sim = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
+    QPushButton* nao = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    box.setDefaultButton(nao);
+    box.setEscapeButton(nao);
+    box.exec();
+    return box.clickedButton() == sim;
 }
 
 void setMessageTitle(const QString& title) { titleSlot() = title; }

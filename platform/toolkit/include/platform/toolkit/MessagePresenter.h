@@ -16,6 +16,10 @@ public:
     virtual ~MessagePresenter() = default;
     // A modal box with one OK button; returns when it was closed.
     virtual void show(const QString& text, MessageIcon icon, QWidget* parent = nullptr) = 0;
+    // A modal question box with the buttons "Sim" and "Não", "Não" the
+    // default (Enter and Esc both answer no); true for "Sim". Every presenter
+    // asks through Qt's box unless it answers itself.
+    virtual bool confirm(const QString& text, QWidget* parent = nullptr);
 };
 
 class QtMessagePresenter : public MessagePresenter {

@@ -1,0 +1,109 @@
+#include "ImportOutput.h"
+
+#include "Console.h"
+#include "TablePrinter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <cmath>
+
+namespace nubra::host {
+
+namespace {
+
+QString jsonString(const QString& s)
+{
+    QString a = QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact));
+    return a.mid(1, a.size() - 2);
+}
+
+// An amount as a JSON number of cents.
+QString jsonValor(double v)
+{
+    const double cents = std::round(v * 100.0);
+    return QString::number(cents == 0 ? 0.0 : cents / 100.0, 'f', 2);
+}
+
+QString jsonId(double id) { return QString::number(qint64(std::llround(id))); }
+
+void printJsonObject(const QString& mensagem, const rubi::InconsistencyList& rows, int lancamentos, int itens,
+                     const std::optional<qint64>& lote, const rubi::TotaisImportacao& totais, bool simulacao)
+{
+    QString json = QStringLiteral("{\"mensagem\": ") + jsonString(mensagem) + QStringLiteral(", \"inconsistencias\": [");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i) json += QStringLiteral(", ");
+        json += QStringLiteral("{\"linha\": %1, \"campo\": %2, \"mensagem\": %3}")
+                    .arg(rows[i].linha)
+                    .arg(jsonString(rows[i].campo), jsonString(rows[i].mensagem));
+    }
+    json += QStringLiteral("], \"lancamentos\": %1, \"itens\": %2").arg(lancamentos).arg(itens);
+    json += QStringLiteral(", \"lote\": ") + (lote ? QString::number(*lote) : QStringLiteral("null"));
+    json += QStringLiteral(", \"totais\": {\"debito\": %1, \"credito\": %2}").arg(jsonValor(totais.debito), jsonValor(totais.credito));
+    json += QStringLiteral(", \"totais_por_lancamento\": [");
+    for (size_t i = 0; i < totais.porLancamento.size(); ++i) {
+        const rubi::TotalLancamento& t = totais.porLancamento[i];
+        if (i) json += QStringLiteral(", ");
+        json += QStringLiteral("{\"id_lancamento_contabil\": %1, \"linha\": %2, \"debito\": %3, \"credito\": %4}")
+                    .arg(jsonId(t.id_lancamento_contabil))
+                    .arg(t.linha)
+                    .arg(jsonValor(t.debito), jsonValor(t.credito));
+    }
+    json += QStringLiteral("], \"simulacao\": ") + (simulacao ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
+    out() << json << Qt::endl;
+}
+
+} // namespace
+
+QString valorBrasileiro(double valor)
+{
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const double cents = std::round(valor * 100.0);
+    return brasil.toString(cents == 0 ? 0.0 : cents / 100.0, 'f', 2);
+}
+
+void printJson(const QString& mensagem, const rubi::ImportResult& r)
+{
+    printJsonObject(mensagem, r.inconsistencias, r.lancamentos, r.itens, r.lote, r.totais, r.simulacao);
+}
+
+void printJson(const QString& mensagem, bool simulacao) { printJsonObject(mensagem, {}, 0, 0, std::nullopt, {}, simulacao); }
+
+void printText(const rubi::ImportResult& r)
+{
+    if (!r.inconsistencias.empty()) {
+        TablePrinter table({QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")});
+        for (const rubi::Inconsistency& i : r.inconsistencias)
+            table.addRow({QString::number(i.linha), i.campo, QString(i.mensagem).replace(u'\n', u' ')}, {true, false, false});
+        table.print(out());
+    }
+    if (r.success) {
+        // The control totals, from the rows written.
+        TablePrinter table({QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")});
+        for (const rubi::TotalLancamento& t : r.totais.porLancamento)
+            table.addRow({jsonId(t.id_lancamento_contabil), QString::number(t.linha), valorBrasileiro(t.debito), valorBrasileiro(t.credito)},
+                         {true, true, true, true});
+        table.addRow({QStringLiteral("Total"), QString(), valorBrasileiro(r.totais.debito), valorBrasileiro(r.totais.credito)},
+                     {true, true, true, true});
+        table.print(out());
+        const double diferenca = std::round((r.totais.debito - r.totais.credito) * 100.0) / 100.0;
+        if (diferenca != 0)
+            out() << QStringLiteral("Débitos e créditos diferem em R$ %1.").arg(valorBrasileiro(std::fabs(diferenca))) << '\n';
+    }
+    if (r.simulacao) {
+        if (r.success)
+            out() << QStringLiteral("Simulação: nada foi gravado; seriam gravados %1 %2 e %3 %4 (lote simulado).")
+                         .arg(r.lancamentos)
+                         .arg(r.lancamentos == 1 ? QStringLiteral("lançamento") : QStringLiteral("lançamentos"))
+                         .arg(r.itens)
+                         .arg(r.itens == 1 ? QStringLiteral("item") : QStringLiteral("itens"))
+                  << '\n';
+        else
+            out() << QStringLiteral("Simulação: nada foi gravado; a importação também não gravaria nada.") << '\n';
+    }
+    out() << Qt::flush;
+}
+
+void printSimulacaoInterrompida() { out() << QStringLiteral("Simulação: nada foi gravado.") << Qt::endl; }
+
+} // namespace nubra::host

@@ -1,0 +1,170 @@
+// The import's batches: the guard against importing the same content twice,
+// and the batch row written with the entries, in their transaction.
+
+#include "ImportacaoLancamentoContabilRubi.h"
+
+#include "ImportStatements.h"
+
+#include "common/Sequencia.h"
+#include "common/UsuarioSistema.h"
+#include "platform/base/Error.h"
+#include "platform/data/DateTime.h"
+#include "platform/data/Errors.h"
+#include "platform/data/Query.h"
+#include "platform/toolkit/SilentAbort.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <cmath>
+#include <exception>
+
+namespace nubra::rubi {
+
+namespace {
+
+double centavos(double v) { return std::round(v * 100.0) / 100.0; }
+
+// Entry ids are whole numbers drawn from a sequence.
+qint64 chave(double id) { return qint64(std::llround(id)); }
+
+} // namespace
+
+void ImportacaoLancamentoContabilRubi::verifica_reimportacao()
+{
+    data::Query q(alias_);
+    q.setSql(QString::fromUtf8(sql::kLoteAnterior));
+    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(request_.codigoEmpresa.toFloat());
+    q.paramByName(QStringLiteral("sha256")).setAsString(sha256_);
+    q.open();
+    if (q.eof()) return;
+    const QDateTime quando = data::fromDays(q.fieldByName(QStringLiteral("DATA_HORA")).asDateTime());
+    const QString pergunta = QStringLiteral("Este arquivo já foi importado em %1 às %2 (lote %3). Importar novamente?")
+                                 .arg(quando.toString(QStringLiteral("dd/MM/yyyy")), quando.toString(QStringLiteral("HH:mm")))
+                                 .arg(q.fieldByName(QStringLiteral("ID_LOTE")).asInteger());
+    q.close();
+    if (view_.confirm(pergunta)) return;
+    // Não: the run ends as after the empty-file check, nothing read further.
+    file_.reset();
+    view_.selectFileText();
+    view_.setStatus(QString());
+    view_.setProgress(0);
+    throw toolkit::SilentAbort();
+}
+
+void ImportacaoLancamentoContabilRubi::gravar_lote()
+{
+    const double empresa = request_.codigoEmpresa.toFloat();
+    const qint64 lote = qint64(std::llround(common::proximoSequencial(alias_, QString::fromUtf8(sql::kSequenciaLote))));
+    const int n = int(lancamentos_.size());
+    double primeiro = 0, ultimo = 0;
+    for (int k = 0; k < n; ++k) {
+        const double id = lancamentos_[size_t(k)].id_lancamento_contabil;
+        if (k == 0 || id < primeiro) primeiro = id;
+        if (k == 0 || id > ultimo) ultimo = id;
+    }
+
+    if (n > 0) {
+        // One statement for the usual case: the range of our ids holds our
+        // entries and nothing else.
+        data::Query faixa(alias_);
+        faixa.setSql(QString::fromUtf8(sql::kLotePorFaixa));
+        faixa.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
+        faixa.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
+        faixa.paramByName(QStringLiteral("primeiro")).setAsFloat(primeiro);
+        faixa.paramByName(QStringLiteral("ultimo")).setAsFloat(ultimo);
+        faixa.execSQL();
+        if (faixa.rowsAffected() != n) {
+            // Another run drew ids in between (a shared ledger): the range
+            // took its entries too. Put them back and mark ours one by one.
+            data::Query desfaz(alias_);
+            desfaz.setSql(QString::fromUtf8(sql::kLoteDesfazFaixa));
+            desfaz.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
+            desfaz.execSQL();
+            data::Query porId(alias_);
+            porId.setSql(QString::fromUtf8(sql::kLotePorId));
+            std::exception_ptr falha;
+            porId.execSQLBatch(n, [&](int k) {
+                porId.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
+                porId.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(lancamentos_[size_t(k)].id_lancamento_contabil);
+            }, [&](int, const data::DataAccessError* e) {
+                if (e) falha = std::make_exception_ptr(*e);
+                return !e;
+            });
+            if (falha) std::rethrow_exception(falha);
+            data::Query conta(alias_);
+            conta.setSql(QString::fromUtf8(sql::kLoteContaLancamentos));
+            conta.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
+            conta.open();
+            if (conta.fieldByName(QStringLiteral("N")).asInteger() != n)
+                throw nubra::Error(QStringLiteral("Os lançamentos do lote %1 não puderam ser marcados: %2 de %3.")
+                                       .arg(lote)
+                                       .arg(conta.fieldByName(QStringLiteral("N")).asInteger())
+                                       .arg(n));
+        }
+    }
+
+    // The totals of what was written, per entry in entry order.
+    QHash<qint64, int> posicao;
+    posicao.reserve(n);
+    totais_ = {};
+    totais_.porLancamento.resize(size_t(n));
+    for (int k = 0; k < n; ++k) {
+        totais_.porLancamento[size_t(k)].id_lancamento_contabil = lancamentos_[size_t(k)].id_lancamento_contabil;
+        posicao.insert(chave(lancamentos_[size_t(k)].id_lancamento_contabil), k);
+    }
+    // The line that opened each entry: the line of its first item.
+    for (const ItemLancamentoContabil& i : itens_) {
+        const auto it = posicao.constFind(chave(i.id_lancamento_contabil));
+        if (it != posicao.cend() && totais_.porLancamento[size_t(*it)].linha == 0) totais_.porLancamento[size_t(*it)].linha = i.linha;
+    }
+    qint64 itens = 0;
+    double debito = 0, credito = 0;
+    {
+        data::Query t(alias_);
+        t.setSql(QString::fromUtf8(sql::kLoteTotais));
+        t.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
+        for (t.open(); !t.eof(); t.next()) {
+            const auto it = posicao.constFind(chave(t.field(0).asFloat()));
+            if (it == posicao.cend()) continue;
+            TotalLancamento& total = totais_.porLancamento[size_t(*it)];
+            total.debito = centavos(t.field(1).asFloat());
+            total.credito = centavos(t.field(2).asFloat());
+            debito += t.field(1).asFloat();
+            credito += t.field(2).asFloat();
+            itens += t.field(3).asInteger();
+        }
+    }
+    totais_.debito = centavos(debito);
+    totais_.credito = centavos(credito);
+
+    data::Query q(alias_);
+    q.setSql(QString::fromUtf8(sql::kGravaLote));
+    const auto p = [&q](const char* name) -> data::Param& { return q.paramByName(QString::fromLatin1(name)); };
+    p("id_lote").setAsInteger(lote);
+    p("codigo_empresa").setAsFloat(empresa);
+    p("filial_do_arquivo").setAsInteger(request_.filialDoArquivo ? 1 : 0);
+    if (request_.filialDoArquivo) p("codigo_filial").setNull(data::DataType::Integer);
+    else p("codigo_filial").setAsInteger(request_.codigoFilialEscolhida);
+    p("lancamento_por_linha").setAsInteger(request_.lancamentoPorLinha ? 1 : 0);
+    // A run prepared from bytes in memory has no file to name.
+    p("arquivo").setAsString(request_.arquivo.isEmpty() ? QStringLiteral("(memória)") : QFileInfo(request_.arquivo).absoluteFilePath());
+    p("sha256").setAsString(sha256_);
+    p("linhas").setAsInteger(linhas_);
+    p("lancamentos").setAsInteger(n);
+    p("itens").setAsInteger(itens);
+    p("total_debito").setAsFloat(totais_.debito);
+    p("total_credito").setAsFloat(totais_.credito);
+    if (n > 0) {
+        p("primeiro").setAsFloat(primeiro);
+        p("ultimo").setAsFloat(ultimo);
+    } else {
+        p("primeiro").setNull(data::DataType::Float);
+        p("ultimo").setNull(data::DataType::Float);
+    }
+    p("usuario").setAsString(common::usuarioDoSistema());
+    q.execSQL();
+    lote_ = lote;
+    itensGravados_ = int(itens);
+}
+
+} // namespace nubra::rubi
