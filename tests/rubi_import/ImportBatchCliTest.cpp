@@ -28,7 +28,7 @@ using L = nubra::test::RubiLine;
 
 QJsonObject json(const CliRun& r) { return QJsonDocument::fromJson(r.out.toUtf8()).object(); }
 
-class BatchCli : public ::testing::TestWithParam<Backend> {
+class ImportBatchCli : public ::testing::TestWithParam<Backend> {
 protected:
     nubra::test::TestLedger ledger{GetParam()};
     QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
@@ -45,9 +45,9 @@ protected:
     }
 };
 
-INSTANTIATE_TEST_SUITE_P(Backends, BatchCli, ::testing::ValuesIn(nubra::test::kBackends), nubra::test::backendParamName);
+INSTANTIATE_TEST_SUITE_P(Backends, ImportBatchCli, ::testing::ValuesIn(nubra::test::kBackends), nubra::test::backendParamName);
 
-TEST_P(BatchCli, SameContentTwiceIsRefusedUnlessAskedFor)
+TEST_P(ImportBatchCli, SameContentTwiceIsRefusedUnlessAskedFor)
 {
     const QString file = write(QStringLiteral("folha.txt"), nubra::test::rubiFile({L{}, L{}}));
     const CliRun first = nubraImport(base(file) << QStringLiteral("--json"));
@@ -76,7 +76,7 @@ TEST_P(BatchCli, SameContentTwiceIsRefusedUnlessAskedFor)
     EXPECT_EQ(nubraImport(base(file)).err, question(second) + u'\n');
 }
 
-TEST_P(BatchCli, UndoneBatchNoLongerStopsTheSameContent)
+TEST_P(ImportBatchCli, UndoneBatchNoLongerStopsTheSameContent)
 {
     const QString file = write(QStringLiteral("folha.txt"), nubra::test::rubiFile({L{}}));
     ASSERT_EQ(nubraImport(base(file)).status, 0);
@@ -86,7 +86,7 @@ TEST_P(BatchCli, UndoneBatchNoLongerStopsTheSameContent)
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 2);
 }
 
-TEST_P(BatchCli, SameLinesWithOtherLineEndsAreAnotherFile)
+TEST_P(ImportBatchCli, SameLinesWithOtherLineEndsAreAnotherFile)
 {
     const QByteArray crlf = nubra::test::rubiFile({L{}, L{}});
     QByteArray lf = crlf;
