@@ -66,6 +66,10 @@ TEST_P(Writing, CleanFileIsCommittedWithEveryItem)
     q.next();
     EXPECT_EQ(q.fieldByName(QStringLiteral("DATA")).asString(), QStringLiteral("01/12/2026"));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 123.45);
+    // Checked columns come back as numbers (on PostgreSQL their type is a
+    // domain over numeric), not as text.
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).value().type(), data::DataType::Float);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ORIGEM")).value().type(), data::DataType::Integer);
 
     data::Query items(QStringLiteral("Data_Base"));
     items.setSql(QStringLiteral("SELECT tipo, codigo_conta_contabil, id_filial, codigo_objeto_custo, valor FROM nubra_fis.item_lancamento_contabil "
