@@ -18,6 +18,8 @@ QString trimmedName(const QString& text)
     return text.mid(b, e - b);
 }
 
+QString nextvalStatement(const QString& name) { return QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"); }
+
 } // namespace
 
 double proximoSequencial(const QString& alias, const QString& nome)
@@ -27,12 +29,36 @@ double proximoSequencial(const QString& alias, const QString& nome)
         // The name goes into the statement's text: only a qualified identifier may.
         if (!isQualifiedIdentifier(name)) throw data::DataAccessError(QString());
         data::Query q(alias);
-        q.setSql(QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL"));
+        q.setSql(nextvalStatement(name));
         q.open();
         return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (const std::exception&) {
-        throw data::DataAccessError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+        sequenciaInexistente(name);
     }
+}
+
+std::vector<std::optional<double>> proximosSequenciais(const QString& alias, const QString& nome, int n)
+{
+    std::vector<std::optional<double>> valores(size_t(qMax(n, 0)));
+    const QString name = trimmedName(nome);
+    if (valores.empty() || !isQualifiedIdentifier(name)) return valores;
+    try {
+        data::Query q(alias);
+        q.setSql(nextvalStatement(name));
+        q.openBatch(n, [](int) {}, [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
+            if (!e && !rows.empty() && !rows.front().empty()) valores[size_t(k)] = rows.front().front().toFloat();
+            return true;
+        });
+    } catch (const std::exception&) {
+        // Preparing failed: no draw took place, every value is missing.
+        std::fill(valores.begin(), valores.end(), std::nullopt);
+    }
+    return valores;
+}
+
+void sequenciaInexistente(const QString& nome)
+{
+    throw data::DataAccessError(QStringLiteral("Sequence ") + trimmedName(nome) + QStringLiteral(" não existe!"));
 }
 
 } // namespace nubra::common

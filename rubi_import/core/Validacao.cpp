@@ -206,6 +206,11 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
         debitos.consulta(debito, perguntas, contaNaEmpresa(debito));
         for (size_t i = 0; i < bloco.size(); ++i) perguntas[i] = contaPositiva(bloco[i], campos::contaCredito);
         creditos.consulta(credito, perguntas, contaNaEmpresa(credito));
+        // The entry ids of the block's lines that open an entry, each its
+        // own draw, sent together; a failed draw fails its line at step i.
+        const size_t abertas = request_.lancamentoPorLinha ? bloco.size() : (linha == 1 ? 1 : 0);
+        const std::vector<std::optional<double>> ids =
+            common::proximosSequenciais(alias_, kSequenciaLancamento, int(abertas));
 
         for (size_t noBloco = 0; noBloco < bloco.size(); ++noBloco) {
             const QString& line = bloco[noBloco];
@@ -306,7 +311,9 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
 
             // i) the entry: one for the file, or one per line
             if (linha == 1 || request_.lancamentoPorLinha) {
-                id_lancamento_contabil = common::proximoSequencial(alias_, kSequenciaLancamento);
+                const std::optional<double>& id = ids.at(request_.lancamentoPorLinha ? noBloco : 0);
+                if (!id) common::sequenciaInexistente(kSequenciaLancamento);
+                id_lancamento_contabil = *id;
                 inserir_lancamento_contabil(linha, id_historico, id_lancamento_contabil, dataLinha, documento, complemento, valor);
             }
 

@@ -191,6 +191,30 @@ TEST_P(Validation, PerLineEntriesCarryTheirOwnLine)
     EXPECT_NE(engine.lancamentos()[0].id_lancamento_contabil, engine.lancamentos()[1].id_lancamento_contabil);
 }
 
+// Entry ids are drawn a block of lines at a time: every line that opens an
+// entry still gets its own value, in file order, and one entry for the file
+// draws exactly one value.
+TEST_P(Validation, EntryIdsFollowTheFileAcrossBlocks)
+{
+    validate(std::vector<L>(300, L{}));
+    ASSERT_EQ(engine.lancamentos().size(), 1u);
+    const double single = engine.lancamentos()[0].id_lancamento_contabil;
+
+    const size_t n = 600;  // more than two blocks
+    validate(std::vector<L>(n, L{}), {1, false, true});
+    ASSERT_TRUE(engine.inconsistencias().empty());
+    ASSERT_EQ(engine.lancamentos().size(), n);
+    ASSERT_EQ(engine.itens().size(), 2 * n);
+    for (size_t k = 0; k < n; ++k) {
+        const double id = engine.lancamentos()[k].id_lancamento_contabil;
+        ASSERT_EQ(id, single + 1 + double(k)) << "line " << k + 1;
+        EXPECT_EQ(engine.itens()[2 * k].id_lancamento_contabil, id);
+        EXPECT_EQ(engine.itens()[2 * k + 1].id_lancamento_contabil, id);
+        EXPECT_EQ(engine.itens()[2 * k + 1].linha, int(k) + 1);
+    }
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), qint64(n) + 1);
+}
+
 TEST_P(Validation, EmptiesTheServersImportTableOnce)
 {
     {

@@ -9,6 +9,8 @@
 
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
+#include "rubi_import/core/ImportStatements.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 
@@ -64,6 +66,10 @@ TEST_P(Writing, CleanFileIsCommittedWithEveryItem)
     q.next();
     EXPECT_EQ(q.fieldByName(QStringLiteral("DATA")).asString(), QStringLiteral("01/12/2026"));
     EXPECT_DOUBLE_EQ(q.fieldByName(QStringLiteral("VALOR")).asFloat(), 123.45);
+    // Checked columns come back as numbers (on PostgreSQL their type is a
+    // domain over numeric), not as text.
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).value().type(), data::DataType::Float);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("ORIGEM")).value().type(), data::DataType::Integer);
 
     data::Query items(QStringLiteral("Data_Base"));
     items.setSql(QStringLiteral("SELECT tipo, codigo_conta_contabil, id_filial, codigo_objeto_custo, valor FROM nubra_fis.item_lancamento_contabil "
@@ -130,6 +136,80 @@ TEST_P(Writing, AnErrorThatEscapesLeavesNothingWritten)
     EXPECT_THROW(engine.gravar_lancamento_contabil(), data::DatabaseError);
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+}
+
+// The server's own checks on the written values hold for values bound to
+// the writing's statements, sent together: the refused run reports its
+// constraint's cause for its own line, and nothing is written.
+TEST_P(Writing, ServerChecksRefuseTheValuesOfTheirOwnRun)
+{
+    const struct {
+        const char* name;
+        double valorLancamento;
+        double valorItem2;
+        std::vector<std::pair<int, QString>> rows;  // line and message
+    } cases[] = {
+        {"item", 10, 0, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
+        {"itemNegativo", 10, -0.01, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
+        {"lancamento", 0, 10,
+         {{1, QStringLiteral("O valor do lançamento contábil deve ser maior que zero.")},
+          {1, QStringLiteral("O lançamento contábil do item não existe.")},
+          {2, QStringLiteral("O lançamento contábil do item não existe.")},
+          {3, QStringLiteral("O lançamento contábil do item não existe.")}}},
+    };
+    const qint64 conta = ledger.scalar(QStringLiteral("SELECT MIN(codigo_conta_contabil) FROM nubra_fis.conta_contabil WHERE codigo_empresa = 1")).toInteger();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rubi::ImportRequest r;
+        r.codigoEmpresa = data::Value::integer(1);
+        r.codigoFilialEscolhida = 1;
+        engine.prepare(r, {});
+        engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), c.valorLancamento);  // 1 Dec 2026
+        engine.inserir_item_lancamento_contabil(1, 900, qint32(conta), 0, 0, QStringLiteral("D"), 10);
+        engine.inserir_item_lancamento_contabil(2, 900, qint32(conta), 0, 0, QStringLiteral("C"), c.valorItem2);
+        engine.inserir_item_lancamento_contabil(3, 900, qint32(conta), 0, 0, QStringLiteral("C"), 10);
+        engine.gravar_lancamento_contabil();
+        EXPECT_EQ(engine.mensagem(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
+        const rubi::InconsistencyList& rows = engine.inconsistencias();
+        ASSERT_EQ(rows.size(), c.rows.size());
+        for (size_t k = 0; k < rows.size(); ++k) {
+            EXPECT_EQ(rows[k].linha, c.rows[k].first) << k;
+            EXPECT_EQ(rows[k].mensagem, c.rows[k].second) << k;
+        }
+        EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
+        EXPECT_EQ(count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 0);
+        EXPECT_FALSE(db->inTransaction());
+    }
+}
+
+// An item kind the server does not know, bound to the item statement inside
+// a transaction: refused with the check's name, the runs around it stand.
+TEST_P(Writing, ServerRefusesAnUnknownItemKindBoundInABatch)
+{
+    const qint64 conta = ledger.scalar(QStringLiteral("SELECT MIN(codigo_conta_contabil) FROM nubra_fis.conta_contabil WHERE codigo_empresa = 1")).toInteger();
+    data::Transaction t(*db);
+    data::Query entry(QStringLiteral("Data_Base"));
+    entry.setSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                                "VALUES (901, 1, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'), 10)"));
+    entry.execSQL();
+    data::Query item(QStringLiteral("Data_Base"));
+    item.setSql(QString::fromUtf8(rubi::sql::kGravaItemLancamento));
+    const QString kinds[] = {QStringLiteral("D"), QStringLiteral("X"), QStringLiteral("C")};
+    std::vector<QString> outcomes;
+    item.execSQLBatch(3, [&](int k) {
+        item.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(901);
+        item.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(double(conta));
+        item.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(0);
+        item.paramByName(QStringLiteral("id_filial")).setAsFloat(0);
+        item.paramByName(QStringLiteral("tipo")).setAsString(kinds[k]);
+        item.paramByName(QStringLiteral("valor")).setAsFloat(10);
+    }, [&](int, const data::DataAccessError* e) {
+        outcomes.push_back(e ? e->message() : QString());
+        return true;
+    });
+    EXPECT_EQ(outcomes, (std::vector<QString>{QString(), QStringLiteral("ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_TIPO) violated"), QString()}));
+    t.commit();
+    EXPECT_EQ(count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Writing, ::testing::ValuesIn(test::kBackends), test::backendParamName);

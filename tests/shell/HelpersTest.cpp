@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include "common/Sequencia.h"
 #include "platform/data/DateTime.h"
 
 #include <QDateTime>
@@ -45,6 +46,32 @@ TEST_F(Helpers, NextSequenceValueWithTheNameTrimmed)
 {
     const double first = common::GetProximoSequencial(QStringLiteral(" \tnubra_fis.sq_lancamento_contabil \n"));
     EXPECT_EQ(common::GetProximoSequencial(QStringLiteral("NUBRA_FIS.SQ_LANCAMENTO_CONTABIL")), first + 1);
+}
+
+TEST_F(Helpers, ValuesDrawnTogetherFollowEachOther)
+{
+    const QString alias = QStringLiteral("Data_Base");
+    const QString name = QStringLiteral(" nubra_fis.sq_lancamento_contabil ");
+    const std::vector<std::optional<double>> values = common::proximosSequenciais(alias, name, 3);
+    ASSERT_EQ(values.size(), 3u);
+    ASSERT_TRUE(values[0] && values[1] && values[2]);
+    EXPECT_EQ(*values[1], *values[0] + 1);
+    EXPECT_EQ(*values[2], *values[0] + 2);
+    EXPECT_EQ(common::GetProximoSequencial(name), *values[0] + 3);
+    EXPECT_TRUE(common::proximosSequenciais(alias, name, 0).empty());
+    // A refused or missing sequence: every value is missing, and the error
+    // names it as a single draw does.
+    for (const QString& bad : {QStringLiteral("nubra_fis.sq_nao_existe"), QStringLiteral("x.y--")}) {
+        const std::vector<std::optional<double>> none = common::proximosSequenciais(alias, bad, 2);
+        ASSERT_EQ(none.size(), 2u);
+        EXPECT_FALSE(none[0] || none[1]) << bad.toStdString();
+    }
+    try {
+        common::sequenciaInexistente(QStringLiteral(" nubra_fis.sq_nao_existe\n"));
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Sequence nubra_fis.sq_nao_existe não existe!"));
+    }
 }
 
 TEST_F(Helpers, AnyFailureNamesTheTrimmedSequence)

@@ -81,6 +81,44 @@ TEST_P(PgBatchWrite, EachFailureIsItsOwnRunsAndTakesBackOnlyItself)
     EXPECT_EQ(pg->scalar(QStringLiteral("SELECT count(*) FROM nubra_fis.filho WHERE id IN (0, 255, 256, %1)").arg(kRuns - 1)), QStringLiteral("0"));
 }
 
+// The next chunk is bound while the server answers the one before: a run
+// that cannot be bound, or whose binder would use the busy connection, is
+// told as its own failure in order, and the connection stays sound.
+TEST_P(PgBatchWrite, BinderFailuresWhileAChunkIsAnsweredAreTheirRunsOwn)
+{
+    if (!pg) return;
+    data::Transaction t(*db);
+    data::Query q(QStringLiteral("PGB"));
+    q.setSql(QString::fromLatin1(GetParam().sql));
+    data::Query other(QStringLiteral("PGB"));
+    other.setSql(QStringLiteral("SELECT count(*) FROM nubra_fis.filho"));
+    std::vector<int> told;
+    std::map<int, QString> errors;
+    q.execSQLBatch(kRuns, [&](int k) {
+        if (k == 300) other.open();  // while the first chunk is being answered
+        if (k == 600) throw data::DataAccessError(QStringLiteral("sem valor"));
+        q.paramByName(QStringLiteral("id")).setAsFloat(k);
+        q.paramByName(QStringLiteral("pai")).setAsFloat(1);
+        q.paramByName(QStringLiteral("qtd")).setAsFloat(k == 650 ? 0 : 1);
+    }, [&](int k, const data::DataAccessError* e) {
+        told.push_back(k);
+        if (e) errors[k] = e->message();
+        return true;
+    });
+    ASSERT_EQ(told.size(), size_t(kRuns));
+    for (int k = 0; k < kRuns; ++k) EXPECT_EQ(told[size_t(k)], k);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[300], QStringLiteral("The connection is busy with a batch"));
+    EXPECT_EQ(errors[600], QStringLiteral("sem valor"));
+    EXPECT_EQ(errors[650], QStringLiteral("ORA-02290: check constraint (NUBRA_FIS.CK_FILHO_QTD) violated"));
+    // The connection answers other statements again once the batch is done.
+    other.close();
+    other.open();
+    EXPECT_EQ(other.field(0).asInteger(), kRuns - 3);
+    t.commit();
+    EXPECT_EQ(pg->scalar(QStringLiteral("SELECT count(*) FROM nubra_fis.filho WHERE id IN (299, 301, 599, 601, 649, 651)")), QStringLiteral("6"));
+}
+
 // Without a transaction each run commits on its own, failures included.
 TEST_P(PgBatchWrite, OutsideATransactionEachRunCommitsOnItsOwn)
 {

@@ -146,6 +146,9 @@ void PgConnection::requireOpen() const
 void PgConnection::claim(const PgStatement* by)
 {
     requireOpen();
+    // A batch's binder runs while a chunk is being answered: the connection
+    // is not free for another statement then.
+    if (chunkInFlight_) throw DataAccessError(QStringLiteral("The connection is busy with a batch"));
     if (active_ && active_ != by) active_->bufferRest();
 }
 
@@ -210,108 +213,6 @@ void PgConnection::runCalls(const std::vector<PgCall>& calls)
         statementFailed();
         throw;
     }
-}
-
-void PgConnection::executeBatch(int runs, const std::function<std::vector<PgCall>(int)>& collect, const BatchOutcome& outcome)
-{
-    // Small enough that the answers of a chunk never fill the socket while
-    // the chunk is still being sent.
-    constexpr size_t kChunk = 256;
-    claim(nullptr);
-    std::vector<std::vector<PgCall>> chunk;
-    chunk.reserve(kChunk);
-    int first = 0;
-    for (int k = 0; k < runs; ++k) {
-        std::vector<PgCall> calls;
-        try {
-            calls = collect(k);
-        } catch (const DataAccessError& e) {
-            // A run that cannot even be bound: the ones before it are told first.
-            if (!flushBatch(first, chunk, outcome) || !outcome(k, &e)) return;
-            continue;
-        }
-        if (chunk.empty()) first = k;
-        chunk.push_back(std::move(calls));
-        if (chunk.size() == kChunk && !flushBatch(first, chunk, outcome)) return;
-    }
-    flushBatch(first, chunk, outcome);
-}
-
-bool PgConnection::flushBatch(int first, std::vector<std::vector<PgCall>>& chunk, const BatchOutcome& outcome)
-{
-    if (chunk.empty()) return true;
-    const bool whole = pipelineChunk(chunk);
-    for (size_t i = 0; i < chunk.size(); ++i) {
-        const int k = first + int(i);
-        bool goOn = true;
-        if (whole) {
-            goOn = outcome(k, nullptr);
-        } else {
-            try {
-                runCalls(chunk[i]);
-                goOn = outcome(k, nullptr);
-            } catch (const DataAccessError& e) {
-                goOn = outcome(k, &e);
-            }
-        }
-        if (!goOn) {
-            chunk.clear();
-            return false;
-        }
-    }
-    chunk.clear();
-    return true;
-}
-
-bool PgConnection::pipelineChunk(const std::vector<std::vector<PgCall>>& chunk)
-{
-    // Only a transaction in good standing: anything else goes run by run,
-    // which reports it as the single statements would.
-    if (!conn_ || PQtransactionStatus(conn_) != PQTRANS_INTRANS || !PQenterPipelineMode(conn_)) return false;
-    int sent = 0;
-    bool sending = true;
-    auto command = [&](const char* sql) {
-        sending = sending && PQsendQueryParams(conn_, sql, 0, nullptr, nullptr, nullptr, nullptr, 0);
-        ++sent;
-    };
-    command("SAVEPOINT nubra_lote");
-    std::vector<const char*> v;
-    for (const std::vector<PgCall>& run : chunk)
-        for (const PgCall& c : run) {
-            if (!sending) break;
-            v.resize(c.values.size());
-            for (size_t k = 0; k < c.values.size(); ++k) v[k] = c.nulls[k] ? nullptr : c.values[k].constData();
-            sending = PQsendQueryPrepared(conn_, c.name.constData(), int(v.size()), v.data(), nullptr, nullptr, 0);
-            ++sent;
-        }
-    command("RELEASE SAVEPOINT nubra_lote");
-    sending = sending && PQpipelineSync(conn_);
-    bool whole = sending;
-    if (sending) {
-        for (int i = 0; i < sent; ++i) {
-            // Each command's answer ends with a null (rows may come one by
-            // one when the connection's last query asked for single rows).
-            bool any = false;
-            while (PGresult* x = PQgetResult(conn_)) {
-                Result r(x);
-                any = true;
-                const ExecStatusType st = PQresultStatus(r.get());
-                if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) whole = false;
-            }
-            if (!any) {
-                whole = false;
-                break;
-            }
-        }
-        Result sync(PQgetResult(conn_));
-        if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC) whole = false;
-    }
-    PQexitPipelineMode(conn_);
-    if (!whole && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
-        // The chunk is taken back whole (the savepoint stood before any of it).
-        Result r(PQexec(conn_, "ROLLBACK TO SAVEPOINT nubra_lote; RELEASE SAVEPOINT nubra_lote"));
-    }
-    return whole;
 }
 
 void PgConnection::transactionEnded()

@@ -76,8 +76,12 @@ protected:
 
 private:
     void transactionEnded();
-    bool flushBatch(int first, std::vector<std::vector<PgCall>>& chunk, const BatchOutcome& outcome);
-    bool pipelineChunk(const std::vector<std::vector<PgCall>>& chunk);
+    // A chunk of a batch: sent under its savepoint and synced without
+    // waiting, then its answers read; true when every run of it succeeded.
+    bool sendChunk(const std::vector<std::vector<PgCall>>& chunk);
+    bool readChunk(bool sent);
+    // Tells a read chunk's outcomes (replayed run by run unless whole).
+    bool tellChunk(int first, const std::vector<std::vector<PgCall>>& chunk, bool whole, const BatchOutcome& outcome);
     void applyPending();
     QString routine(const QString& dotted);
     QHash<QString, bool> tableColumns(const QString& table);
@@ -94,6 +98,8 @@ private:
     QString pending_;
     bool hasPending_ = false;
     quint64 statements_ = 0;
+    int chunkCommands_ = 0;       // commands of the chunk in flight
+    bool chunkInFlight_ = false;  // sent, its answers not yet read
     QHash<QString, QString> routines_;
     QHash<QString, QHash<QString, bool>> columns_;
 };

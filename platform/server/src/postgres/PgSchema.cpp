@@ -82,7 +82,29 @@ QString constraintClause(const ConstraintDef& c)
     return QString();
 }
 
-QString createTable(const QString& table, const QString& body)
+// The catalogue's check on one column, if it has one.
+const ConstraintDef* columnCheck(const QString& table, const QString& column)
+{
+    for (const ConstraintDef& c : constraints())
+        if (c.table == table && c.kind == ConstraintDef::Check && c.columns == QStringList{column}) return &c;
+    return nullptr;
+}
+
+// A check on one column is the check of a domain the column is declared
+// with, under the catalogue's name: PostgreSQL reads a table's checks again
+// for every statement that writes the table, while a domain's are read once
+// per session, and a violation still reports 23514 with the schema and the
+// constraint's name. The domain is named after the constraint.
+QString checkDomain(const QString& table, const ConstraintDef& c, const QString& baseType, QStringList& domains)
+{
+    const QString domain = quoted(schemaOf(table)) + u'.' + quoted(c.name);
+    QString condition = c.check;
+    condition.replace(QStringLiteral("NEW.") + c.columns.front(), QStringLiteral("VALUE"));
+    domains << QStringLiteral("CREATE DOMAIN %1 AS %2 CONSTRAINT \"%3\" CHECK (%4)").arg(domain, baseType, c.name, condition);
+    return domain;
+}
+
+QString createTable(const QString& table, const QString& body, QStringList& domains)
 {
     const ConstraintDef* key = catalogueKey(table);
     QStringList parts;
@@ -95,7 +117,9 @@ QString createTable(const QString& table, const QString& body)
         const QString rest = words.mid(2).join(u' ');
         const bool inlineKey = rest.contains(QLatin1String("PRIMARY KEY"));
         const bool isKey = inlineKey || (key && key->columns == QStringList{column});
-        QString def = quoted(column) + u' ' + columnType(words.value(1), isKey);
+        QString type = columnType(words.value(1), isKey);
+        if (const ConstraintDef* check = columnCheck(table, column)) type = checkDomain(table, *check, type, domains);
+        QString def = quoted(column) + u' ' + type;
         if (rest.contains(QLatin1String("NOT NULL"))) def += QStringLiteral(" NOT NULL");
         const QRegularExpressionMatch d = QRegularExpression(QStringLiteral("DEFAULT\\s+(\\S+)")).match(rest);
         if (d.hasMatch()) def += QStringLiteral(" DEFAULT ") + d.captured(1);
@@ -104,7 +128,7 @@ QString createTable(const QString& table, const QString& body)
         parts << def;
     }
     for (const ConstraintDef& c : constraints())
-        if (c.table == table && c.kind != ConstraintDef::ForeignKey) parts << constraintClause(c);
+        if (c.table == table && c.kind == ConstraintDef::Unique) parts << constraintClause(c);
     return QStringLiteral("CREATE TABLE %1 (\n  %2)").arg(tableName(table), parts.join(QStringLiteral(",\n  ")));
 }
 
@@ -137,7 +161,7 @@ QStringList schemaStatements(int version, int fromVersion)
     static const QRegularExpression tableRe(QStringLiteral("^CREATE TABLE \"?([A-Z_.]+)\"? \\((.*)\\)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\((.*)\\)$"));
-    QStringList tables, indexes, foreignKeys;
+    QStringList domains, tables, indexes, foreignKeys;
     const QStringList before = fromVersion > 0 ? tableStatements(fromVersion) : QStringList();
     for (const QString& statement : tableStatements(version)) {
         if (before.contains(statement)) continue;
@@ -150,7 +174,7 @@ QStringList schemaStatements(int version, int fromVersion)
                 continue;
             }
             if (tableLeftOut(m.captured(1))) continue;
-            tables << createTable(m.captured(1), m.captured(2));
+            tables << createTable(m.captured(1), m.captured(2), domains);
         } else if (const QRegularExpressionMatch i = indexRe.match(s); i.hasMatch()) {
             const QString index = createIndex(!i.captured(1).isEmpty(), i.captured(2), i.captured(3), i.captured(4));
             if (!index.isEmpty()) indexes << index;
@@ -161,7 +185,7 @@ QStringList schemaStatements(int version, int fromVersion)
     for (const ConstraintDef& c : constraints())
         if (c.kind == ConstraintDef::ForeignKey && versionOf(c.table) > fromVersion && versionOf(c.table) <= version)
             foreignKeys << QStringLiteral("ALTER TABLE %1 ADD %2").arg(tableName(c.table), constraintClause(c));
-    return tables + foreignKeys + indexes;
+    return domains + tables + foreignKeys + indexes;
 }
 
 QStringList sequenceStatements(int version, int fromVersion)

@@ -11,10 +11,11 @@ namespace nubra::server::pg {
 // "NUBRA_FIS.EMPRESA" -> nubra_fis."empresa"; "NUBRA.CONSTRAINT" -> nubra."constraint".
 QString tableName(const QString& catalogueTable);
 
-// CREATE TABLE statements with keys, unique and check constraints (named as
-// in the catalogue, quoted upper case), then the foreign keys, then the
-// other indexes; DUAL in the public schema. Of a schema version; with
-// fromVersion, only what that version lacks (a migration's DDL).
+// The domains that carry the catalogue's checks (each on one column, named
+// as in the catalogue), then CREATE TABLE statements with keys and unique
+// constraints (named likewise, quoted upper case), then the foreign keys,
+// then the other indexes; DUAL in the public schema. Of a schema version;
+// with fromVersion, only what that version lacks (a migration's DDL).
 QStringList schemaStatements(int version, int fromVersion = 0);
 // CREATE SEQUENCE statements with the catalogue's names and starting values,
 // the same way.
