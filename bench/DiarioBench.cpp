@@ -5,7 +5,7 @@
 // medians and reads each run's peak memory.
 //
 //   bench_diario fill LEDGER ITEMS
-//   bench_diario mes|todos LEDGER
+//   bench_diario mes|todos|todos-sem-cursor LEDGER
 //
 // It also takes the pictures of both windows for docs/ on a ledger with
 // imported batches (scripts/update-diario-screenshots.sh):
@@ -129,7 +129,7 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::string(argv[1]) == "fill") return fill(argv[2], std::atol(argv[3]));
     if (argc != 3 && !(argc == 4 && std::string(argv[1]) == "fotos")) {
-        std::fprintf(stderr, "uso: %s fill LEDGER ITEMS | mes|todos LEDGER | fotos LEDGER DIR\n", argv[0]);
+        std::fprintf(stderr, "uso: %s fill LEDGER ITEMS | mes|todos|todos-sem-cursor LEDGER | fotos LEDGER DIR\n", argv[0]);
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -164,7 +164,10 @@ int main(int argc, char** argv)
         auto* w = dynamic_cast<nubra::shell::TF_DiarioLancamentos*>(QApplication::activeModalWidget());
         if (!w || !w->isVisible()) return;
         poll.stop();
-        if (mode == "todos") {
+        if (mode == "todos" || mode == "todos-sem-cursor") {
+            // Side by side: the entries streamed as any query is, the rest of
+            // them read into memory once the items' query needs the connection.
+            if (mode == "todos-sem-cursor") w->Q_Lancamentos.setBrowseWithServerCursor(false);
             w->C_Todos->setChecked(true);
             w->B_Atualizar->click();
         }

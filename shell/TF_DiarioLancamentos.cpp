@@ -60,6 +60,9 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner)
     setObjectName(QStringLiteral("F_DiarioLancamentos"));
     setWindowTitle(QStringLiteral("Diário de Lançamentos Contábeis"));
     resize(960, 620);
+    // The entries are read as the grid scrolls while the items' queries use
+    // the same connection: the rows not shown yet stay on the server.
+    Q_Lancamentos.setBrowseWithServerCursor(true);
 
     B_Atualizar = makeToolButton(QStringLiteral("&Atualizar"), QStringLiteral("Ler os lançamentos do filtro (F5)"), ToolBar1);
     B_Atualizar->setObjectName(QStringLiteral("B_Atualizar"));

@@ -2,8 +2,10 @@
 // "Diário de Lançamentos Contábeis": the current company's journal entries
 // of a period (or of every date), optionally of one import batch, with the
 // selected entry's items below and the totals of both. The entries are read
-// as the grid scrolls, so a ledger of millions of items opens at once; the
-// totals come from the server's own count and sums.
+// as the grid scrolls (on PostgreSQL through a server-side cursor, so the
+// items' queries in between never pull the rest of them), and a ledger of
+// millions of items opens at once; the totals come from the server's own
+// count and sums.
 
 #include "DiarioFiltro.h"
 #include "framework/TF_Single_Form5.h"

@@ -5,7 +5,9 @@
 #include "ShellFixture.h"
 
 #include "platform/data/DateTime.h"
+#include "platform/data/Errors.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/testing/RowsRead.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/QueryTableModel.h"
@@ -19,6 +21,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 
 namespace nubra::test {
 namespace {
@@ -57,6 +60,29 @@ void filtra(shell::TF_DiarioLancamentos& w, const QString& inicio, const QString
     w.C_Todos->setChecked(todos);
     w.E_Lote->setText(lote);
     w.B_Atualizar->click();
+}
+
+// An item of an entry, written on the host's connection.
+void item(int id, int lancamento, int conta, int filial, int objeto, const char* tipo, double valor)
+{
+    data::Query q(QStringLiteral("Host"));
+    q.setSql(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, id_lancamento_contabil, "
+                            "codigo_conta_contabil, id_filial, codigo_objeto_custo, tipo, valor) "
+                            "VALUES (:id, :l, :c, :f, :o, :t, :v)"));
+    q.paramByName(QStringLiteral("id")).setAsInteger(id);
+    q.paramByName(QStringLiteral("l")).setAsInteger(lancamento);
+    q.paramByName(QStringLiteral("c")).setAsInteger(conta);
+    if (filial)
+        q.paramByName(QStringLiteral("f")).setAsInteger(filial);
+    else
+        q.paramByName(QStringLiteral("f")).setNull(data::DataType::Integer);
+    if (objeto)
+        q.paramByName(QStringLiteral("o")).setAsInteger(objeto);
+    else
+        q.paramByName(QStringLiteral("o")).setNull(data::DataType::Integer);
+    q.paramByName(QStringLiteral("t")).setAsString(QString::fromLatin1(tipo));
+    q.paramByName(QStringLiteral("v")).setAsFloat(valor);
+    q.execSQL();
 }
 
 class DiarioFixture : public BackendShellFixture {
@@ -104,28 +130,6 @@ protected:
             q.paramByName(QStringLiteral("l")).setNull(data::DataType::Integer);
         q.execSQL();
     }
-    void item(int id, int lancamento, int conta, int filial, int objeto, const char* tipo, double valor)
-    {
-        data::Query q(QStringLiteral("Host"));
-        q.setSql(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, id_lancamento_contabil, "
-                                "codigo_conta_contabil, id_filial, codigo_objeto_custo, tipo, valor) "
-                                "VALUES (:id, :l, :c, :f, :o, :t, :v)"));
-        q.paramByName(QStringLiteral("id")).setAsInteger(id);
-        q.paramByName(QStringLiteral("l")).setAsInteger(lancamento);
-        q.paramByName(QStringLiteral("c")).setAsInteger(conta);
-        if (filial)
-            q.paramByName(QStringLiteral("f")).setAsInteger(filial);
-        else
-            q.paramByName(QStringLiteral("f")).setNull(data::DataType::Integer);
-        if (objeto)
-            q.paramByName(QStringLiteral("o")).setAsInteger(objeto);
-        else
-            q.paramByName(QStringLiteral("o")).setNull(data::DataType::Integer);
-        q.paramByName(QStringLiteral("t")).setAsString(QString::fromLatin1(tipo));
-        q.paramByName(QStringLiteral("v")).setAsFloat(valor);
-        q.execSQL();
-    }
-
 };
 
 TEST_P(DiarioFixture, APeriodShowsTheCurrentCompanysEntriesInDateOrderWithTheirTotals)
@@ -257,34 +261,45 @@ TEST_P(DiarioFixture, TheWindowOpensOnTheServersMonth)
 INSTANTIATE_TEST_SUITE_P(Backends, DiarioFixture, ::testing::ValuesIn(kBackends), backendParamName);
 
 // Far more entries than a screen: the window shows the first ones and the
-// totals of all, having read from the server only what the grid shows.
-// SQLite only: the PostgreSQL driver keeps one streaming result per
-// connection and reads the rest of it into memory when the next statement
-// (the selected entry's items) runs.
-using DiarioGrande = ShellFixture;
+// totals of all, having read from the server only what the grid shows, while
+// the selected entry's items are read on the same connection in between (on
+// PostgreSQL the entries then stay in a server-side cursor).
+using DiarioGrande = BackendShellFixture;
 
-TEST_F(DiarioGrande, AJournalFarLargerThanTheScreenOpensWithoutReadingItWhole)
+TEST_P(DiarioGrande, AJournalFarLargerThanTheScreenOpensWithoutReadingItWhole)
 {
     BrazilianFormat format;
     toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
     constexpr int kEntries = 5000;
+    // Entry 10000 + i on day i % 300 of the year: the grid's order (date,
+    // then number) interleaves them, so each row read is checked for its place.
+    QList<std::pair<int, qint64>> ordem;
+    for (int i = 0; i < kEntries; ++i) ordem.append({i % 300, 10000 + i});
+    std::sort(ordem.begin(), ordem.end());
+    const qint64 profundo = ordem[150].second;  // beyond the first screen and the first fetch
     {
         data::Transaction tx(*host);
         data::Query q(QStringLiteral("Host"));
         q.setSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, "
                                 "data, documento, valor) VALUES (:id, 1, 1, :d, 'Folha', 2)"));
-        for (int i = 0; i < kEntries; ++i) {
+        q.execSQLBatch(kEntries, [&](int i) {
             q.paramByName(QStringLiteral("id")).setAsInteger(10000 + i);
             q.paramByName(QStringLiteral("d")).setAsDateTime(dia(2026, 1, 1) + i % 300);
-            q.execSQL();
-        }
+        }, [](int, const data::DataAccessError* e) {
+            if (e) ADD_FAILURE() << e->what();
+            return !e;
+        });
         tx.commit();
     }
+    item(9100, 10000, 103101, 11, 0, "D", 2);
+    item(9101, 10000, 102101, 0, 0, "C", 2);
+    item(9102, int(profundo), 101103, 12, 0, "D", 2);
     shell::DBSync(host->handle());
     shell::TF_DiarioLancamentos w;
     w.resize(960, 620);
     w.show();
+    const qint64 lidas = data::testing::rowsReadFromBackend();
     filtra(w, QString(), QString(), true, QString());
     QApplication::processEvents();
     grid::GridTableView* v = w.G_Lancamentos->view();
@@ -293,15 +308,31 @@ TEST_F(DiarioGrande, AJournalFarLargerThanTheScreenOpensWithoutReadingItWhole)
     EXPECT_LE(w.Q_Lancamentos.fetchedCount(), 2 * grid::QueryTableModel::kFetchBatch);
     EXPECT_FALSE(w.Q_Lancamentos.fetchedAll());
     EXPECT_EQ(w.L_TotalLancamentos->text(), QStringLiteral("Lançamentos: 5.000    Valor: 10.000,00"));
-    EXPECT_EQ(w.G_Itens->view()->model()->rowCount(), 0);  // the first entry has no items
-    // Paging down reads on, still not the whole.
+    EXPECT_EQ(w.G_Itens->view()->model()->rowCount(), 2) << "the first entry's items, read in between";
+    // Beneath the query too: the driver read no more than a screen and a fetch ahead.
+    EXPECT_LE(data::testing::rowsReadFromBackend() - lidas, 3 * grid::QueryTableModel::kFetchBatch);
+    // Paging down reads on, still not the whole, each row in its place.
     v->setFocus();
     for (int i = 0; i < 10; ++i) QTest::keyClick(v, Qt::Key_PageDown);
     QApplication::processEvents();
     EXPECT_GT(v->model()->rowCount(), shown);
     EXPECT_LT(w.Q_Lancamentos.fetchedCount(), kEntries);
+    EXPECT_LT(data::testing::rowsReadFromBackend() - lidas, kEntries / 2);
+    ASSERT_GT(w.Q_Lancamentos.fetchedCount(), 150);
+    v->setCurrentIndex(v->model()->index(150, 0));
+    EXPECT_EQ(linhas(w.G_Itens), (QList<QStringList>{{"1103", "Adiantamentos a empregados", "3", "", QStringLiteral("Débito"), "2,00"}}));
+    const int campo = w.Q_Lancamentos.fieldIndex(QStringLiteral("ID_LANCAMENTO_CONTABIL"));
+    QList<qint64> lidos, esperados;
+    for (int r = 0; r < w.Q_Lancamentos.fetchedCount(); ++r) {
+        lidos << w.Q_Lancamentos.valueAt(r, campo).toInteger();
+        esperados << ordem[r].second;
+    }
+    EXPECT_EQ(lidos, esperados);
     EXPECT_EQ(v->model()->index(0, 0).data().toString(), QStringLiteral("01/01/2026"));
+    EXPECT_TRUE(messages.shown.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, DiarioGrande, ::testing::ValuesIn(kBackends), backendParamName);
 
 } // namespace
 } // namespace nubra::test

@@ -111,11 +111,12 @@ StatementLease Query::leaseForRun()
     return lease;
 }
 
-void Query::prepareAndRun()
+void Query::prepareAndRun(bool withCursor)
 {
     StatementLease lease = leaseForRun();
     bindParams(*lease);
-    lease->execute();
+    if (withCursor) lease->executeWithCursor();
+    else lease->execute();
     stmt_ = std::move(lease);
 }
 
@@ -147,7 +148,7 @@ void Query::execSQLBatch(int runs, const std::function<void(int)>& setParams,
 
 void Query::open()
 {
-    prepareAndRun();
+    prepareAndRun(serverCursor_);
     const int n = stmt_->columnCount();
     if (n == 0) {
         close();

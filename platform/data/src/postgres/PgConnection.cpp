@@ -250,10 +250,18 @@ void PgConnection::commit()
     if (PQtransactionStatus(conn_) == PQTRANS_INERROR) {
         // PostgreSQL would answer COMMIT with a silent rollback.
         exec("ROLLBACK");
+        cursors_.transactionEnded(conn_, false);
         transactionEnded();
         throw DatabaseError(QStringLiteral("ORA-02091: transaction rolled back"), 2091);
     }
-    exec("COMMIT");
+    try {
+        exec("COMMIT");
+    } catch (...) {
+        // A COMMIT that fails ends the transaction all the same.
+        if (!inTransaction()) cursors_.transactionEnded(conn_, false);
+        throw;
+    }
+    cursors_.transactionEnded(conn_, true);
     transactionEnded();
 }
 
@@ -261,6 +269,7 @@ void PgConnection::rollback()
 {
     claim(nullptr);
     if (inTransaction()) exec("ROLLBACK");
+    cursors_.transactionEnded(conn_, false);
     transactionEnded();
 }
 

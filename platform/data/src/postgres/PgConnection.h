@@ -3,6 +3,7 @@
 
 #include "platform/data/Driver.h"
 #include "sqlite/OracleTranslator.h"
+#include "PgCursor.h"
 #include "PgDialect.h"
 #include "PgInternal.h"
 
@@ -70,6 +71,7 @@ public:
     // One run as a statement of its own: its savepoint, its calls in order.
     void runCalls(const std::vector<PgCall>& calls);
     QByteArray nextName() { return "nubra_s" + QByteArray::number(++statements_); }
+    PgCursors& cursors() { return cursors_; }
 
 protected:
     std::unique_ptr<Statement> prepare(const QString& sql) override;
@@ -102,6 +104,7 @@ private:
     bool chunkInFlight_ = false;  // sent, its answers not yet read
     QHash<QString, QString> routines_;
     QHash<QString, QHash<QString, bool>> columns_;
+    PgCursors cursors_;
 };
 
 // A SELECT or DML statement, prepared once per connection and text.
@@ -113,6 +116,8 @@ public:
     const QStringList& paramNames() const override { return t_.paramNames; }
     void bind(int index, const Value& value) override;
     void execute() override;
+    // Through a server-side cursor (PgCursor.cpp).
+    void executeWithCursor() override;
     void executeBatch(int runs, const BatchBinder& bindRun, const BatchOutcome& outcome) override;
     void queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome) override;
     bool fetch(std::vector<Value>& row) override;
@@ -131,6 +136,8 @@ public:
 private:
     bool readRow(Result r);
     void endStream();
+    // The cursor's next rows into rows_; closes it once it is read to its end.
+    void readCursor();
     Value column(const PGresult* r, int i, int row = 0) const;
     // Sends runs [first, first + n) of values together; returns how many
     // answered before one failed (all of them when none did), with their rows.
@@ -145,6 +152,7 @@ private:
     std::vector<bool> nulls_;
     std::deque<std::vector<Value>> rows_;
     bool streaming_ = false;
+    std::unique_ptr<PgCursor> cursor_;
     int affected_ = 0;
 };
 

@@ -3,6 +3,7 @@
 // single-row mode so that a huge SELECT opens at once.
 
 #include "PgConnection.h"
+#include "RowsRead.h"
 
 #include "platform/data/DateTime.h"
 
@@ -96,6 +97,7 @@ void PgStatement::execute()
     if (!c_.raw()) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
     c_.claim(this);
     if (streaming_) endStream();  // a run left unread; its bound values stay
+    cursor_.reset();
     rows_.clear();
     affected_ = 0;
     if (t_.kind != sqlite::Translation::Select) {
@@ -234,6 +236,7 @@ int PgStatement::pipelineQueries(const std::vector<PgCall>& runs, std::vector<st
                 if (failed || !ok) continue;
                 if (st == PGRES_TUPLES_OK || st == PGRES_SINGLE_TUPLE) {
                     std::vector<std::vector<Value>>& rows = answers[i];
+                    detail::countRowsRead(PQntuples(r.get()));
                     for (int t = 0; t < PQntuples(r.get()); ++t) {
                         std::vector<Value> row(names_.size());
                         for (int c = 0; c < int(names_.size()); ++c) row[size_t(c)] = column(r.get(), c, t);
@@ -259,6 +262,7 @@ bool PgStatement::readRow(Result r)
 {
     switch (PQresultStatus(r.get())) {
     case PGRES_SINGLE_TUPLE: {
+        detail::countRowsRead(1);
         std::vector<Value> row(names_.size());
         for (int i = 0; i < int(names_.size()); ++i) row[size_t(i)] = column(r.get(), i);
         rows_.push_back(std::move(row));
@@ -292,6 +296,7 @@ void PgStatement::endStream()
 
 bool PgStatement::fetch(std::vector<Value>& row)
 {
+    if (rows_.empty() && cursor_) readCursor();
     if (rows_.empty() && streaming_) readRow(Result(PQgetResult(c_.raw())));
     if (rows_.empty()) return false;
     row = std::move(rows_.front());
@@ -318,6 +323,7 @@ void PgStatement::reset()
         }
         endStream();
     }
+    cursor_.reset();
     rows_.clear();
     nulls_.assign(nulls_.size(), true);
 }

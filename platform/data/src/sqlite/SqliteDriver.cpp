@@ -3,6 +3,7 @@
 
 #include "sqlite/SqliteDriver.h"
 #include "CommandStatement.h"
+#include "RowsRead.h"
 
 #include "platform/data/DateTime.h"
 #include "platform/data/Driver.h"
@@ -84,6 +85,7 @@ public:
     bool fetch(std::vector<Value>& row) override
     {
         if (!stmt_.step()) return false;
+        detail::countRowsRead(1);
         const int n = int(names_.size());
         row.resize(size_t(n));
         for (int i = 0; i < n; ++i) row[size_t(i)] = column(i);

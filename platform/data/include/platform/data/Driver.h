@@ -36,6 +36,12 @@ public:
     virtual void bind(int index, const Value& value) = 0;
     // Runs the statement; a query is then positioned before its first row.
     virtual void execute() = 0;
+    // Runs a query whose rows are read a long while after, with other
+    // statements of the connection in between (a grid over a huge result).
+    // A backend that reads the rest of an open result into memory whenever
+    // another statement needs the connection keeps it on the server instead
+    // (PostgreSQL: a server-side cursor); the default is execute().
+    virtual void executeWithCursor() { execute(); }
     // The next row into row (resized to columnCount()); false at the end.
     virtual bool fetch(std::vector<Value>& row) = 0;
     virtual int columnCount() const = 0;

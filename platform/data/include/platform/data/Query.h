@@ -115,6 +115,17 @@ public:
     // Keeps only the current row in memory (for walking huge results once).
     void setUniDirectional(bool on) { uniDirectional_ = on; }
 
+    // For a result browsed on demand while other statements use the same
+    // connection (a grid of entries with the selected one's items below):
+    // the rows not read yet stay on the server, however many statements run
+    // in between. On PostgreSQL the next open runs the query through a
+    // server-side cursor (declared WITH HOLD: outside a transaction the
+    // server computes the whole result at open; a cursor opened inside a
+    // transaction that is rolled back is gone and reading on fails with
+    // ORA-01002). SQLite reads on demand anyway and ignores it.
+    void setBrowseWithServerCursor(bool on) { serverCursor_ = on; }
+    bool browseWithServerCursor() const { return serverCursor_; }
+
     const Value& valueAt(int column) const;
 
     // For views that read rows on demand (grids): what has come from the
@@ -140,7 +151,7 @@ private:
     // The statement for the current text, prepared on the database's
     // connection (the one kept from the last run when it still fits).
     StatementLease leaseForRun();
-    void prepareAndRun();
+    void prepareAndRun(bool withCursor = false);
     void bindParams(Statement& s) const;
     bool fetchOne();
     void linesChanged();
@@ -154,6 +165,7 @@ private:
     Params params_;
     bool cachedUpdates_ = false;
     bool uniDirectional_ = false;
+    bool serverCursor_ = false;
 
     Database* attached_ = nullptr;  // the database that lists this query as open
     Database* ranOn_ = nullptr;     // the database of the last run
