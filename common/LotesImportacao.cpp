@@ -116,4 +116,13 @@ LoteDesfeito desfazerLote(const QString& alias, qint64 idLote, const QString& us
     return feito;
 }
 
+QString mensagemLoteDesfeito(const LoteDesfeito& feito, QString (*numero)(qint64))
+{
+    const auto texto = [numero](qint64 n) { return numero ? numero(n) : QString::number(n); };
+    return QStringLiteral("Lote %1 desfeito: %2 %3 e %4 %5 removidos.")
+        .arg(QString::number(feito.idLote), texto(feito.lancamentos),
+             feito.lancamentos == 1 ? QStringLiteral("lançamento") : QStringLiteral("lançamentos"), texto(feito.itens),
+             feito.itens == 1 ? QStringLiteral("item") : QStringLiteral("itens"));
+}
+
 } // namespace nubra::common

@@ -90,4 +90,8 @@ private:
 // everything back and travels on unchanged, for the caller to translate.
 LoteDesfeito desfazerLote(const QString& alias, qint64 idLote, const QString& usuario);
 
+// "Lote N desfeito: 1 lançamento e 2 itens removidos.", each count written by
+// numero (plain digits unless the caller formats them).
+QString mensagemLoteDesfeito(const LoteDesfeito& feito, QString (*numero)(qint64) = nullptr);
+
 } // namespace nubra::common

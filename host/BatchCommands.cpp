@@ -186,8 +186,7 @@ int desfazer(const QStringList& args)
     if (const auto status = openLedger(parser.value(banco), db)) return *status;
     try {
         const common::LoteDesfeito feito = common::desfazerLote(kAlias, *lote, common::usuarioDoSistema());
-        out() << QStringLiteral("Lote %1 desfeito: %2 lançamentos e %3 itens removidos.").arg(feito.idLote).arg(feito.lancamentos).arg(feito.itens)
-              << Qt::endl;
+        out() << common::mensagemLoteDesfeito(feito) << Qt::endl;
         return 0;
     } catch (const common::LoteError& e) {
         err() << e.message() << Qt::endl;

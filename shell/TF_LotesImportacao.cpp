@@ -173,9 +173,7 @@ void TF_LotesImportacao::B_DesfazerClick()
         throw;
     }
     CarregaLotes(id);
-    toolkit::messagePresenter().show(QStringLiteral("Lote %1 desfeito: %2 lançamentos e %3 itens removidos.")
-                                         .arg(QString::number(id), textoInteiro(feito.lancamentos), textoInteiro(feito.itens)),
-                                     toolkit::MessageIcon::Information, this);
+    toolkit::messagePresenter().show(common::mensagemLoteDesfeito(feito, textoInteiro), toolkit::MessageIcon::Information, this);
 }
 
 } // namespace nubra::shell

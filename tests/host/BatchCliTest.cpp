@@ -5,6 +5,7 @@
 
 #include "support/TestLedger.h"
 
+#include "common/LotesImportacao.h"
 #include "common/UsuarioSistema.h"
 #include "platform/data/DateTime.h"
 
@@ -285,6 +286,22 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"CompanyNotANumber", {"listar", "--empresa", "x", "--banco", "@"}},
                       UsageCase{"UnknownOption", {"listar", "--todas", "--banco", "@"}}),
     [](const ::testing::TestParamInfo<UsageCase>& i) { return std::string(i.param.name); });
+
+// The undo's message: each count with its noun in the right number, written
+// as the caller formats numbers.
+TEST(BatchMessage, CountsAgreeWithTheirNouns)
+{
+    const struct {
+        nubra::common::LoteDesfeito feito;
+        QString (*numero)(qint64);
+        const char* expected;
+    } cases[] = {
+        {{3, 1, 1}, nullptr, "Lote 3 desfeito: 1 lançamento e 1 item removidos."},
+        {{4, 2, 132}, nullptr, "Lote 4 desfeito: 2 lançamentos e 132 itens removidos."},
+        {{5, 1, 2000}, [](qint64 n) { return QStringLiteral("<%1>").arg(n); }, "Lote 5 desfeito: <1> lançamento e <2000> itens removidos."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nubra::common::mensagemLoteDesfeito(c.feito, c.numero), QString::fromUtf8(c.expected));
+}
 
 TEST(BatchCliHelp, EachActionExplainsItselfInPortuguese)
 {
