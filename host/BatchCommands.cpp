@@ -3,6 +3,7 @@
 #include "BatchCommands.h"
 
 #include "Console.h"
+#include "ServerText.h"
 #include "TablePrinter.h"
 
 #include "LedgerTarget.h"
@@ -28,20 +29,6 @@ namespace {
 const QString kAlias = QStringLiteral("Data_Base");
 const QString kUso = QStringLiteral("uso: nubra importacoes listar --banco PATH [--empresa N] [--json] | "
                                     "nubra importacoes desfazer N --banco PATH");
-
-// The text the error window would show for a raw server message.
-QString translated(const QString& raw)
-{
-    try {
-        data::Query q(kAlias);
-        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        q.paramByName(QStringLiteral("1")).setAsString(raw);
-        q.open();
-        return q.fieldByName(QStringLiteral("mensagem")).asString();
-    } catch (const std::exception&) {
-        return raw;
-    }
-}
 
 QString dataHora(double days) { return data::fromDays(days).toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 QString iso(double days) { return data::fromDays(days).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
@@ -154,7 +141,7 @@ int listar(const QStringList& args)
     try {
         lotes = common::listarLotes(kAlias, codigo);
     } catch (const data::DataAccessError& e) {
-        err() << "nubra: " << translated(e.message()) << Qt::endl;
+        err() << "nubra: " << serverText(kAlias, e.message()) << Qt::endl;
         return 1;
     }
     if (parser.isSet(json)) printJson(lotes);
@@ -193,7 +180,7 @@ int desfazer(const QStringList& args)
         return 1;
     } catch (const data::DataAccessError& e) {
         // The server's refusal (a closed period among them), as the error window would word it.
-        err() << translated(e.message()) << Qt::endl;
+        err() << serverText(kAlias, e.message()) << Qt::endl;
         return 1;
     }
 }

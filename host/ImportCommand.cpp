@@ -3,6 +3,7 @@
 #include "ImportCommand.h"
 
 #include "Console.h"
+#include "ServerText.h"
 #include "ImportOutput.h"
 
 #include "LedgerTarget.h"
@@ -89,20 +90,6 @@ private:
     int shown_ = -1;
     QString status_ = QStringLiteral("Importando...");
 };
-
-// The text the error window would show for a raw message.
-QString translated(const QString& raw)
-{
-    try {
-        data::Query q(kAlias);
-        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        q.paramByName(QStringLiteral("1")).setAsString(raw);
-        q.open();
-        return q.fieldByName(QStringLiteral("mensagem")).asString();
-    } catch (const std::exception&) {
-        return raw;
-    }
-}
 
 // The codes of a column of a statement's rows, ascending, each once.
 QList<qint64> codes(data::Query& q, const QString& column)
@@ -263,7 +250,7 @@ int runImportCommand(const QStringList& args)
         else if (simular) printSimulacaoInterrompida();
         return 2;
     } catch (const std::exception& e) {
-        const QString shown = translated(QString::fromUtf8(e.what()));
+        const QString shown = serverText(kAlias, QString::fromUtf8(e.what()));
         err() << shown << Qt::endl;
         if (asJson) printJson(shown, simular);
         else if (simular) printSimulacaoInterrompida();

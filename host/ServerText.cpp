@@ -1,0 +1,22 @@
+#include "ServerText.h"
+
+#include "platform/data/Query.h"
+
+#include <exception>
+
+namespace nubra::host {
+
+QString serverText(const QString& alias, const QString& raw)
+{
+    try {
+        data::Query q(alias);
+        q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
+        q.paramByName(QStringLiteral("1")).setAsString(raw);
+        q.open();
+        return q.fieldByName(QStringLiteral("mensagem")).asString();
+    } catch (const std::exception&) {
+        return raw;
+    }
+}
+
+} // namespace nubra::host
