@@ -3,6 +3,8 @@
 
 #include "ImportacaoLancamentoContabilRubi.h"
 
+#include "Sha256.h"
+
 #include "ImportStatements.h"
 #include "Mensagens.h"
 
@@ -10,7 +12,6 @@
 #include "platform/toolkit/SilentAbort.h"
 #include "platform/toolkit/PrivateCopy.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <limits>
@@ -73,9 +74,9 @@ void ImportacaoLancamentoContabilRubi::reset(const ImportRequest& request)
 // content a batch is known by.
 void ImportacaoLancamentoContabilRubi::contaLinhas()
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     linhas_ = file_->countLines(&hash);
-    sha256_ = QString::fromLatin1(hash.result().toHex());
+    sha256_ = hash.hex();
 }
 
 void ImportacaoLancamentoContabilRubi::prepare(const ImportRequest& request, QByteArray conteudo)

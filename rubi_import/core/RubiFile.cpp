@@ -1,9 +1,9 @@
 #include "RubiFile.h"
 
+#include "Sha256.h"
+
 #include "platform/toolkit/Cp1252.h"
 #include "platform/toolkit/SystemError.h"
-
-#include <QCryptographicHash>
 
 #include <cerrno>
 #include <cstring>
@@ -35,7 +35,7 @@ qint64 RubiFile::read(qint64 offset, char* buffer, qint64 size) const
     return done;
 }
 
-qint64 RubiFile::countLines(QCryptographicHash* hash) const
+qint64 RubiFile::countLines(Sha256* hash) const
 {
     QByteArray buffer(qsizetype(1) << 16, Qt::Uninitialized);
     qint64 lines = 0, offset = 0;
@@ -43,7 +43,7 @@ qint64 RubiFile::countLines(QCryptographicHash* hash) const
     for (;;) {
         const qint64 got = read(offset, buffer.data(), buffer.size());
         if (got <= 0) break;
-        if (hash) hash->addData(QByteArrayView(buffer.constData(), got));
+        if (hash) hash->addData(buffer.constData(), got);
         const char* p = buffer.constData();
         const char* const end = p + got;
         while ((p = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p))))) {

@@ -10,9 +10,10 @@
 #include <QString>
 #include <vector>
 
-class QCryptographicHash;
 
 namespace nubra::rubi {
+
+class Sha256;
 
 class RubiFile {
 public:
@@ -26,7 +27,7 @@ public:
     qint64 read(qint64 offset, char* buffer, qint64 size) const;
     // The number of lines, counted without holding any of them; the bytes
     // read go through `hash` too when one is given (one pass for both).
-    qint64 countLines(QCryptographicHash* hash = nullptr) const;
+    qint64 countLines(Sha256* hash = nullptr) const;
 
 private:
     toolkit::FileHandle fd_;

@@ -8,7 +8,9 @@
 #include "platform/toolkit/FormatSettings.h"
 #include "rubi_import/core/RubiFile.h"
 #include "rubi_import/core/RubiLayout.h"
+#include "rubi_import/core/Sha256.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,28 @@ TEST(RubiFile, SplitsLinesAsTheFileLayoutSays)
             EXPECT_EQ(lengths, c.lengths) << c.name << ", buffer " << bufferSize;
         }
         EXPECT_EQ(RubiFile(c.bytes).countLines(), qint64(c.lengths.size())) << c.name;
+    }
+}
+
+// The content a batch is known by: the digest of every byte the line count
+// read, across its read chunks, equal to the standard's vectors and to Qt's.
+TEST(RubiFile, TheLineCountPassGivesTheContentsSha256)
+{
+    QByteArray large;
+    for (int i = 0; large.size() < 200000; ++i) large += QByteArray::number(i) + "\r\n";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray expected;
+    } cases[] = {
+        {"empty", QByteArray(), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"several read chunks", large, QCryptographicHash::hash(large, QCryptographicHash::Sha256).toHex()},
+    };
+    for (const auto& c : cases) {
+        Sha256 hash;
+        RubiFile(c.bytes).countLines(&hash);
+        EXPECT_EQ(hash.hex(), QString::fromLatin1(c.expected)) << c.name;
     }
 }
 

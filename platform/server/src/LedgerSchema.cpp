@@ -171,7 +171,10 @@ QStringList addedStatements(int version)
              USUARIO_DESFEITO TEXT,
              DATA_DESFEITO DATE))",
         R"(CREATE INDEX "NUBRA_FIS.LOTE_IMPORTACAO.EMPRESA_SHA256" ON "NUBRA_FIS.LOTE_IMPORTACAO" (CODIGO_EMPRESA, SHA256))",
-        R"(CREATE INDEX "NUBRA_FIS.LANCAMENTO_CONTABIL.LOTE" ON "NUBRA_FIS.LANCAMENTO_CONTABIL" (ID_LOTE))",
+        // Only entries of a batch: an entry is written without one and gets it
+        // later in the same transaction, so indexing the empty value would be
+        // work done twice for every entry.
+        R"(CREATE INDEX "NUBRA_FIS.LANCAMENTO_CONTABIL.LOTE" ON "NUBRA_FIS.LANCAMENTO_CONTABIL" (ID_LOTE) WHERE ID_LOTE IS NOT NULL)",
     };
     return s;
 }

@@ -134,7 +134,7 @@ QString createTable(const QString& table, const QString& body, QStringList& doma
 
 // An index the embedded ledger declares apart; a unique one that a named
 // unique constraint already provides is not made twice.
-QString createIndex(bool unique, const QString& indexName, const QString& table, const QString& cols)
+QString createIndex(bool unique, const QString& indexName, const QString& table, const QString& cols, const QString& where)
 {
     QStringList columns;
     for (const QString& c : cols.split(u',')) columns << c.trimmed();
@@ -142,8 +142,10 @@ QString createIndex(bool unique, const QString& indexName, const QString& table,
         for (const ConstraintDef& c : constraints())
             if (c.table == table && c.kind == ConstraintDef::Unique && c.columns == columns) return QString();
     const QString name = indexName.section(u'.', 1).toLower().replace(u'.', u'_');
-    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), tableName(table), columnList(columns));
+    // A partial index's condition names columns only (unquoted, they fold).
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+        .arg(unique ? QStringLiteral("UNIQUE ") : QString(), quoted(name), tableName(table), columnList(columns),
+             where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
 }
 
 } // namespace
@@ -160,7 +162,7 @@ QStringList schemaStatements(int version, int fromVersion)
 {
     static const QRegularExpression tableRe(QStringLiteral("^CREATE TABLE \"?([A-Z_.]+)\"? \\((.*)\\)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\((.*)\\)$"));
+    static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\(([^)]*)\\)(?: WHERE (.*))?$"));
     QStringList domains, tables, indexes, foreignKeys;
     const QStringList before = fromVersion > 0 ? tableStatements(fromVersion) : QStringList();
     for (const QString& statement : tableStatements(version)) {
@@ -176,7 +178,7 @@ QStringList schemaStatements(int version, int fromVersion)
             if (tableLeftOut(m.captured(1))) continue;
             tables << createTable(m.captured(1), m.captured(2), domains);
         } else if (const QRegularExpressionMatch i = indexRe.match(s); i.hasMatch()) {
-            const QString index = createIndex(!i.captured(1).isEmpty(), i.captured(2), i.captured(3), i.captured(4));
+            const QString index = createIndex(!i.captured(1).isEmpty(), i.captured(2), i.captured(3), i.captured(4), i.captured(5));
             if (!index.isEmpty()) indexes << index;
         } else if (!s.startsWith(QLatin1String("INSERT INTO DUAL"))) {
             throw std::logic_error("statement of the catalogue without a PostgreSQL form: " + s.left(40).toStdString());
