@@ -14,12 +14,9 @@
 #include "platform/toolkit/MessagePresenter.h"
 #include "platform/toolkit/SilentAbort.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -31,20 +28,6 @@ namespace {
 QString kAlias() { return QStringLiteral("Data_Base"); }
 
 } // namespace
-
-bool perguntaSimNao(const QString& text, QWidget* parent)
-{
-    QMessageBox box(parent ? parent : QApplication::activeWindow());
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(toolkit::messageTitle());
-    box.setText(text);
-    QPushButton* sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-    QPushButton* nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    box.setDefaultButton(nao);
-    box.setEscapeButton(nao);
-    box.exec();
-    return box.clickedButton() == sim;
-}
 
 TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner), Q_Lotes(kAlias())
 {
@@ -160,7 +143,7 @@ void TF_LotesImportacao::B_DesfazerClick()
                        "o lote fica registrado como desfeito.")
             .arg(QString::number(id), QFileInfo(campoSelecionado("ARQUIVO")).fileName(),
                  textoInteiro(campoSelecionado("LANCAMENTOS").toLongLong()), textoInteiro(campoSelecionado("ITENS").toLongLong()));
-    if (!perguntaSimNao(pergunta, this)) return;
+    if (!toolkit::askYesNo(pergunta, this)) return;
     // The list's result is let go before the undo's transaction writes the
     // rows it reads, and read again either way. A refusal (a closed period,
     // a batch undone meanwhile) travels on; nothing was removed.

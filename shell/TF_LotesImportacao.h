@@ -41,7 +41,4 @@ private:
     qint64 exigeLote();
 };
 
-// Asks text with the buttons "Sim" and "Não" ("Não" the default, Esc too).
-bool perguntaSimNao(const QString& text, QWidget* parent);
-
 } // namespace nubra::shell

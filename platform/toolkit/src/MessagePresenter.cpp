@@ -34,14 +34,16 @@ void QtMessagePresenter::show(const QString& text, MessageIcon icon, QWidget* pa
     box.exec();
 }
 
-bool MessagePresenter::confirm(const QString& text, QWidget* parent)
+bool MessagePresenter::confirm(const QString& text, QWidget* parent) { return askYesNo(text, parent); }
+
+bool askYesNo(const QString& text, QWidget* parent)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setIcon(QMessageBox::Question);
     box.setWindowTitle(messageTitle());
     box.setText(text);
-    QPushButton* sim = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
-    QPushButton* nao = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
+    QPushButton* sim = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
+    QPushButton* nao = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
     box.setDefaultButton(nao);
     box.setEscapeButton(nao);
     box.exec();

@@ -18,35 +18,12 @@ using namespace nubra;
 
 namespace {
 
-class PgCursorTest : public ::testing::Test {
+class PgCursorTest : public test::PgDriverFixture {
 protected:
-    void SetUp() override
+    QString moreSchema() const override
     {
-        pg = test::PgTestDatabase::create();
-        if (!pg) return;
-        pg->exec(QString::fromUtf8(test::kPgParentChild));
-        pg->exec(QStringLiteral("CREATE TABLE nubra_fis.numero AS SELECT g AS n FROM generate_series(1, 1000) g;"
-                                "CREATE TABLE nubra_fis.outro AS SELECT g AS n FROM generate_series(1, 300) g;"));
-        db = pg->database(QStringLiteral("PG"));
-    }
-    void TearDown() override
-    {
-        db.reset();
-        pg.reset();
-    }
-
-    void run(const QString& sql)
-    {
-        data::Query q(QStringLiteral("PG"));
-        q.setSql(sql);
-        q.execSQL();
-    }
-    QString one(const QString& sql)
-    {
-        data::Query q(QStringLiteral("PG"));
-        q.setSql(sql);
-        q.open();
-        return q.eof() ? QStringLiteral("<none>") : q.field(0).value().toText();
+        return QStringLiteral("CREATE TABLE nubra_fis.numero AS SELECT g AS n FROM generate_series(1, 1000) g;"
+                              "CREATE TABLE nubra_fis.outro AS SELECT g AS n FROM generate_series(1, 300) g;");
     }
     // The cursors the driver holds on the server for its session (not the
     // asking query's own unnamed one).
@@ -72,9 +49,6 @@ protected:
         q.setBrowseWithServerCursor(true);
         q.open();
     }
-
-    std::unique_ptr<test::PgTestDatabase> pg;
-    std::unique_ptr<data::Database> db;
 };
 
 // Where the cursor is declared and read, and what ends that transaction.

@@ -17,38 +17,12 @@ using namespace nubra;
 
 namespace {
 
-class PgDriverTest : public ::testing::Test {
+class PgDriverTest : public test::PgDriverFixture {
 protected:
-    void SetUp() override
+    QString moreSchema() const override
     {
-        pg = test::PgTestDatabase::create();
-        if (!pg) return;
-        pg->exec(QString::fromUtf8(test::kPgParentChild));
-        pg->exec(QStringLiteral("CREATE TABLE nubra_fis.valor (id numeric, n numeric, s text, d timestamp(0));"));
-        db = pg->database(QStringLiteral("PG"));
+        return QStringLiteral("CREATE TABLE nubra_fis.valor (id numeric, n numeric, s text, d timestamp(0));");
     }
-    void TearDown() override
-    {
-        db.reset();
-        pg.reset();
-    }
-
-    void run(const QString& sql)
-    {
-        data::Query q(QStringLiteral("PG"));
-        q.setSql(sql);
-        q.execSQL();
-    }
-    QString one(const QString& sql)
-    {
-        data::Query q(QStringLiteral("PG"));
-        q.setSql(sql);
-        q.open();
-        return q.eof() ? QStringLiteral("<none>") : q.field(0).value().toText();
-    }
-
-    std::unique_ptr<test::PgTestDatabase> pg;
-    std::unique_ptr<data::Database> db;
 };
 
 // ---------------------------------------------------------------- values

@@ -49,15 +49,15 @@ TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
             ++boxes;
             text = box->text();
             icon = box->icon();
-            for (QAbstractButton* b : box->buttons()) buttons << b->text();
-            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* b : box->buttons()) buttons << QString(b->text()).remove(u'&');  // captions as read
+            defaultButton = box->defaultButton() ? QString(box->defaultButton()->text()).remove(u'&') : QString();
             if (GetParam().sim)
                 closing = std::make_unique<ModalDriver>([&](QWidget* next) {
                     ++boxes;
                     static_cast<QMessageBox*>(next)->accept();
                 });
             for (QAbstractButton* b : box->buttons())
-                if (b->text() == QString::fromUtf8(GetParam().sim ? "Sim" : "Não")) b->click();
+                if (QString(b->text()).remove(u'&') == QString::fromUtf8(GetParam().sim ? "Sim" : "Não")) b->click();
         });
         QTest::mouseClick(window->b_processar, Qt::LeftButton);
         EXPECT_TRUE(driver.acted());

@@ -18,7 +18,7 @@ public:
     virtual void show(const QString& text, MessageIcon icon, QWidget* parent = nullptr) = 0;
     // A modal question box with the buttons "Sim" and "Não", "Não" the
     // default (Enter and Esc both answer no); true for "Sim". Every presenter
-    // asks through Qt's box unless it answers itself.
+    // asks through Qt's box (askYesNo) unless it answers itself.
     virtual bool confirm(const QString& text, QWidget* parent = nullptr);
 };
 
@@ -26,6 +26,10 @@ class QtMessagePresenter : public MessagePresenter {
 public:
     void show(const QString& text, MessageIcon icon, QWidget* parent) override;
 };
+
+// Qt's question box behind confirm(), for a window whose question is always
+// Qt's own: "&Sim" and "&Não", "Não" the default and the Esc answer.
+bool askYesNo(const QString& text, QWidget* parent = nullptr);
 
 // The title of Qt's message boxes: the host's name for itself when it set
 // one, the application's name otherwise.
