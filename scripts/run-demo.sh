@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Set-up from scratch, build, then the main job on the embedded database: a
-# fresh demo ledger, the clean example payroll imported into it, and the
+# fresh demo ledger, the clean example payroll imported into it (the same file
+# again refused, the batch listed), and the
 # example with inconsistencies showing what it reports (and writing nothing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,6 +21,12 @@ echo
   FROM NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL I, NUBRA_FIS.CONTA_CONTABIL C
  WHERE I.CODIGO_CONTA_CONTABIL = C.CODIGO_CONTA_CONTABIL
  GROUP BY C.CONTA, C.DESCRICAO, I.TIPO ORDER BY C.CONTA, I.TIPO"
+echo
+echo "== O mesmo arquivo outra vez: recusado (já importado), nada gravado =="
+"$NUBRA" importar-rubi examples/rubi-folha-novembro-2026.txt --banco "$LEDGER" --empresa 1 --filial-do-arquivo || true
+echo
+echo "== Lotes de importação da empresa 1 =="
+"$NUBRA" importacoes listar --banco "$LEDGER" --empresa 1
 echo
 echo "== Importação de examples/rubi-com-inconsistencias.txt (empresa 1, filial do arquivo) =="
 "$NUBRA" importar-rubi examples/rubi-com-inconsistencias.txt --banco "$LEDGER" --empresa 1 --filial-do-arquivo || true
