@@ -80,6 +80,10 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
     if (db.inTransaction()) db.rollback();
     // Whatever escapes leaves nothing of the file written.
     data::Transaction transacao(db);
+    if (outraImportacaoNaGravacao(db, transacao)) {
+        gravar_lancamento_contabil();
+        return;
+    }
     {
         data::Query q(alias_);
         q.setSql(QString::fromUtf8(sql::kGravaLancamento));

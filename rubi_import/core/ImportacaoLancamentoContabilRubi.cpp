@@ -66,6 +66,7 @@ void ImportacaoLancamentoContabilRubi::reset(const ImportRequest& request)
     textos_.clear();
     gravados_ = itensGravados_ = 0;
     sha256_.clear();
+    reimportar_ = false;
     lote_.reset();
     totais_ = {};
 }

@@ -21,6 +21,7 @@
 namespace nubra::data {
 class Database;
 class Query;
+class Transaction;
 }
 
 namespace nubra::rubi {
@@ -92,11 +93,18 @@ public:
 
     // The newest active batch of the same company and content: when there
     // is one the view is asked whether to import again, and No ends the run
-    // like a failed input check.
+    // like a failed input check. The writing asks again inside its
+    // transaction (a run of the same file may have committed meanwhile),
+    // unless the user has already said to import again.
     void verifica_reimportacao();
     // Inside the writing's transaction, once it is going to be committed:
     // the batch row and the ID_LOTE of the run's entries. Throws on failure.
     void gravar_lote();
+    // Inside the writing's transaction, before anything is written: a run
+    // of the same content committed since verifica_reimportacao. Then the
+    // transaction is rolled back and the question asked (Não ends the run);
+    // true tells the writing to start again as a re-import.
+    bool outraImportacaoNaGravacao(data::Database& db, data::Transaction& transacao);
 
     // State of the last run, for the command line and the tests.
     const InconsistencyList& inconsistencias() const { return inconsistencias_; }
@@ -121,6 +129,10 @@ private:
                             const std::function<int(int)>& linha);
     void reset(const ImportRequest& request);
     void contaLinhas();
+    // The question about the newest active batch of this content, or empty.
+    QString perguntaReimportacao();
+    // Asks it; Não ends the run with nothing written.
+    void confirmaReimportacao(const QString& pergunta);
 
     ImportView& view_;
     QString alias_;
@@ -137,6 +149,7 @@ private:
     int gravados_ = 0;
     int itensGravados_ = 0;
     QString sha256_;
+    bool reimportar_ = false;  // the user said to import this content again
     std::optional<qint64> lote_;
     TotaisImportacao totais_;
 };

@@ -8,9 +8,11 @@
 #include "common/Sequencia.h"
 #include "common/UsuarioSistema.h"
 #include "platform/base/Error.h"
+#include "platform/data/Database.h"
 #include "platform/data/DateTime.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
+#include "platform/data/Transaction.h"
 #include "platform/toolkit/SilentAbort.h"
 
 #include <QFileInfo>
@@ -29,20 +31,48 @@ qint64 chave(double id) { return qint64(std::llround(id)); }
 
 } // namespace
 
-void ImportacaoLancamentoContabilRubi::verifica_reimportacao()
+QString ImportacaoLancamentoContabilRubi::perguntaReimportacao()
 {
     data::Query q(alias_);
     q.setSql(QString::fromUtf8(sql::kLoteAnterior));
     q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(request_.codigoEmpresa.toFloat());
     q.paramByName(QStringLiteral("sha256")).setAsString(sha256_);
     q.open();
-    if (q.eof()) return;
+    if (q.eof()) return QString();
     const QDateTime quando = data::fromDays(q.fieldByName(QStringLiteral("DATA_HORA")).asDateTime());
-    const QString pergunta = QStringLiteral("Este arquivo já foi importado em %1 às %2 (lote %3). Importar novamente?")
-                                 .arg(quando.toString(QStringLiteral("dd/MM/yyyy")), quando.toString(QStringLiteral("HH:mm")))
-                                 .arg(q.fieldByName(QStringLiteral("ID_LOTE")).asInteger());
-    q.close();
-    if (view_.confirm(pergunta)) return;
+    return QStringLiteral("Este arquivo já foi importado em %1 às %2 (lote %3). Importar novamente?")
+        .arg(quando.toString(QStringLiteral("dd/MM/yyyy")), quando.toString(QStringLiteral("HH:mm")))
+        .arg(q.fieldByName(QStringLiteral("ID_LOTE")).asInteger());
+}
+
+void ImportacaoLancamentoContabilRubi::verifica_reimportacao()
+{
+    const QString pergunta = perguntaReimportacao();
+    if (!pergunta.isEmpty()) confirmaReimportacao(pergunta);
+}
+
+bool ImportacaoLancamentoContabilRubi::outraImportacaoNaGravacao(data::Database& db, data::Transaction& transacao)
+{
+    if (reimportar_) return false;
+    // Two runs of one content take turns from here to their commit (on a
+    // backend whose writers do not already exclude each other), so the
+    // second one sees the first one's batch.
+    db.lockUntilTransactionEnds(QByteArrayLiteral("nubra.lote_importacao:") + QByteArray::number(request_.codigoEmpresa.toFloat(), 'f', 0) +
+                                ':' + sha256_.toLatin1());
+    const QString pergunta = perguntaReimportacao();
+    if (pergunta.isEmpty()) return false;
+    // Asked with nothing held: the answer may take a while.
+    transacao.rollback();
+    confirmaReimportacao(pergunta);
+    return true;
+}
+
+void ImportacaoLancamentoContabilRubi::confirmaReimportacao(const QString& pergunta)
+{
+    if (view_.confirm(pergunta)) {
+        reimportar_ = true;
+        return;
+    }
     // Não: the run ends as after the empty-file check, nothing read further.
     file_.reset();
     view_.selectFileText();

@@ -4,6 +4,7 @@
 // before, its file is sound, and the run says it failed.
 
 #include "support/ImportFixture.h"
+#include "support/LastLineView.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -100,27 +101,6 @@ protected:
 #define REQUIRE_STORAGE_FAULTS() \
     if (!storageFaults()) GTEST_SKIP() << "the ledger's backend takes no storage faults from a test"
 
-// A view that runs something once validation has reached the last line,
-// that is right before the writing begins.
-class LastLineView : public test::RecordingImportView {
-public:
-    std::function<void()> atLastLine;
-    int lines = 0;
-    void setStatus(const QString& text) override
-    {
-        RecordingImportView::setStatus(text);
-        validating = text.startsWith(QStringLiteral("Verificando integridade do conteúdo"));
-    }
-    void setProgress(int v) override
-    {
-        RecordingImportView::setProgress(v);
-        if (validating && v == lines && atLastLine) std::exchange(atLastLine, nullptr)();
-    }
-
-private:
-    bool validating = false;
-};
-
 // The disk fills up, or fails, while the transaction spills its pages: the
 // server ends the transaction itself. The writing must stop there instead of
 // going on with statements that would each commit on their own.
@@ -134,7 +114,7 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
     REQUIRE_STORAGE_FAULTS();
     for (const SpillFault& f : {SpillFault{"disco cheio", ENOSPC}, SpillFault{"erro de E/S", EIO}}) {
         SCOPED_TRACE(f.name);
-        LastLineView writing;
+        test::LastLineView writing;
         writing.lines = kLinhas;
         bool armed = false;
         writing.atLastLine = [&] { armed = true; };
@@ -188,7 +168,7 @@ TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
 TEST_P(WritingFaults, DiskFullAtTheCommitLeavesTheLedgerAsItWas)
 {
     REQUIRE_STORAGE_FAULTS();
-    LastLineView lastLine;
+    test::LastLineView lastLine;
     lastLine.lines = kLinhas;
     bool armed = false;
     lastLine.atLastLine = [&] { armed = true; };
@@ -213,7 +193,7 @@ TEST_P(WritingFaults, LockHeldByAnotherConnectionLeavesTheLedgerAsItWas)
     data::Session other(QStringLiteral("Outro"));
     std::unique_ptr<data::Database> holder = ledger.database(QStringLiteral("Outro_Banco"), other);
     holder->open();
-    LastLineView lockingView;
+    test::LastLineView lockingView;
     lockingView.lines = kLinhas;
     lockingView.atLastLine = [&] {
         holder->startTransaction();
@@ -226,7 +206,7 @@ TEST_P(WritingFaults, LockHeldByAnotherConnectionLeavesTheLedgerAsItWas)
         locked.processar(request());
         ADD_FAILURE() << "the run ended as if it could write";
     } catch (const data::DataAccessError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String("ORA-00054"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QLatin1String("ORA-04021"))) << e.what();
     }
     EXPECT_FALSE(lockingView.atLastLine) << "the lock was never taken";
     EXPECT_FALSE(db->inTransaction());

@@ -118,6 +118,11 @@ void Database::commit() { connection()->commit(); }
 void Database::rollback() { connection()->rollback(); }
 bool Database::inTransaction() const { return connected() && connection_->inTransaction(); }
 bool Database::beginRead() { return connection()->beginRead(); }
+void Database::lockUntilTransactionEnds(const QByteArray& key)
+{
+    if (!inTransaction()) throw DataAccessError(QStringLiteral("No transaction is active"));
+    connection_->lockUntilTransactionEnds(key);
+}
 void Database::endRead()
 {
     if (connected()) connection_->endRead();

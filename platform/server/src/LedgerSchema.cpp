@@ -450,6 +450,9 @@ const std::vector<ErrorText>& errorTexts()
         {"ORA-02291", "Um registro relacionado não foi encontrado."},
         {"ORA-02292", "Existem registros que dependem deste registro; ele não pode ser alterado ou excluído."},
         {"ORA-03114", "Sem conexão com o banco de dados."},
+        {"ORA-04021", "O banco do razão está em uso por outro programa, que o mantém bloqueado para gravação (uma importação "
+                      "ou outra gravação em andamento). Aguarde que ele termine e tente novamente; se nada estiver sendo "
+                      "gravado, feche os programas abertos sobre este banco."},
         {"ORA-12154", "O banco de dados não foi encontrado."},
     };
     return e;

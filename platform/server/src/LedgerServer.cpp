@@ -82,6 +82,19 @@ private:
     SqliteHandle handle_;
 };
 
+// Whether another process has the file open through SQLite: each holds a
+// shared lock on it while connected, so an exclusive one cannot be had.
+bool openElsewhere(const QString& path)
+{
+    try {
+        SqliteHandle probe(path, SQLITE_OPEN_READWRITE);
+        probe.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
+        return false;
+    } catch (const data::DatabaseError& e) {
+        return e.code() == 4021;  // busy; anything else (not a database at all) is no user
+    }
+}
+
 class LedgerExtension final : public data::sqlite::ServerExtension {
 public:
     void attach(data::sqlite::ConnectionContext& ctx) override
@@ -236,6 +249,10 @@ void createLedger(const QString& path, const CreateOptions& options)
         if (info.isDir()) throw LedgerError(QStringLiteral("%1 é uma pasta").arg(path));
     }
     if (!info.absoluteDir().exists()) throw LedgerError(QStringLiteral("a pasta de %1 não existe").arg(path));
+    // Deleting a ledger (and its log) under a program that has it open would
+    // leave that program writing into files nobody else sees.
+    if (info.exists() && openElsewhere(path))
+        throw LedgerError(QStringLiteral("o banco %1 está em uso por outro programa; feche-o antes de recriá-lo").arg(path));
 
     // Build in a temporary file beside the target and move it into place, so
     // a failure never leaves a half-built ledger (or destroys the old one).
@@ -289,6 +306,8 @@ void createLedger(const QString& path, const CreateOptions& options)
         }
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
         if (!QFile::rename(building, path)) throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));
+        // The build's own log and shared memory, kept when it closed.
+        for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
     } catch (...) {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
         throw;

@@ -9,6 +9,7 @@
 #include "platform/data/postgres/PgDriver.h"
 #include "PgHelpers.h"
 
+#include <QCryptographicHash>
 
 namespace nubra::data::postgres {
 
@@ -286,6 +287,17 @@ bool PgConnection::beginRead()
 void PgConnection::endRead()
 {
     if (conn_ && readTransaction_) commit();
+}
+
+void PgConnection::lockUntilTransactionEnds(const QByteArray& key)
+{
+    claim(nullptr);
+    // The key as a 64-bit number: its digest's first eight bytes.
+    const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
+    qint64 n = 0;
+    for (int i = 0; i < 8; ++i) n = (n << 8) | quint8(digest[i]);
+    Result r = execParams(conn_, "SELECT pg_advisory_xact_lock($1::bigint)", {QByteArray::number(n)});
+    if (!ok(r)) throw pgError(conn_, r.get());
 }
 
 bool PgConnection::exists(const char* sql, const QString& arg)

@@ -32,6 +32,7 @@ public:
     bool inTransaction() const override;
     bool beginRead() override;
     void endRead() override;
+    void lockUntilTransactionEnds(const QByteArray& key) override;
     bool isOpen() const override { return conn_ != nullptr; }
     void close() override;
 

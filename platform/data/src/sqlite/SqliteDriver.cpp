@@ -304,6 +304,13 @@ public:
         clearStatementCache();
         for (SqliteStatement* s : {&begin_, &beginRead_, &commit_, &rollback_}) *s = SqliteStatement();
         if (server_) server_->detach(ctx_);
+        // The log is kept when the connection goes (persistent WAL, see
+        // SqliteHandle), so it would stay as large as the largest transaction
+        // ever written: empty it now if no reader needs it. The checkpoint
+        // coordinates through the shared memory's locks, so it is safe beside
+        // any other user; a busy ledger just keeps its log for later.
+        sqlite3_busy_timeout(ctx_.db, 0);
+        sqlite3_wal_checkpoint_v2(ctx_.db, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
         // close_v2 waits for statements still leased by open queries.
         handle_.close();
         ctx_.db = nullptr;

@@ -51,7 +51,12 @@ QString serverMessage(int rc, const QString& msg)
         return QStringLiteral("ORA-00900: invalid SQL statement (%1)").arg(msg);
     if (msg.startsWith(QLatin1String("ambiguous column name")))
         return QStringLiteral("ORA-00918: column ambiguously defined");
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    // Busy: another connection (another program, as a rule) holds the
+    // ledger's write lock past the busy timeout; the whole ledger waits, not
+    // one row, so it is not the server's row-lock code.
+    if (primary == SQLITE_BUSY)
+        return QStringLiteral("ORA-04021: timeout occurred while waiting to lock object (ledger in use by another process)");
+    if (primary == SQLITE_LOCKED)
         return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     if (primary == SQLITE_NOTADB) return QStringLiteral("ORA-01122: database file failed verification check (not a ledger)");
     if (primary == SQLITE_READONLY) return QStringLiteral("ORA-16000: database open for read-only access");

@@ -1,7 +1,8 @@
 #pragma once
 // The driver's error for an SQLite failure: the server's own messages pass
 // unchanged, SQLite's are put in the server's words (ORA-00942 for a missing
-// table, ORA-00054 when busy, ...).
+// table, ORA-04021 when the ledger stays locked by another
+// connection past the busy timeout, ...).
 
 #include "platform/data/Errors.h"
 

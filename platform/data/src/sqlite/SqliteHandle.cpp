@@ -15,6 +15,13 @@ SqliteHandle::SqliteHandle(const QString& path, int flags)
         close();
         throw sqliteError(rc, raw);
     }
+    // Closing never deletes the write-ahead log or its shared memory. SQLite's
+    // locks are the process's POSIX locks: anything in a process that opens
+    // and closes the ledger file outside SQLite drops them all, and another
+    // process closing its connection would then take itself for the last
+    // user and delete both under a connection that still writes to them.
+    int persist = 1;
+    sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
 }
 
 SqliteHandle& SqliteHandle::operator=(SqliteHandle&& other) noexcept

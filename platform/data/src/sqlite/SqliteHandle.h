@@ -1,8 +1,9 @@
 #pragma once
 // An SQLite connection owned for its lifetime: opened with its result
 // checked, closed when the handle goes (sqlite3_close_v2, so statements
-// still alive keep it until they are finalized). Internal to the driver and
-// the embedded server.
+// still alive keep it until they are finalized). Its write-ahead log and
+// shared memory outlive it (persistent WAL): see the constructor. Internal
+// to the driver and the embedded server.
 
 #include <QByteArray>
 #include <QString>

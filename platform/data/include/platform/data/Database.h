@@ -62,6 +62,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const;
+    // See Connection::lockUntilTransactionEnds; only inside a transaction.
+    void lockUntilTransactionEnds(const QByteArray& key);
 
     // The live connection, opening one of its own when none is held.
     std::shared_ptr<Connection> connection();

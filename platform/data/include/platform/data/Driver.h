@@ -116,6 +116,11 @@ using BatchRows = std::function<bool(int run, const std::vector<std::vector<Valu
     // or rollback.
     virtual bool beginRead() { return false; }
     virtual void endRead() {}
+    // Inside a write transaction: waits until no other transaction holds
+    // the same key, and holds it until this transaction ends, so two runs
+    // that check and then write the same thing take turns. A backend whose
+    // write transactions already exclude each other needs do nothing.
+    virtual void lockUntilTransactionEnds(const QByteArray& key) { (void)key; }
     virtual bool isOpen() const = 0;
     virtual void close() = 0;
 

@@ -17,6 +17,11 @@ class DatabaseError : public DataAccessError {
 public:
     explicit DatabaseError(const QString& message, int code = 0);
     int code() const { return code_; }
+    // The ledger stayed locked by another connection (another program, as a
+    // rule) past the busy timeout: nothing is wrong with the statement.
+    bool isLedgerBusy() const { return code_ == kLedgerBusyCode; }
+
+    static constexpr int kLedgerBusyCode = 4021;
 
 private:
     int code_;
