@@ -11,6 +11,7 @@
 #include "platform/data/testing/StorageFaults.h"
 
 #include <QAbstractButton>
+#include <QAbstractFileIconProvider>
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
@@ -19,6 +20,8 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace nubra::test {
 namespace {
@@ -40,6 +43,39 @@ qint64 countIn(const QString& path, const QString& table)
 QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
 
 QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
+
+// The names of the files in a folder opened while it lives (Linux's inotify).
+class OpenedFiles {
+public:
+    explicit OpenedFiles(const QString& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN);
+    }
+    ~OpenedFiles()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+
+    bool watching() const { return fd_ >= 0; }
+    QStringList names() const
+    {
+        QStringList result;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len > 0) result << QFile::decodeName(e->name);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return result;
+    }
+
+private:
+    int fd_;
+};
 
 class BackupMenu : public ShellFixture {
 protected:
@@ -136,6 +172,39 @@ TEST_F(BackupMenu, TheCopyIsWrittenBesideTheLedgerAndOpensAsALedger)
     EXPECT_EQ(data::testing::integrityCheck({QStringLiteral("SERVER NAME=") + copy}), QStringLiteral("ok"));
     EXPECT_EQ(countIn(copy, QStringLiteral("nubra.nubra_session WHERE name = 'antes da cópia'")), 1);
     EXPECT_EQ(countIn(copy, QStringLiteral("nubra_fis.empresa")), hostCount(QStringLiteral("nubra_fis.empresa")));
+}
+
+// The save dialog tells the files in the ledger's folder by their names
+// alone: Qt's own way reads a file to tell its type, and closing what it read
+// would drop the locks this process's connection holds on the ledger.
+TEST_F(BackupMenu, TheSaveDialogNeverOpensTheLedgersFiles)
+{
+    main->setBackup(host::backupOf(ledger.serverName()));
+    hostSql(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('antes da cópia', 'x', 1)"));
+    const QStringList files = filesIn(ledger.dir());
+    ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();  // the ledger, its -wal and -shm
+    QStringList opened;
+    bool typed = false;
+    {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            const OpenedFiles watch(ledger.dir());
+            ASSERT_TRUE(watch.watching());
+            for (const QString& name : files) {
+                const QFileInfo info(QDir(ledger.dir()).filePath(name));
+                typed = !dialog->iconProvider()->type(info).isEmpty();
+                dialog->iconProvider()->icon(info);
+            }
+            opened = watch.names();
+            dialog->reject();
+        });
+        chooseBackup();
+        ASSERT_TRUE(driver.acted());
+    }
+    EXPECT_TRUE(typed);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    EXPECT_TRUE(messages.shown.empty());
 }
 
 // The ledger's own file chosen (and the dialog's "replace?" answered yes):

@@ -64,7 +64,7 @@ QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::AllEn
 // A copy is taken of what was committed, also of the rows still only in the
 // ledger's log while a program holds it open (a copy of the file alone would
 // miss them); --substituir puts it in place of an existing file, which is
-// refused without it.
+// refused without it, and never leaves the old file's log beside it.
 TEST(LedgerCopy, CopiesWhatWasCommittedAndReplacesOnlyWhenAsked)
 {
     TestLedger ledger;
@@ -88,6 +88,20 @@ TEST(LedgerCopy, CopiesWhatWasCommittedAndReplacesOnlyWhenAsked)
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("já existe"))) << r.err.toStdString();
     EXPECT_EQ(other.checksum(), before) << "the existing file was touched";
+
+    // A log left beside the destination by the file it replaces would be
+    // taken for the copy's own.
+    {
+        nubra::data::Session staleSession(QStringLiteral("Antiga"));
+        const std::unique_ptr<nubra::data::Database> stale = other.database(QStringLiteral("Antiga"), staleSession);
+        stale->open();
+        nubra::data::Query q(QStringLiteral("Antiga"), &staleSession);
+        q.setSql(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('log antigo', 'x', 1)"));
+        q.execSQL();
+        ASSERT_TRUE(QFile::copy(target + QStringLiteral("-wal"), target + QStringLiteral(".log-antigo")));
+    }
+    ASSERT_FALSE(QFile::exists(target + QStringLiteral("-wal")));
+    ASSERT_TRUE(QFile::rename(target + QStringLiteral(".log-antigo"), target + QStringLiteral("-wal")));
 
     r = copiar(ledger.serverName(), target, true);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();

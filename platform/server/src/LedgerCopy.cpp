@@ -184,7 +184,9 @@ void backUp(const SqliteHandle& source, const QString& into, const std::function
         busy.invalidate();
         const int total = backup.pageCount();
         const int now = step == SqliteBackup::Step::Done ? 0 : backup.remaining();
-        if (left >= 0 && now > left) ++restarts;  // the source changed, and the copy began again
+        // A step that went on copies at least one page; one that left as
+        // much as before or more began again (the source changed).
+        if (left >= 0 && now >= left) ++restarts;
         left = now;
         if (progress) progress(total - now, total);
         if (step == SqliteBackup::Step::Done) return;
