@@ -8,6 +8,7 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlTokenizer.h"
+#include "platform/server/LedgerCopy.h"
 #include "platform/server/LedgerServer.h"
 #include "platform/settings/DeploymentSettings.h"
 
@@ -31,25 +32,53 @@ bool parse(QCommandLineParser& parser, const QStringList& args, const QString& d
     return true;
 }
 
+// nubra banco copiar: the ledger, in use or not, into a new file.
+int copyLedger(const QString& from, const QString& to, bool replace)
+{
+    try {
+        server::copyLedger(from, to, {}, replace);
+    } catch (const server::CopyRefused& e) {
+        return usage(e.message());
+    } catch (const server::LedgerError& e) {
+        err() << "nubra: " << e.message() << Qt::endl;
+        return 3;
+    }
+    out() << "Banco " << from << " copiado para " << to << "." << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int runBancoCommand(const QStringList& args)
 {
+    const QString uso = QStringLiteral("uso: nubra banco criar --banco PATH [--demo] [--substituir] | "
+                                       "nubra banco copiar --banco PATH DESTINO [--substituir]");
     QCommandLineParser parser;
     const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
-    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração."));
-    const QCommandLineOption substituir(QStringLiteral("substituir"), QStringLiteral("Recria o arquivo se ele já existir."));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração (criar)."));
+    const QCommandLineOption substituir(QStringLiteral("substituir"),
+                                        QStringLiteral("Recria o banco (criar) ou substitui o DESTINO (copiar) se ele já existir."));
     parser.addOptions({banco, demo, substituir});
     parser.addPositionalArgument(QStringLiteral("criar"), QStringLiteral("Cria o banco do razão com o esquema completo."));
-    if (!parse(parser, args, QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]")))
+    parser.addPositionalArgument(QStringLiteral("copiar"),
+                                 QStringLiteral("Copia o banco do razão, mesmo em uso, para o arquivo novo DESTINO "
+                                                "(cópia de segurança; um banco no PostgreSQL se copia com pg_dump)."));
+    if (!parse(parser, args, QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]\n"
+                                            "     nubra banco copiar --banco PATH DESTINO [--substituir]")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);
         return 0;
     }
     const QStringList pos = parser.positionalArguments();
-    if (pos != QStringList{QStringLiteral("criar")}) return usage(QStringLiteral("uso: nubra banco criar --banco PATH [--demo] [--substituir]"));
+    const bool criar = pos == QStringList{QStringLiteral("criar")};
+    const bool copiar = pos.size() == 2 && pos.front() == QLatin1String("copiar");
+    if (!criar && !copiar) return usage(uso);
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    if (copiar) {
+        if (parser.isSet(demo)) return usage(QStringLiteral("--demo vale só para nubra banco criar"));
+        return copyLedger(parser.value(banco), pos.back(), parser.isSet(substituir));
+    }
 
     server::CreateOptions options;
     options.demo = parser.isSet(demo);

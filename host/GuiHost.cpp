@@ -208,6 +208,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         main.setOpenLancamentos(opener(PluginLibrary::Janela::Lancamentos));
         main.setOpenAlterarData(opener(PluginLibrary::Janela::AlterarData));
         main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
+        main.setBackup(backupOf(ledger));
         addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });
         main.show();
         if (options.verificar) {

@@ -23,10 +23,14 @@ void configureHostApplication()
 }
 
 HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImport, QWidget* parent)
-    : QMainWindow(parent), openImport_(std::move(openImport))
+    : QMainWindow(parent), ledger_(ledger), openImport_(std::move(openImport))
 {
     setObjectName(QStringLiteral("NubraHost"));
     setWindowTitle(kTitle);
+    auto* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    copiaSeguranca = arquivo->addAction(QStringLiteral("Cópia de &segurança..."));
+    copiaSeguranca->setEnabled(false);
+    connect(copiaSeguranca, &QAction::triggered, this, [this] { openWindow([this] { runLedgerBackup(this, ledger_, backup_); }); });
     auto* menu = menuBar()->addMenu(QStringLiteral("&Contabilidade"));
     importModal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
     importModeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));
@@ -64,6 +68,12 @@ void HostWindow::setOpenLancamentos(std::function<void()> o) { setOpener(lancame
 void HostWindow::setOpenAlterarData(std::function<void()> o) { setOpener(alterarData, openAlterarData_, std::move(o)); }
 
 void HostWindow::setOpenLotes(std::function<void()> o) { setOpener(lotes, openLotes_, std::move(o)); }
+
+void HostWindow::setBackup(LedgerBackup backup)
+{
+    backup_ = std::move(backup);
+    copiaSeguranca->setEnabled(backup_.available());
+}
 
 void HostWindow::openWindow(const std::function<void()>& opener)
 {

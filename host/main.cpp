@@ -20,6 +20,7 @@ int help()
     QTextStream(stdout) << "Uso: nubra <verbo> [opções]\n"
                            "  gui [--banco PATH] [--empresa N]                   o programa com o plug-in contábil (padrão)\n"
                            "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
+                           "  banco copiar --banco PATH DESTINO [--substituir]   cópia de segurança do banco, mesmo em uso\n"
                            "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
                            "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"

@@ -146,6 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Verbs, Help,
                          ::testing::Values(HelpCase{"gui", {"gui", "--help"}, "Uso: nubra gui"},
                                            HelpCase{"gui_short", {"gui", "-h"}, "Uso: nubra gui"},
                                            HelpCase{"banco", {"banco", "--help"}, "Uso: nubra banco criar"},
+                                           HelpCase{"banco_copiar", {"banco", "copiar", "--help"}, "nubra banco copiar --banco PATH DESTINO"},
                                            HelpCase{"sql", {"sql", "--help"}, "Uso: nubra sql"},
                                            HelpCase{"importar_rubi", {"importar-rubi", "--help"}, "Uso: nubra importar-rubi"}),
                          [](const auto& info) { return std::string(info.param.name); });

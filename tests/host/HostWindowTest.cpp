@@ -40,7 +40,13 @@ protected:
         main.reset();
         ShellFixture::TearDown();
     }
-    QMenu* menu() { return main->menuBar()->actions().constFirst()->menu(); }
+    QMenu* menu() { return menuTitled(QStringLiteral("&Contabilidade")); }
+    QMenu* menuTitled(const QString& title)
+    {
+        for (QAction* a : main->menuBar()->actions())
+            if (a->text() == title) return a->menu();
+        return nullptr;
+    }
     void openWithTheKeyboardAndCloseWithEsc();
 
     std::unique_ptr<host::HostWindow> main;
