@@ -100,7 +100,9 @@ TEST(LedgerCopy, CopiesWhatWasCommittedAndReplacesOnlyWhenAsked)
         q.execSQL();
         ASSERT_TRUE(QFile::copy(target + QStringLiteral("-wal"), target + QStringLiteral(".log-antigo")));
     }
-    ASSERT_FALSE(QFile::exists(target + QStringLiteral("-wal")));
+    // The closed file's own log stays (SQLite keeps it: persistent WAL); the
+    // stale one takes its place.
+    ASSERT_TRUE(QFile::remove(target + QStringLiteral("-wal")));
     ASSERT_TRUE(QFile::rename(target + QStringLiteral(".log-antigo"), target + QStringLiteral("-wal")));
 
     r = copiar(ledger.serverName(), target, true);
@@ -212,6 +214,9 @@ TEST(LedgerCopy, RefusesBadInputAndWritesNothing)
          false},
     };
     const QStringList folder = filesIn(dir.path());
+    // The ledger's log and shared memory exist from its first connection on
+    // (SQLite keeps them): only files beyond those would be written by a refusal.
+    ledger.count(QStringLiteral("nubra_fis.empresa"));
     const QStringList ledgerFolder = filesIn(ledger.dir());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(u' ').toStdString());
