@@ -1,6 +1,7 @@
 #include "sqlite/SqliteHandle.h"
 
 #include "sqlite/SqliteErrors.h"
+#include "sqlite/SqliteOpenFiles.h"
 
 #include <sqlite3.h>
 
@@ -14,6 +15,12 @@ SqliteHandle::SqliteHandle(const QString& path, int flags)
         const QString raw = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
         close();
         throw sqliteError(rc, raw);
+    }
+    try {
+        rememberOpenFile(db_);
+    } catch (...) {
+        close();
+        throw;
     }
 }
 
@@ -29,6 +36,7 @@ SqliteHandle& SqliteHandle::operator=(SqliteHandle&& other) noexcept
 void SqliteHandle::close() noexcept
 {
     if (!db_) return;
+    forgetOpenFile(db_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
