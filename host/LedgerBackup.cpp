@@ -3,12 +3,12 @@
 #include "platform/base/Error.h"
 #include "platform/data/postgres/PgDriver.h"
 #include "platform/server/LedgerCopy.h"
+#include "platform/toolkit/FileIcons.h"
 #include "platform/toolkit/MessagePresenter.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QProgressDialog>
 
@@ -16,26 +16,12 @@ namespace nubra::host {
 
 namespace {
 
-// Icons and types by the name alone. Qt's own provider reads files to tell
-// their type, and closing what it read drops the locks SQLite holds on the
-// ledger (and its -wal and -shm) in this very process.
-class NameOnlyIcons final : public QFileIconProvider {
-public:
-    QIcon icon(const QFileInfo& info) const override { return QFileIconProvider::icon(info.isDir() ? Folder : File); }
-    QString type(const QFileInfo& info) const override
-    {
-        if (info.isDir()) return QStringLiteral("Pasta");
-        if (info.suffix().compare(QLatin1String("db"), Qt::CaseInsensitive) == 0) return QStringLiteral("Banco do razão");
-        return QStringLiteral("Arquivo");
-    }
-};
-
 QString askDestination(QWidget* parent, const QString& ledger)
 {
-    NameOnlyIcons icons;  // outlives the dialog, which does not own it
     QFileDialog dialog(parent, QStringLiteral("Cópia de segurança do banco do razão"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setIconProvider(&icons);  // the toolkit's name-only provider takes its place once there is one
+    // Types by name only: Qt's own provider reads the files it lists, and
+    // closing what it read drops SQLite's locks on the ledger in this process.
+    toolkit::prepareFileDialog(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilters({QStringLiteral("Bancos do razão (*.db)"), QStringLiteral("Todos os arquivos (*)")});
     dialog.setDefaultSuffix(QStringLiteral("db"));

@@ -8,6 +8,7 @@
 #include "ImportStatements.h"
 #include "Mensagens.h"
 
+#include "platform/data/OpenLedgerFiles.h"
 #include "platform/data/Query.h"
 #include "platform/toolkit/SilentAbort.h"
 #include "platform/toolkit/PrivateCopy.h"
@@ -23,6 +24,7 @@ namespace {
 const QString kSemEmpresa = QStringLiteral("Empresa não Informada!");
 const QString kSemArquivo = QStringLiteral("Informe o arquivo a ser importado!");
 const QString kArquivoInexistente = QStringLiteral("Arquivo Inexistente !");
+const QString kBancoEmUso = QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI.");
 const QString kArquivoVazio = QStringLiteral("O arquivo importado não possui dados, Verifique!");
 
 // The file-name part after the last path separator, as typed.
@@ -112,6 +114,13 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
     }
     if (!QFileInfo(request.arquivo).isFile()) {
         view_.showMessage(kArquivoInexistente, MessageIcon::Error);
+        view_.focusControl(ImportControl::Arquivo);
+        throw toolkit::SilentAbort();
+    }
+    // The ledger's files are SQLite's alone: copying one would release the
+    // locks this process's connections hold on it.
+    if (data::isOpenLedgerFile(request.arquivo)) {
+        view_.showMessage(kBancoEmUso, MessageIcon::Error);
         view_.focusControl(ImportControl::Arquivo);
         throw toolkit::SilentAbort();
     }

@@ -3,6 +3,7 @@
 #include "ImportQueries.h"
 #include "platform/base/Error.h"
 #include "platform/toolkit/DBLookupComboBox.h"
+#include "platform/toolkit/FileIcons.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/MessagePresenter.h"
 #include "common/U_NUBRA.h"
@@ -37,7 +38,9 @@ class OpenDialog final : public QFileDialog {
 public:
     OpenDialog(QWidget* parent, const QString& caption) : QFileDialog(parent, caption)
     {
-        setOption(QFileDialog::DontUseNativeDialog);  // the options below need Qt's own dialog
+        // Qt's own dialog (the options below need it), telling types by the
+        // name alone: the ledger's files may be in the folder it lists.
+        toolkit::prepareFileDialog(*this);
         connect(this, &QFileDialog::filterSelected, this, [this](const QString& filter) {
             if (filter != kTodos) return;
             if (auto* model = findChild<QFileSystemModel*>()) model->setNameFilters({QStringLiteral("*")});

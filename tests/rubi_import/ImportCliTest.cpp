@@ -182,6 +182,21 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
     }
 }
 
+// The ledger given as the payroll file: refused before it is opened, as an
+// input check (status 2), and the ledger is left as it was.
+TEST_F(ImportCli, TheLedgersOwnFilesAreRefusedAsThePayrollFile)
+{
+    const QByteArray before = ledger.checksum();
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        const CliRun r = nubraImport(base(ledger.serverName() + suffix));
+        EXPECT_EQ(r.status, 2) << suffix.toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.err.section(u'\n', 0, 0),
+                  QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI."))
+            << suffix.toStdString();
+    }
+    EXPECT_EQ(ledger.checksum(), before);
+}
+
 TEST_P(ImportCliOn, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
 {
     const QString pdf = QDir(ledger.dir()).filePath(QStringLiteral("relatorio.pdf"));

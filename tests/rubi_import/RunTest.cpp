@@ -2,6 +2,7 @@
 // copy, the empty file, the structure check, and the closing messages.
 
 #include "support/ImportFixture.h"
+#include "support/LockProbe.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -101,6 +102,50 @@ TEST_F(Run, InputChecksShowTheirMessageAndEndSilently)
     }
     // The empty file leaves its empty copy in the private temporary folder.
     EXPECT_TRUE(QFile::exists(toolkit::privateTempFolder() + QStringLiteral("vazio.txt")));
+}
+
+// The ledger's own files chosen as the payroll file, by any name: refused
+// before anything opens them. A copy would open and close them outside
+// SQLite, and closing any descriptor of a file releases every lock the
+// process holds on it, the connection's included.
+TEST_F(Run, TheLedgersOwnFilesAreRefusedUnopened)
+{
+    db->open();
+    const QString ledgerFile = ledger.path();
+    const test::LockProbe file(ledgerFile), shared(ledgerFile + QStringLiteral("-shm"));
+    ASSERT_TRUE(file.locked() && shared.locked()) << "the connection holds no lock to lose";
+    const QString hardLink = ledger.dir() + QStringLiteral("/razao.txt");
+    ASSERT_EQ(::link(QFile::encodeName(ledgerFile).constData(), QFile::encodeName(hardLink).constData()), 0);
+    const QString symLink = ledger.dir() + QStringLiteral("/atalho-do-log.txt");
+    ASSERT_TRUE(QFile::link(ledgerFile + QStringLiteral("-wal"), symLink));
+    const struct {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"the ledger", ledgerFile},
+        {"its log", ledgerFile + QStringLiteral("-wal")},
+        {"its shared memory", ledgerFile + QStringLiteral("-shm")},
+        {"the ledger under another name", hardLink},
+        {"a link to its log", symLink},
+    };
+    for (const auto& c : cases) {
+        view = {};
+        EXPECT_THROW(engine.processar(request(c.path)), toolkit::SilentAbort) << c.name;
+        ASSERT_EQ(view.messages.size(), 1u) << c.name;
+        EXPECT_EQ(view.messages[0].text,
+                  QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI."))
+            << c.name;
+        EXPECT_EQ(view.messages[0].icon, MessageIcon::Error) << c.name;
+        EXPECT_EQ(view.focus, std::vector<ImportControl>{ImportControl::Arquivo}) << c.name;
+        EXPECT_TRUE(file.locked() && shared.locked()) << c.name << ": the connection's locks were released";
+    }
+    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());  // nothing copied
+    // Another SQLite file, not open here, is only a bad payroll file.
+    const QString other = write(QStringLiteral("outro.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
+    view = {};
+    EXPECT_THROW(engine.processar(request(other)), toolkit::SilentAbort);
+    ASSERT_EQ(view.messages.size(), 1u);
+    EXPECT_TRUE(view.messages[0].text.startsWith(QStringLiteral("Problema encontrado na estrutura do arquivo"))) << view.messages[0].text.toStdString();
 }
 
 TEST_F(Run, CleanFileEndsWithTheSuccessMessage)

@@ -1,16 +1,15 @@
 #pragma once
 // Support for tests that drive windows: the QApplication of the test
 // executable, a recording message presenter, a driver for modal windows
-// armed before exec(), and the list of windows left open.
+// armed before exec() (ModalDriver.h), and the list of windows left open.
 
 #include "platform/toolkit/MessagePresenter.h"
+#include "support/ModalDriver.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <algorithm>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -77,39 +76,6 @@ public:
 
 private:
     std::unique_ptr<toolkit::MessagePresenter> previous_;
-};
-
-// Acts on the next modal widget that shows up while a nested event loop
-// runs. Arm it before the call that runs exec(); it polls, never sleeps. On
-// timeout it closes the modal widget so the test fails instead of hanging.
-class ModalDriver {
-public:
-    explicit ModalDriver(std::function<void(QWidget*)> action, int timeoutMs = 10000) : action_(std::move(action))
-    {
-        clock_.start();
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this, timeoutMs] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal->isVisible() && modal != ignored_) {
-                timer_.stop();
-                acted_ = true;
-                action_(modal);
-            } else if (clock_.elapsed() > timeoutMs) {
-                timer_.stop();
-                if (modal) modal->close();
-            }
-        });
-        ignored_ = QApplication::activeModalWidget();  // one already up is not "the next"
-        timer_.start();
-    }
-    bool acted() const { return acted_; }
-
-private:
-    std::function<void(QWidget*)> action_;
-    QTimer timer_;
-    QElapsedTimer clock_;
-    QWidget* ignored_ = nullptr;
-    bool acted_ = false;
 };
 
 // Whether a window's title shows whole in a desktop's title bar: the title as

@@ -3,6 +3,7 @@
 #include "platform/report/ArchiveDevice.h"
 #include "platform/report/PdfDevice.h"
 #include "platform/report/PrinterDevice.h"
+#include "PrintToFile.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -20,6 +21,7 @@ namespace {
 bool qtDialogStep(QPrinter& printer, FileKind& fileKind, int pageCount, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
+    listOutputFilesByName(dialog);
     dialog.setMinMax(1, pageCount);
     QWidget tab;
     tab.setWindowTitle(QStringLiteral("Arquivo"));

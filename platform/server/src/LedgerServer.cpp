@@ -193,24 +193,22 @@ LedgerCheck inspectLedger(const QString& path, const QString& password)
         check.state = LedgerState::Unreadable;
         return check;
     }
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            check.state = LedgerState::Unreadable;
-            return check;
-        }
-        if (f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            check.state = LedgerState::NotLedger;
-            return check;
-        }
+    // Only SQLite reads the file: a descriptor of our own on a ledger this
+    // process has open would, once closed, release the connection's locks.
+    std::optional<RawDb> db;
+    try {
+        db.emplace(path, SQLITE_OPEN_READONLY);
+    } catch (const LedgerError&) {
+        check.state = LedgerState::Unreadable;
+        return check;
     }
     try {
-        RawDb db(path, SQLITE_OPEN_READONLY);
-        if (db.pragmaInt("PRAGMA application_id") != kApplicationId) {
+        // A file that is no SQLite database fails here (SQLITE_NOTADB).
+        if (db->pragmaInt("PRAGMA application_id") != kApplicationId) {
             check.state = LedgerState::NotLedger;
             return check;
         }
-        check.version = db.pragmaInt("PRAGMA user_version");
+        check.version = db->pragmaInt("PRAGMA user_version");
         check.state = check.version == kSchemaVersion ? LedgerState::Ok : LedgerState::OtherVersion;
     } catch (const LedgerError&) {
         check.state = LedgerState::NotLedger;

@@ -3,6 +3,7 @@
 // check with grava/zera, the role, the clock, package state per connection,
 // sequences and error texts. The file checks are the embedded ledger's own.
 
+#include "support/LockProbe.h"
 #include "support/TestLedger.h"
 
 #include "platform/data/DateTime.h"
@@ -363,6 +364,25 @@ TEST(LedgerFile, ChecksTellWhatAFileIs)
     } catch (const data::DatabaseError& e) {
         EXPECT_TRUE(e.message().contains(QLatin1String("schema version 99"))) << e.message().toStdString();
     }
+}
+
+// A check of a ledger this process has open reads it through SQLite only: a
+// descriptor of our own on the file, once closed, would release the
+// connection's locks, and another process could take the file for unused
+// and checkpoint and remove its log under it.
+TEST(LedgerFile, CheckingALedgerInUseKeepsItsLocks)
+{
+    test::TestLedger ledger;
+    const std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("EmUso"));
+    db->open();
+    const test::LockProbe file(ledger.path());
+    ASSERT_TRUE(file.valid());
+    ASSERT_TRUE(file.locked()) << "the connection holds no lock to lose";
+    EXPECT_EQ(server::inspectLedger(ledger.path()).state, server::LedgerState::Ok);
+    EXPECT_TRUE(file.locked()) << "inspectLedger released the connection's locks";
+    server::requireLedger(ledger.path());
+    EXPECT_TRUE(file.locked()) << "requireLedger released the connection's locks";
+    db->close();
 }
 
 TEST(LedgerFile, AnotherVersionsMessageShowsThePathAsItIs)

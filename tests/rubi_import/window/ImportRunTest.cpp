@@ -87,6 +87,9 @@ TEST_F(ImportRun, InputChecksPutTheFocusOnTheOffendingControl)
         // Passes the blank check but is looked up as typed, blanks included.
         {"blanks around the name", true, QStringLiteral(" ") + existing + QStringLiteral(" "),
          QStringLiteral("Arquivo Inexistente !"), false},
+        // Refused unopened: a copy would release the window's locks on it.
+        {"the ledger in use", true, ledger.path(),
+         QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI."), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,6 +1,7 @@
 #include "sqlite/SqliteHandle.h"
 
 #include "sqlite/SqliteErrors.h"
+#include "sqlite/SqliteOpenFiles.h"
 
 #include <sqlite3.h>
 
@@ -22,6 +23,12 @@ SqliteHandle::SqliteHandle(const QString& path, int flags)
     // user and delete both under a connection that still writes to them.
     int persist = 1;
     sqlite3_file_control(db_, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    try {
+        rememberOpenFile(db_);
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 SqliteHandle& SqliteHandle::operator=(SqliteHandle&& other) noexcept
@@ -36,6 +43,7 @@ SqliteHandle& SqliteHandle::operator=(SqliteHandle&& other) noexcept
 void SqliteHandle::close() noexcept
 {
     if (!db_) return;
+    forgetOpenFile(db_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
