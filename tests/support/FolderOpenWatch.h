@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QUuid>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <optional>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -70,5 +71,13 @@ private:
     int fd_;
     QStringList opened_;
 };
+
+// None of the named files is among those a watch saw opened.
+inline void expectNoneOpened(const std::optional<QStringList>& opened, const QStringList& names)
+{
+    ASSERT_TRUE(opened.has_value()) << "the watch lost track of the folder";
+    for (const QString& name : names)
+        EXPECT_FALSE(opened->contains(name)) << name.toStdString() << " was opened outside SQLite; opened: " << opened->join(u' ').toStdString();
+}
 
 } // namespace nubra::test

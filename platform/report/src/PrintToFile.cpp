@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QToolButton>
@@ -28,7 +29,11 @@ void listOutputFilesByName(QPrintDialog& dialog)
         toolkit::prepareFileDialog(chooser);
         chooser.setAcceptMode(QFileDialog::AcceptSave);
         chooser.setOption(QFileDialog::DontConfirmOverwrite);
-        if (!name->text().isEmpty()) chooser.selectFile(name->text());
+        // A name that is a folder (the home folder, with no document name)
+        // opens there: selected as a file, its own name would land in the
+        // name field once the parent folder is listed, after the user's choice.
+        if (const QFileInfo current(name->text()); current.isDir()) chooser.setDirectory(current.absoluteFilePath());
+        else if (!name->text().isEmpty()) chooser.selectFile(name->text());
         if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
         name->setText(chooser.selectedFiles().constFirst());
         printers->setCurrentIndex(printers->count() - 1);

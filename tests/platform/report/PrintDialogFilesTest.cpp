@@ -110,10 +110,7 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
     // The browse button still does its job: the name, and printing to a file.
     EXPECT_EQ(chosen, output);
     EXPECT_EQ(printer, printers - 1);
-    ASSERT_TRUE(opened.has_value()) << "the watch lost track of the folder";
-    for (const QString& name : ledgerFiles)
-        EXPECT_FALSE(opened->contains(name)) << name.toStdString() << " was opened outside SQLite; opened: "
-                                             << opened->join(u' ').toStdString();
+    expectNoneOpened(opened, ledgerFiles);
 }
 
 } // namespace

@@ -82,10 +82,7 @@ TEST_F(WindowFixture, TheFileDialogOnTheLedgersFolderOpensNoneOfItsFiles)
     for (const QString& name : ledgerFiles) EXPECT_TRUE(listed.contains(name)) << name.toStdString();
     EXPECT_EQ(types.size(), listed.size());
     EXPECT_FALSE(types.contains(QString()));
-    ASSERT_TRUE(opened.has_value()) << "the watch lost track of the folder";
-    for (const QString& name : ledgerFiles)
-        EXPECT_FALSE(opened->contains(name)) << name.toStdString() << " was opened outside SQLite; opened: "
-                                             << opened->join(u' ').toStdString();
+    expectNoneOpened(opened, ledgerFiles);
 }
 
 } // namespace
