@@ -8,6 +8,7 @@
 #include "platform/data/DateTime.h"
 #include "platform/data/Driver.h"
 #include "platform/data/Errors.h"
+#include "platform/data/LedgerName.h"
 #include "sqlite/OracleTranslator.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
@@ -223,7 +224,7 @@ public:
     {
         ctx_.path = path;
         if (!QFileInfo::exists(path))
-            throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(path), 12154);
+            throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(displayLedgerName(path)), 12154);
         handle_ = SqliteHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         ctx_.db = handle_.get();
         try {
