@@ -173,6 +173,10 @@ int runSqlCommand(const QStringList& args)
             }
         } catch (const data::DataAccessError& e) {
             err() << "nubra: " << e.message() << Qt::endl;
+            // A write refused on a ledger opened read-only: say why.
+            const auto* refused = dynamic_cast<const data::DatabaseError*>(&e);
+            if (const QString why = server::readOnlyReason(path); refused && refused->code() == 16000 && !why.isEmpty())
+                err() << "nubra: " << why << Qt::endl;
             return 1;
         }
     }

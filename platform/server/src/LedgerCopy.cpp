@@ -3,6 +3,7 @@
 #include "SqliteBackup.h"
 #include "platform/server/LedgerSchema.h"
 #include "postgres/PgLedger.h"
+#include "sqlite/ReadOnlyLedger.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteStatement.h"
 
@@ -102,8 +103,11 @@ SqliteHandle openSource(const QString& from)
     SqliteHandle db;
     try {
         // Read-write where allowed (SQLite falls back to reading only): a
-        // reader of a WAL ledger shares its index with the writers.
-        db = SqliteHandle(from, SQLITE_OPEN_READWRITE);
+        // reader of a WAL ledger shares its index with the writers. A ledger
+        // in a folder this process may not write is opened as the driver
+        // opens it (ReadOnlyLedger.h).
+        const data::sqlite::LedgerOpening opening = data::sqlite::ledgerOpening(from, SQLITE_OPEN_READWRITE);
+        db = SqliteHandle(opening.name, opening.flags);
     } catch (const data::DatabaseError&) {
         throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(from)));
     }

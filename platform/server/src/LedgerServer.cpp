@@ -8,6 +8,7 @@
 #include "postgres/PgServer.h"
 
 #include "platform/data/Errors.h"
+#include "sqlite/ReadOnlyLedger.h"
 #include "platform/data/LedgerName.h"
 
 #include <QCryptographicHash>
@@ -206,7 +207,10 @@ LedgerCheck inspectLedger(const QString& path, const QString& password)
         }
     }
     try {
-        RawDb db(path, SQLITE_OPEN_READONLY);
+        // Opened as the driver would: a ledger in a folder this process may
+        // not write is still one (SQLite alone could not read it there).
+        const data::sqlite::LedgerOpening opening = data::sqlite::ledgerOpening(path, SQLITE_OPEN_READONLY);
+        RawDb db(opening.name, opening.flags);
         if (db.pragmaInt("PRAGMA application_id") != kApplicationId) {
             check.state = LedgerState::NotLedger;
             return check;
@@ -238,6 +242,27 @@ void requireLedger(const QString& path, const QString& password)
                               // One pass: a "%2" in the path is no placeholder.
                               .arg(data::displayLedgerName(path), QString::number(c.version), QString::number(kSchemaVersion)));
     }
+}
+
+QString readOnlyReason(const QString& path)
+{
+    if (isPostgresLedger(path)) return QString();
+    const QString shown = data::displayLedgerName(path);
+    switch (data::sqlite::readOnlyCause(path)) {
+    case data::sqlite::ReadOnlyCause::None: return QString();
+    case data::sqlite::ReadOnlyCause::Folder:
+        return QStringLiteral("o banco %1 pode ser consultado, mas não alterado: a pasta %2 é somente leitura")
+            .arg(shown, data::displayLedgerName(QFileInfo(path).absolutePath()));
+    case data::sqlite::ReadOnlyCause::File:
+        return QStringLiteral("o banco %1 pode ser consultado, mas não alterado: o arquivo é somente leitura").arg(shown);
+    }
+    return QString();
+}
+
+void requireWritableLedger(const QString& path, const QString& password)
+{
+    requireLedger(path, password);
+    if (const QString why = readOnlyReason(path); !why.isEmpty()) throw LedgerError(why);
 }
 
 void createLedger(const QString& path, const CreateOptions& options)
