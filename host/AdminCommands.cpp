@@ -6,6 +6,7 @@
 #include "LedgerTarget.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
+#include "platform/data/LedgerName.h"
 #include "platform/data/Query.h"
 #include "platform/data/SqlTokenizer.h"
 #include "platform/server/LedgerCopy.h"
@@ -43,7 +44,7 @@ int copyLedger(const QString& from, const QString& to, bool replace)
         err() << "nubra: " << e.message() << Qt::endl;
         return 3;
     }
-    out() << "Banco " << from << " copiado para " << to << "." << Qt::endl;
+    out() << "Banco " << data::displayLedgerName(from) << " copiado para " << data::displayLedgerName(to) << "." << Qt::endl;
     return 0;
 }
 
@@ -90,7 +91,7 @@ int runBancoCommand(const QStringList& args)
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }
-    out() << "Banco criado: " << parser.value(banco) << (options.demo ? " (com dados de demonstração)" : "") << Qt::endl;
+    out() << "Banco criado: " << data::displayLedgerName(parser.value(banco)) << (options.demo ? " (com dados de demonstração)" : "") << Qt::endl;
     if (options.rolePassword.isEmpty())
         err() << "aviso: a senha do papel NUBRA_USER não está configurada (NUBRA_ROLE_PASSWORD); o papel não poderá ser ativado."
               << Qt::endl;
@@ -172,6 +173,10 @@ int runSqlCommand(const QStringList& args)
             }
         } catch (const data::DataAccessError& e) {
             err() << "nubra: " << e.message() << Qt::endl;
+            // A write refused on a ledger opened read-only: say why.
+            const auto* refused = dynamic_cast<const data::DatabaseError*>(&e);
+            if (const QString why = server::readOnlyReason(path); refused && refused->code() == 16000 && !why.isEmpty())
+                err() << "nubra: " << why << Qt::endl;
             return 1;
         }
     }

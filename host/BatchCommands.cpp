@@ -98,12 +98,14 @@ void printTable(const std::vector<common::LoteImportacao>& lotes, bool todasEmpr
     out() << Qt::flush;
 }
 
-// Opens the ledger for a verb; a usage status when it cannot be used.
-std::optional<int> openLedger(const QString& banco, std::optional<data::Database>& db)
+// Opens the ledger for a verb (one that writes needs a ledger it may change);
+// a usage status when it cannot be used.
+std::optional<int> openLedger(const QString& banco, std::optional<data::Database>& db, bool writes)
 {
     if (banco.trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
     try {
-        server::requireLedger(banco, ledgerPassword());
+        if (writes) server::requireWritableLedger(banco, ledgerPassword());
+        else server::requireLedger(banco, ledgerPassword());
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }
@@ -136,7 +138,7 @@ int listar(const QStringList& args)
         if (!codigo) return usage(QStringLiteral("o código da empresa deve ser um número inteiro positivo: %1").arg(parser.value(empresa)));
     }
     std::optional<data::Database> db;
-    if (const auto status = openLedger(parser.value(banco), db)) return *status;
+    if (const auto status = openLedger(parser.value(banco), db, false)) return *status;
     std::vector<common::LoteImportacao> lotes;
     try {
         lotes = common::listarLotes(kAlias, codigo);
@@ -170,7 +172,7 @@ int desfazer(const QStringList& args)
     const std::optional<qint64> lote = positive(pos.front());
     if (!lote) return usage(QStringLiteral("o número do lote deve ser um número inteiro positivo: %1").arg(pos.front()));
     std::optional<data::Database> db;
-    if (const auto status = openLedger(parser.value(banco), db)) return *status;
+    if (const auto status = openLedger(parser.value(banco), db, true)) return *status;
     try {
         const common::LoteDesfeito feito = common::desfazerLote(kAlias, *lote, common::usuarioDoSistema());
         out() << common::mensagemLoteDesfeito(feito) << Qt::endl;

@@ -175,7 +175,7 @@ int runImportCommand(const QStringList& args)
     if (parser.isSet(filial) && parser.isSet(filialArquivo)) return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
     if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo PDF do relatório"));
     try {
-        server::requireLedger(parser.value(banco), ledgerPassword());
+        server::requireWritableLedger(parser.value(banco), ledgerPassword());
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }

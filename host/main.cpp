@@ -2,6 +2,7 @@
 
 #include "AdminCommands.h"
 #include "BatchCommands.h"
+#include "Console.h"
 #include "GuiHost.h"
 #include "ImportCommand.h"
 
@@ -72,10 +73,11 @@ int main(int argc, char** argv)
     const QString verb = args.size() > 1 ? args[1] : QString();
     try {
         // The parsers see "nubra <verb> ..." with the verb as program name.
-        if (verb == QLatin1String("banco")) return nubra::host::runBancoCommand(args.mid(1));
-        if (verb == QLatin1String("sql")) return nubra::host::runSqlCommand(args.mid(1));
-        if (verb == QLatin1String("importar-rubi")) return nubra::host::runImportCommand(args.mid(1));
-        if (verb == QLatin1String("importacoes")) return nubra::host::runBatchCommand(args.mid(1));
+        using nubra::host::finishOutput;
+        if (verb == QLatin1String("banco")) return finishOutput(nubra::host::runBancoCommand(args.mid(1)));
+        if (verb == QLatin1String("sql")) return finishOutput(nubra::host::runSqlCommand(args.mid(1)));
+        if (verb == QLatin1String("importar-rubi")) return finishOutput(nubra::host::runImportCommand(args.mid(1)));
+        if (verb == QLatin1String("importacoes")) return finishOutput(nubra::host::runBatchCommand(args.mid(1)));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();

@@ -13,9 +13,11 @@
 #include "platform/toolkit/SilentAbort.h"
 #include "platform/toolkit/PrivateCopy.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <limits>
+#include <sys/stat.h>
 
 namespace nubra::rubi {
 
@@ -25,7 +27,17 @@ const QString kSemEmpresa = QStringLiteral("Empresa não Informada!");
 const QString kSemArquivo = QStringLiteral("Informe o arquivo a ser importado!");
 const QString kArquivoInexistente = QStringLiteral("Arquivo Inexistente !");
 const QString kBancoEmUso = QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI.");
+const QString kArquivoNaoComum = QStringLiteral(
+    "O arquivo informado não é um arquivo comum (é uma pasta, um dispositivo ou um canal); informe o arquivo exportado pelo RUBI.");
 const QString kArquivoVazio = QStringLiteral("O arquivo importado não possui dados, Verifique!");
+
+// Whether the name, as typed, exists as something other than a regular file.
+// Decided with stat alone: opening a FIFO would block the run.
+bool existsButNotRegular(const QString& typed)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(typed).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
 
 // The file-name part after the last path separator, as typed.
 QString fileNamePart(const QString& typed)
@@ -113,7 +125,7 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
         throw toolkit::SilentAbort();
     }
     if (!QFileInfo(request.arquivo).isFile()) {
-        view_.showMessage(kArquivoInexistente, MessageIcon::Error);
+        view_.showMessage(existsButNotRegular(request.arquivo) ? kArquivoNaoComum : kArquivoInexistente, MessageIcon::Error);
         view_.focusControl(ImportControl::Arquivo);
         throw toolkit::SilentAbort();
     }

@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -151,6 +152,10 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
     const QString good2 = write(QStringLiteral("bom2.txt"), (ofBranch2.text() + "\r\n").toLatin1());
     const QString empty = write(QStringLiteral("vazio.txt"), QByteArray());
     const QString shortLine = write(QStringLiteral("curta.txt"), QByteArray(95, '0'));
+    const QString fifo = ledger.dir() + QStringLiteral("/canal.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString notRegular = QStringLiteral("O arquivo informado não é um arquivo comum (é uma pasta, um dispositivo ou um canal); "
+                                              "informe o arquivo exportado pelo RUBI.");
     const QStringList db{QStringLiteral("--banco"), ledger.serverName()};
     struct Case {
         QStringList args;
@@ -168,6 +173,9 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
          "nubra: use --filial ou --filial-do-arquivo, não os dois"},
         {db + QStringList{"--empresa", "1"}, 2, "Informe o arquivo a ser importado!"},
         {QStringList{ledger.dir() + "/nada.txt"} + db + QStringList{"--empresa", "1"}, 2, "Arquivo Inexistente !"},
+        {QStringList{fifo} + db + QStringList{"--empresa", "1"}, 2, notRegular},
+        {QStringList{"/dev/null"} + db + QStringList{"--empresa", "1"}, 2, notRegular},
+        {QStringList{ledger.dir()} + db + QStringList{"--empresa", "1"}, 2, notRegular},
         {QStringList{empty} + db + QStringList{"--empresa", "1"}, 2, "O arquivo importado não possui dados, Verifique!"},
         {QStringList{shortLine} + db + QStringList{"--empresa", "1"}, 2,
          "Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!"},

@@ -21,6 +21,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace nubra;
@@ -65,6 +66,10 @@ TEST_F(Run, InputChecksShowTheirMessageAndEndSilently)
         std::optional<ImportControl> focus;
         bool selectsFile;
     };
+    const QString fifo = ledger.dir() + QStringLiteral("/canal.txt");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString notRegular = QStringLiteral("O arquivo informado não é um arquivo comum (é uma pasta, um dispositivo ou um canal); "
+                                              "informe o arquivo exportado pelo RUBI.");
     rubi::ImportRequest noCompany = request(empty);
     noCompany.codigoEmpresa = data::Value();
     const Case cases[] = {
@@ -75,7 +80,11 @@ TEST_F(Run, InputChecksShowTheirMessageAndEndSilently)
          ImportControl::Arquivo, false},
         {"name typed with blanks is taken as typed", request(QStringLiteral(" ") + empty), QStringLiteral("Arquivo Inexistente !"),
          MessageIcon::Error, ImportControl::Arquivo, false},
-        {"a folder is no file", request(ledger.dir()), QStringLiteral("Arquivo Inexistente !"), MessageIcon::Error, ImportControl::Arquivo, false},
+        // Something that exists but is no regular file is not "missing"; a
+        // FIFO is never opened (the run would block on it).
+        {"a folder is no file", request(ledger.dir()), notRegular, MessageIcon::Error, ImportControl::Arquivo, false},
+        {"a FIFO is no file", request(fifo), notRegular, MessageIcon::Error, ImportControl::Arquivo, false},
+        {"a device is no file", request(QStringLiteral("/dev/null")), notRegular, MessageIcon::Error, ImportControl::Arquivo, false},
         {"empty file", request(empty), QStringLiteral("O arquivo importado não possui dados, Verifique!"), MessageIcon::Warning, std::nullopt, true},
         {"line of 95 characters", request(shortLine),
          QStringLiteral("Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!"),

@@ -3,11 +3,13 @@
 #include "SqliteBackup.h"
 #include "platform/server/LedgerSchema.h"
 #include "postgres/PgLedger.h"
+#include "sqlite/ReadOnlyLedger.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteStatement.h"
 
 #include "platform/base/FileProblem.h"
 #include "platform/data/Errors.h"
+#include "platform/data/LedgerName.h"
 #include "platform/data/postgres/PgDriver.h"
 
 #include <QDate>
@@ -95,16 +97,19 @@ bool flushToDisk(const QString& path, int flags)
 SqliteHandle openSource(const QString& from)
 {
     const QFileInfo info(from);
-    if (!info.exists()) throw CopyRefused(QStringLiteral("o banco %1 não existe").arg(from));
-    if (!info.isFile() || !info.isReadable()) throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(from));
-    const QString notLedger = QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(from);
+    if (!info.exists()) throw CopyRefused(QStringLiteral("o banco %1 não existe").arg(data::displayLedgerName(from)));
+    if (!info.isFile() || !info.isReadable()) throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(from)));
+    const QString notLedger = QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(data::displayLedgerName(from));
     SqliteHandle db;
     try {
         // Read-write where allowed (SQLite falls back to reading only): a
-        // reader of a WAL ledger shares its index with the writers.
-        db = SqliteHandle(from, SQLITE_OPEN_READWRITE);
+        // reader of a WAL ledger shares its index with the writers. A ledger
+        // in a folder this process may not write is opened as the driver
+        // opens it (ReadOnlyLedger.h).
+        const data::sqlite::LedgerOpening opening = data::sqlite::ledgerOpening(from, SQLITE_OPEN_READWRITE);
+        db = SqliteHandle(opening.name, opening.flags);
     } catch (const data::DatabaseError&) {
-        throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(from));
+        throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(from)));
     }
     sqlite3_busy_timeout(db.get(), 5000);
     qint64 appId = 0;
@@ -114,7 +119,7 @@ SqliteHandle openSource(const QString& from)
     } catch (const data::DatabaseError&) {
         const int rc = sqlite3_errcode(db.get());
         if (rc == SQLITE_NOTADB) throw CopyRefused(notLedger);
-        throw LedgerError(QStringLiteral("não foi possível ler o banco %1: %2").arg(from, copyFailureReason(rc)));
+        throw LedgerError(QStringLiteral("não foi possível ler o banco %1: %2").arg(data::displayLedgerName(from), copyFailureReason(rc)));
     }
     if (appId != kApplicationId) throw CopyRefused(notLedger);
     return db;
@@ -123,11 +128,11 @@ SqliteHandle openSource(const QString& from)
 void checkDestination(const QString& from, const QString& to, bool replace)
 {
     if (to.trimmed().isEmpty()) throw CopyRefused(QStringLiteral("informe o arquivo da cópia"));
-    if (ownFile(from, to)) throw CopyRefused(QStringLiteral("a cópia não pode ser gravada sobre o próprio banco %1").arg(from));
+    if (ownFile(from, to)) throw CopyRefused(QStringLiteral("a cópia não pode ser gravada sobre o próprio banco %1").arg(data::displayLedgerName(from)));
     const QFileInfo info(to);
-    if (info.isDir()) throw CopyRefused(QStringLiteral("%1 é uma pasta").arg(to));
-    if (info.exists() && !replace) throw CopyRefused(QStringLiteral("o arquivo %1 já existe (use --substituir para substituí-lo)").arg(to));
-    if (!info.absoluteDir().exists()) throw CopyRefused(QStringLiteral("a pasta de %1 não existe").arg(to));
+    if (info.isDir()) throw CopyRefused(QStringLiteral("%1 é uma pasta").arg(data::displayLedgerName(to)));
+    if (info.exists() && !replace) throw CopyRefused(QStringLiteral("o arquivo %1 já existe (use --substituir para substituí-lo)").arg(data::displayLedgerName(to)));
+    if (!info.absoluteDir().exists()) throw CopyRefused(QStringLiteral("a pasta de %1 não existe").arg(data::displayLedgerName(to)));
 }
 
 // The file the copy is written into: a name of its own beside the
@@ -142,7 +147,7 @@ public:
         if (!reserved.open()) {
             const QString why = whyNotWritable(to);
             throw LedgerError(QStringLiteral("não foi possível criar a cópia %1: %2")
-                                  .arg(to, why.isEmpty() ? QStringLiteral("o arquivo não pôde ser criado") : why));
+                                  .arg(data::displayLedgerName(to), why.isEmpty() ? QStringLiteral("o arquivo não pôde ser criado") : why));
         }
         path_ = reserved.fileName();
     }
@@ -203,7 +208,7 @@ void copyLedger(const QString& from, const QString& to, const std::function<void
     checkDestination(from, to, replace);
 
     const auto failed = [&](const QString& why) {
-        return LedgerError(QStringLiteral("não foi possível copiar o banco %1 para %2: %3").arg(from, to, why));
+        return LedgerError(QStringLiteral("não foi possível copiar o banco %1 para %2: %3").arg(data::displayLedgerName(from), data::displayLedgerName(to), why));
     };
     PartialCopy partial(to);
     try {

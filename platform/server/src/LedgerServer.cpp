@@ -8,6 +8,8 @@
 #include "postgres/PgServer.h"
 
 #include "platform/data/Errors.h"
+#include "sqlite/ReadOnlyLedger.h"
+#include "platform/data/LedgerName.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -42,7 +44,7 @@ auto asLedgerError(F&& f, const QString& context = QString())
 class RawDb {
 public:
     explicit RawDb(const QString& path, int flags)
-        : handle_(asLedgerError([&] { return SqliteHandle(path, flags); }, QStringLiteral("não foi possível abrir %1: %2").arg(path)))
+        : handle_(asLedgerError([&] { return SqliteHandle(path, flags); }, QStringLiteral("não foi possível abrir %1: %2").arg(data::displayLedgerName(path))))
     {
         sqlite3_busy_timeout(handle_.get(), 5000);
     }
@@ -197,7 +199,10 @@ LedgerCheck inspectLedger(const QString& path, const QString& password)
     // process has open would, once closed, release the connection's locks.
     std::optional<RawDb> db;
     try {
-        db.emplace(path, SQLITE_OPEN_READONLY);
+        // Opened as the driver would: a ledger in a folder this process may
+        // not write is still one (SQLite alone could not read it there).
+        const data::sqlite::LedgerOpening opening = data::sqlite::ledgerOpening(path, SQLITE_OPEN_READONLY);
+        db.emplace(opening.name, opening.flags);
     } catch (const LedgerError&) {
         check.state = LedgerState::Unreadable;
         return check;
@@ -222,9 +227,9 @@ void requireLedger(const QString& path, const QString& password)
     const LedgerCheck c = inspectLedger(path);
     switch (c.state) {
     case LedgerState::Ok: return;
-    case LedgerState::Missing: throw LedgerError(QStringLiteral("o banco %1 não existe").arg(path));
-    case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(path));
-    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(path));
+    case LedgerState::Missing: throw LedgerError(QStringLiteral("o banco %1 não existe").arg(data::displayLedgerName(path)));
+    case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(path)));
+    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(data::displayLedgerName(path)));
     case LedgerState::OtherVersion:
         if (c.version >= kOldestMigratableVersion && c.version < kSchemaVersion) {
             RawDb db(path, SQLITE_OPEN_READWRITE);
@@ -233,8 +238,29 @@ void requireLedger(const QString& path, const QString& password)
         }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
                               // One pass: a "%2" in the path is no placeholder.
-                              .arg(path, QString::number(c.version), QString::number(kSchemaVersion)));
+                              .arg(data::displayLedgerName(path), QString::number(c.version), QString::number(kSchemaVersion)));
     }
+}
+
+QString readOnlyReason(const QString& path)
+{
+    if (isPostgresLedger(path)) return QString();
+    const QString shown = data::displayLedgerName(path);
+    switch (data::sqlite::readOnlyCause(path)) {
+    case data::sqlite::ReadOnlyCause::None: return QString();
+    case data::sqlite::ReadOnlyCause::Folder:
+        return QStringLiteral("o banco %1 pode ser consultado, mas não alterado: a pasta %2 é somente leitura")
+            .arg(shown, data::displayLedgerName(QFileInfo(path).absolutePath()));
+    case data::sqlite::ReadOnlyCause::File:
+        return QStringLiteral("o banco %1 pode ser consultado, mas não alterado: o arquivo é somente leitura").arg(shown);
+    }
+    return QString();
+}
+
+void requireWritableLedger(const QString& path, const QString& password)
+{
+    requireLedger(path, password);
+    if (const QString why = readOnlyReason(path); !why.isEmpty()) throw LedgerError(why);
 }
 
 void createLedger(const QString& path, const CreateOptions& options)
@@ -243,14 +269,14 @@ void createLedger(const QString& path, const CreateOptions& options)
     if (path.trimmed().isEmpty()) throw LedgerError(QStringLiteral("informe o caminho do banco"));
     const QFileInfo info(path);
     if (info.exists()) {
-        if (!options.replace) throw LedgerError(QStringLiteral("o arquivo %1 já existe (use --substituir para recriá-lo)").arg(path));
-        if (info.isDir()) throw LedgerError(QStringLiteral("%1 é uma pasta").arg(path));
+        if (!options.replace) throw LedgerError(QStringLiteral("o arquivo %1 já existe (use --substituir para recriá-lo)").arg(data::displayLedgerName(path)));
+        if (info.isDir()) throw LedgerError(QStringLiteral("%1 é uma pasta").arg(data::displayLedgerName(path)));
     }
-    if (!info.absoluteDir().exists()) throw LedgerError(QStringLiteral("a pasta de %1 não existe").arg(path));
+    if (!info.absoluteDir().exists()) throw LedgerError(QStringLiteral("a pasta de %1 não existe").arg(data::displayLedgerName(path)));
     // Deleting a ledger (and its log) under a program that has it open would
     // leave that program writing into files nobody else sees.
     if (info.exists() && openElsewhere(path))
-        throw LedgerError(QStringLiteral("o banco %1 está em uso por outro programa; feche-o antes de recriá-lo").arg(path));
+        throw LedgerError(QStringLiteral("o banco %1 está em uso por outro programa; feche-o antes de recriá-lo").arg(data::displayLedgerName(path)));
 
     // Build in a temporary file beside the target and move it into place, so
     // a failure never leaves a half-built ledger (or destroys the old one).
@@ -300,10 +326,10 @@ void createLedger(const QString& path, const CreateOptions& options)
         {
             QFile built(building);
             if (!built.open(QIODevice::ReadWrite) || fsync(built.handle()) != 0)
-                throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));
+                throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(data::displayLedgerName(path)));
         }
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
-        if (!QFile::rename(building, path)) throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(path));
+        if (!QFile::rename(building, path)) throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(data::displayLedgerName(path)));
         // The build's own log and shared memory, kept when it closed.
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
     } catch (...) {

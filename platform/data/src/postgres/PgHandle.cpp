@@ -4,6 +4,7 @@
 
 #include "PgHandle.h"
 
+#include "platform/data/LedgerName.h"
 #include "platform/data/postgres/PgDriver.h"
 
 #include <QUrl>
@@ -170,7 +171,8 @@ QString displayUri(const QString& uri)
         q.removeAllQueryItems(QStringLiteral("password"));
         url.setQuery(q);
     }
-    return url.toString();
+    // What QUrl does not know as a password (an encoded parameter name, say).
+    return displayLedgerName(url.toString());
 }
 
 void refusePasswordInUri(const QString& uri)

@@ -8,7 +8,9 @@
 #include "platform/data/DateTime.h"
 #include "platform/data/Driver.h"
 #include "platform/data/Errors.h"
+#include "platform/data/LedgerName.h"
 #include "sqlite/OracleTranslator.h"
+#include "sqlite/ReadOnlyLedger.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
 #include "sqlite/SqliteStatement.h"
@@ -223,8 +225,12 @@ public:
     {
         ctx_.path = path;
         if (!QFileInfo::exists(path))
-            throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(path), 12154);
-        handle_ = SqliteHandle(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+            throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(displayLedgerName(path)), 12154);
+        // A ledger the process may not write is still read (see ReadOnlyLedger.h);
+        // a write on it fails with SQLite's read-only error.
+        const LedgerOpening opening = ledgerOpening(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+        handle_ = SqliteHandle(opening.name, opening.flags);
+        const bool readOnly = (opening.flags & SQLITE_OPEN_READONLY) != 0;
         ctx_.db = handle_.get();
         try {
             sqlite3_busy_timeout(ctx_.db, 5000);
@@ -239,7 +245,7 @@ public:
             // failing as the server does.
             sqlite3_db_config(ctx_.db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
             sqlite3_db_config(ctx_.db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-            exec("PRAGMA journal_mode = WAL");
+            if (!readOnly) exec("PRAGMA journal_mode = WAL");
             // Statement journals (a nested sequence draw inside an insert needs
             // one) stay in memory; a larger page cache spills a long
             // transaction to the log less often.

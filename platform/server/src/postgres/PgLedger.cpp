@@ -5,6 +5,7 @@
 
 #include "DemoData.h"
 #include "platform/server/LedgerSchema.h"
+#include "platform/data/LedgerName.h"
 #include "platform/data/postgres/PgDriver.h"
 #include "postgres/PgHandle.h"
 
@@ -142,7 +143,7 @@ void createIn(const QString& uri, const CreateOptions& options)
         db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
         if (hasLedgerSchemas(db)) {
             if (!options.replace)
-                throw LedgerError(QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(uri));
+                throw LedgerError(QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(data::displayLedgerName(uri)));
             db.exec(QStringLiteral("DROP SCHEMA IF EXISTS nubra, nubra_fis CASCADE"));
         }
         db.exec(QStringLiteral("CREATE SCHEMA nubra"));
@@ -263,8 +264,8 @@ void requirePgLedger(const QString& uri, const QString& password)
     switch (c.state) {
     case LedgerState::Ok: return;
     case LedgerState::Missing:
-    case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(uri));
-    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(uri));
+    case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(uri)));
+    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(data::displayLedgerName(uri)));
     case LedgerState::OtherVersion:
         if (c.version >= kOldestPgVersion && c.version < kSchemaVersion) {
             migrateIn(connectLedger(uri.trimmed(), password));
@@ -272,7 +273,7 @@ void requirePgLedger(const QString& uri, const QString& password)
         }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
                               // One pass: a "%2" in the address is no placeholder.
-                              .arg(uri, QString::number(c.version), QString::number(kSchemaVersion)));
+                              .arg(data::displayLedgerName(uri), QString::number(c.version), QString::number(kSchemaVersion)));
     }
 }
 

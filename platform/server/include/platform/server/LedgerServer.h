@@ -47,6 +47,13 @@ LedgerCheck inspectLedger(const QString& path, const QString& password = QString
 // this schema version; a ledger of an older version that can be migrated is
 // migrated in place (in one transaction) first.
 void requireLedger(const QString& path, const QString& password = QString());
+// Why this process may not change the ledger file at path, in the user's
+// words ("…: a pasta … é somente leitura"); empty when it may (always for a
+// PostgreSQL database, whose server decides).
+QString readOnlyReason(const QString& path);
+// requireLedger, and a LedgerError with readOnlyReason for a ledger this
+// process may read but not change: for the verbs that write.
+void requireWritableLedger(const QString& path, const QString& password = QString());
 
 // Derives the stored form of a role password (PBKDF2-SHA256, hex).
 QString hashRolePassword(const QString& password, const QByteArray& salt, int iterations);

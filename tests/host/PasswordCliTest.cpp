@@ -1,0 +1,85 @@
+// A connection string given to --banco is never echoed with its password,
+// in any form libpq takes: keyword/value strings (any spacing, quoted,
+// escaped) and URIs (the user-info, a query parameter, an encoded name).
+
+#include "support/TestLedger.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome {
+    int status;
+    QString out;
+    QString err;
+};
+
+Outcome nubra(const QStringList& args, const QString& workingDir)
+{
+    static const QTemporaryDir tmp;  // the import's private folder goes under it
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
+    env.remove(QStringLiteral("PGPASSWORD"));
+    p.setProcessEnvironment(env);
+    // A keyword string is a file name to the embedded ledger: whatever a verb
+    // creates under it lands in a folder of the test's own.
+    p.setWorkingDirectory(workingDir);
+    p.start(QStringLiteral(NUBRA_BINARY), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(PasswordNeverShown, InAnyFormLibpqTakesThroughEveryVerb)
+{
+    nubra::test::TestLedger ledger;
+    const struct {
+        QString banco;
+        QStringList secret;  // none of these may appear
+    } inputs[] = {
+        {"host=localhost password=PWD_KW_1", {"PWD_KW_1"}},
+        {"host=localhost  password =  'PWD KW 2' dbname=razao", {"PWD KW", "KW 2"}},
+        {"password='PWD\\'KW_3' host=localhost", {"PWD", "KW_3"}},
+        {"host=localhost password=PWD\\ KW_4", {"PWD", "KW_4"}},
+        {"host=localhost sslpassword=PWD_SSL_5", {"PWD_SSL_5"}},
+        {"host=localhost password='PWD_OPEN_6", {"PWD_OPEN_6"}},
+        {"dbname='postgresql://nubra:PWD_NEST_7@localhost/razao' host=localhost", {"PWD_NEST_7"}},
+        {"postgresql://nubra:PWD_URI_8@127.0.0.1:1/razao", {"PWD_URI_8"}},
+        {"postgresql://nubra:PWD@AT_9@127.0.0.1:1/razao", {"PWD", "AT_9"}},
+        {"postgresql://127.0.0.1:1/razao?password=PWD_QUERY_10", {"PWD_QUERY_10"}},
+        {"postgres://127.0.0.1:1/razao?sslmode=disable&pass%77ord=PWD_ENC_11", {"PWD_ENC_11"}},
+    };
+    const QString copy = ledger.dir() + QStringLiteral("/copia.db");
+    for (const auto& in : inputs) {
+        const QStringList verbs[] = {
+            {"sql", "--banco", in.banco, "SELECT 1 FROM dual"},
+            {"importar-rubi", QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"), "--banco", in.banco, "--empresa", "1"},
+            {"importacoes", "listar", "--banco", in.banco},
+            {"banco", "criar", "--banco", in.banco},
+            {"banco", "copiar", "--banco", in.banco, copy},
+            {"banco", "copiar", "--banco", ledger.serverName(), in.banco},
+        };
+        for (const QStringList& args : verbs) {
+            SCOPED_TRACE(args.join(u' ').toStdString());
+            QTemporaryDir work;
+            const Outcome r = nubra(args, work.path());
+            for (const QString& s : in.secret) {
+                EXPECT_FALSE(r.out.contains(s)) << r.out.toStdString();
+                EXPECT_FALSE(r.err.contains(s)) << r.err.toStdString();
+            }
+            // Still a message that says what happened: it names the rest of
+            // the string, or says a password has no place there.
+            const QString said = r.status == 0 ? r.out : r.err;
+            EXPECT_TRUE(said.startsWith(QStringLiteral("nubra: ")) || said.startsWith(QStringLiteral("Banco "))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("localhost")) || said.contains(QStringLiteral("127.0.0.1"))
+                        || said.contains(QStringLiteral("senha")))
+                << said.toStdString();
+        }
+    }
+}
+
+} // namespace
