@@ -268,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UnwritableReport{"MissingFolderJson", "nao-existe/relatorio.pdf", "a pasta %1 não existe", true},
                       UnwritableReport{"FolderIsAFile", "arquivo/relatorio.pdf", "%1 não é uma pasta", false},
                       UnwritableReport{"AFolderTable", "pasta", "o caminho é uma pasta, não um arquivo", false},
-                      UnwritableReport{"AFolderJson", "pasta", "o caminho é uma pasta, não um arquivo", true}),
+                      UnwritableReport{"AFolderJson", "pasta", "o caminho é uma pasta, não um arquivo", true},
+                      UnwritableReport{"TheLedgerItself", "ledger.db", "o arquivo é o banco do razão em uso", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)
