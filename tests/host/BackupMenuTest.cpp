@@ -9,6 +9,7 @@
 #include "host/LedgerBackup.h"
 #include "platform/data/Session.h"
 #include "platform/data/testing/StorageFaults.h"
+#include "support/FolderOpenWatch.h"
 
 #include <QAbstractButton>
 #include <QAbstractFileIconProvider>
@@ -20,8 +21,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTest>
-#include <sys/inotify.h>
-#include <unistd.h>
+#include <optional>
 
 namespace nubra::test {
 namespace {
@@ -43,39 +43,6 @@ qint64 countIn(const QString& path, const QString& table)
 QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
 
 QString canonical(const QString& path) { return QFileInfo(path).canonicalFilePath(); }
-
-// The names of the files in a folder opened while it lives (Linux's inotify).
-class OpenedFiles {
-public:
-    explicit OpenedFiles(const QString& dir) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        if (fd_ >= 0) inotify_add_watch(fd_, QFile::encodeName(dir).constData(), IN_OPEN);
-    }
-    ~OpenedFiles()
-    {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    OpenedFiles(const OpenedFiles&) = delete;
-    OpenedFiles& operator=(const OpenedFiles&) = delete;
-
-    bool watching() const { return fd_ >= 0; }
-    QStringList names() const
-    {
-        QStringList result;
-        alignas(inotify_event) char buffer[4096];
-        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if (e->len > 0) result << QFile::decodeName(e->name);
-                at += ssize_t(sizeof(inotify_event) + e->len);
-            }
-        }
-        return result;
-    }
-
-private:
-    int fd_;
-};
 
 class BackupMenu : public ShellFixture {
 protected:
@@ -183,27 +150,28 @@ TEST_F(BackupMenu, TheSaveDialogNeverOpensTheLedgersFiles)
     hostSql(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('antes da cópia', 'x', 1)"));
     const QStringList files = filesIn(ledger.dir());
     ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();  // the ledger, its -wal and -shm
-    QStringList opened;
+    std::optional<QStringList> opened;
     bool typed = false;
     {
         ModalDriver driver([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            const OpenedFiles watch(ledger.dir());
-            ASSERT_TRUE(watch.watching());
+            FolderOpenWatch watch(ledger.dir());
+            ASSERT_TRUE(watch.valid());
             for (const QString& name : files) {
                 const QFileInfo info(QDir(ledger.dir()).filePath(name));
                 typed = !dialog->iconProvider()->type(info).isEmpty();
                 dialog->iconProvider()->icon(info);
             }
-            opened = watch.names();
+            opened = watch.openedSoFar();
             dialog->reject();
         });
         chooseBackup();
         ASSERT_TRUE(driver.acted());
     }
     EXPECT_TRUE(typed);
-    EXPECT_TRUE(opened.isEmpty()) << opened.join(u' ').toStdString();
+    ASSERT_TRUE(opened.has_value()) << "the watch lost track of the folder";
+    EXPECT_TRUE(opened->isEmpty()) << opened->join(u' ').toStdString();
     EXPECT_TRUE(messages.shown.empty());
 }
 
