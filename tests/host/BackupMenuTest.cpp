@@ -9,6 +9,7 @@
 #include "host/LedgerBackup.h"
 #include "platform/data/Session.h"
 #include "platform/data/testing/StorageFaults.h"
+#include "support/FileDialogInput.h"
 #include "support/FolderOpenWatch.h"
 
 #include <QAbstractButton>
@@ -188,7 +189,7 @@ TEST_F(BackupMenu, TheLedgerItselfIsNeverWrittenOver)
         ModalDriver driver([&](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            dialog->selectFile(QFileInfo(ledger.serverName()).fileName());
+            typeFileName(dialog, QFileInfo(ledger.serverName()).fileName());
             ModalDriver replace([&](QWidget* box) {
                 auto* question = qobject_cast<QMessageBox*>(box);
                 ASSERT_NE(question, nullptr);

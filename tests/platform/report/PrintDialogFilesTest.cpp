@@ -8,6 +8,7 @@
 
 #include "platform/report/PrintDialog.h"
 #include "platform/report/ReportLayout.h"
+#include "support/FileDialogInput.h"
 #include "support/FolderOpenWatch.h"
 #include "support/ModalDriver.h"
 #include "support/TestFiles.h"
@@ -85,7 +86,7 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
                 ASSERT_NE(model, nullptr);
                 chooser->setDirectory(folder);
                 browseListed = QTest::qWaitFor([&] { return listsAll(*model, folder, ledgerFiles); }, 10000);
-                chooser->selectFile(output);
+                typeFileName(chooser, output);
                 static_cast<QDialog*>(chooser)->accept();  // as its Save button does
             });
             auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));

@@ -1,6 +1,7 @@
 // The import window's controls, lookups and handlers, driven as a user would.
 
 #include "WindowFixture.h"
+#include "support/FileDialogInput.h"
 
 #include <QFile>
 #include <QComboBox>
@@ -117,7 +118,7 @@ TEST_F(WindowFixture, F3AndTheFileButtonOpenTheFileDialog)
             filters = dialog->nameFilters();
             EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("txt"));
             dialog->setDirectory(dir.path());
-            dialog->selectFile(file);
+            typeFileName(dialog, file);
             static_cast<QDialog*>(dialog)->accept();
         });
         w.EdArquivo->setFocus();
@@ -174,7 +175,7 @@ TEST_F(WindowFixture, EveryFileListsFilesWithoutAnExtensionAndTakesThemAsTheyAre
             filterShown = types->currentText();
             EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("FOLHA")); }, 5000));
             asEvery = listedNames(dialog);
-            dialog->selectFile(QStringLiteral("FOLHA"));
+            typeFileName(dialog, QStringLiteral("FOLHA"));
             static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
         });
         QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
@@ -197,7 +198,7 @@ TEST_F(WindowFixture, ATypedNameWithoutAFileGetsTheDefaultExtension)
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             dialog->setDirectory(dir.path());
-            dialog->selectFile(QStringLiteral("folha"));
+            typeFileName(dialog, QStringLiteral("folha"));
             static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
         });
         QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
