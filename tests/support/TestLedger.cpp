@@ -46,7 +46,7 @@ QString pgTemplate(bool demo)
     if (!name.isEmpty()) return name;
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
     const QByteArray build = exe.canonicalFilePath().toUtf8() + QByteArray::number(exe.size()) +
-                             QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + QByteArray::number(server::kSchemaVersion);
+                             QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + QByteArray::number(server::kPgSchemaVersion);
     const QString key = QString::fromLatin1(QCryptographicHash::hash(build, QCryptographicHash::Sha1).toHex().left(16));
     const QString wanted = QStringLiteral("nubra_tpl_%1_%2").arg(demo ? QStringLiteral("demo") : QStringLiteral("vazio"), key);
 
@@ -57,7 +57,7 @@ QString pgTemplate(bool demo)
             const QString building = wanted + QStringLiteral("_p") + QString::number(::getpid());
             admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(building));
             admin.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(building));
-            server::createLedger(PgTestDatabase::uriOf(building), options(demo, server::kSchemaVersion));
+            server::createLedger(PgTestDatabase::uriOf(building), options(demo, server::kPgSchemaVersion));
             admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, wanted));
         }
     } catch (...) {

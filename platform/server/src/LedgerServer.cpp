@@ -173,7 +173,7 @@ void install()
     static const bool done = [] {
         data::sqlite::installServerExtension(std::make_shared<LedgerExtension>());
         // A ledger on PostgreSQL is checked at connect as a file is on open.
-        data::postgres::setExpectedLedgerVersion(kSchemaVersion);
+        data::postgres::setExpectedLedgerVersion(kPgSchemaVersion);
         return true;
     }();
     (void)done;
@@ -281,6 +281,7 @@ void createLedger(const QString& path, const CreateOptions& options)
     // Build in a temporary file beside the target and move it into place, so
     // a failure never leaves a half-built ledger (or destroys the old one).
     const QString building = path + QStringLiteral(".criando");
+    const int version = options.schemaVersion == 0 ? kSchemaVersion : options.schemaVersion;
     for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
     try {
         {
@@ -291,7 +292,7 @@ void createLedger(const QString& path, const CreateOptions& options)
             db.exec(QStringLiteral("PRAGMA synchronous = OFF"));
             std::optional<SqliteTransaction> building;
             asLedgerError([&] { building.emplace(db.get(), "BEGIN"); });
-            for (const QString& s : tableStatements(options.schemaVersion)) db.exec(s);
+            for (const QString& s : tableStatements(version)) db.exec(s);
             for (const ConstraintDef& c : constraints())
                 db.run(R"(INSERT INTO "NUBRA.CONSTRAINT" (NOME, CAUSA) VALUES (?1, ?2))", {c.name, c.cause});
             for (const ErrorText& e : errorTexts())
@@ -316,9 +317,9 @@ void createLedger(const QString& path, const CreateOptions& options)
             session.ctx = &ctx;
             asLedgerError([&] { registerServerFunctions(session); });
             if (options.demo) insertDemoData(db.get());
-            for (const QString& t : constraintTriggers(options.schemaVersion)) db.exec(t);
-            for (const QString& t : otherTriggers(options.schemaVersion)) db.exec(t);
-            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(options.schemaVersion));
+            for (const QString& t : constraintTriggers(version)) db.exec(t);
+            for (const QString& t : otherTriggers(version)) db.exec(t);
+            db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version));
             asLedgerError([&] { building->commit(); });
             releaseServerStatements(session);
             db.exec(QStringLiteral("PRAGMA journal_mode = WAL"));

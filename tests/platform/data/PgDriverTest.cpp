@@ -304,61 +304,6 @@ TEST_F(PgDriverTest, PendingStateSurvivesTheRollback)
     EXPECT_EQ(one(QStringLiteral("SELECT nubra.pkg_teste.pendente X FROM dual")), QStringLiteral("outro"));
 }
 
-class PgRoleTest : public PgDriverTest {
-protected:
-    void SetUp() override
-    {
-        PgDriverTest::SetUp();
-        if (!pg) return;
-        role = QStringLiteral("NUBRA_T_ROLE_%1").arg(pg->name().mid(8).toUpper());
-        // A stand-in for the server's check: a fixed password.
-        pg->exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN; GRANT \"%1\" TO CURRENT_USER; GRANT USAGE ON SCHEMA nubra TO \"%1\";"
-                                "CREATE FUNCTION nubra.verifica_senha_papel(r text, p text) RETURNS boolean LANGUAGE plpgsql AS $$ BEGIN "
-                                "IF r <> '%1' THEN RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', r; END IF; "
-                                "RETURN p = 'Certa_1'; END $$;"
-                                "CREATE FUNCTION nubra.pkg_teste__papel() RETURNS text LANGUAGE sql AS $$ SELECT current_role::text $$;")
-                     .arg(role));
-    }
-    void TearDown() override
-    {
-        db.reset();
-        if (pg) pg->exec(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
-        PgDriverTest::TearDown();
-    }
-    QString role;
-};
-
-TEST_F(PgRoleTest, WrongPasswordIsRefusedWithoutShowingIt)
-{
-    if (!pg) return;
-    try {
-        run(QStringLiteral("SET ROLE %1 IDENTIFIED BY Segredo_Errado").arg(role));
-        FAIL() << "accepted";
-    } catch (const data::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role));
-        EXPECT_EQ(e.code(), 1979);
-    }
-    EXPECT_NE(one(QStringLiteral("SELECT nubra.pkg_teste.papel X FROM dual")), role);
-}
-
-TEST_F(PgRoleTest, UnknownRoleIsTheServersError)
-{
-    if (!pg) return;
-    try {
-        run(QStringLiteral("SET ROLE OUTRO_PAPEL IDENTIFIED BY Certa_1"));
-        FAIL() << "accepted";
-    } catch (const data::DatabaseError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("ORA-01919: role 'OUTRO_PAPEL' does not exist"));
-    }
-}
-
-TEST_F(PgRoleTest, RightPasswordEnablesTheRole)
-{
-    if (!pg) return;
-    run(QStringLiteral("SET ROLE %1 IDENTIFIED BY Certa_1").arg(role.toLower()));  // unquoted: upper-cased
-    EXPECT_EQ(one(QStringLiteral("SELECT nubra.pkg_teste.papel X FROM dual")), role);
-}
-
 // ---------------------------------------------------------------- connecting
 
 TEST(PgConnect, PasswordInTheUriIsRefusedWithoutShowingIt)

@@ -5,6 +5,7 @@
 #include "support/PgTestDatabase.h"
 
 #include "platform/server/LedgerServer.h"
+#include "postgres/RoleProof.h"
 #include "support/TestLedger.h"
 
 #include <memory>
@@ -33,5 +34,27 @@ protected:
     std::unique_ptr<PgTestDatabase> database;
     std::unique_ptr<PgClient> db;
 };
+
+// The ledger's role check answered as the driver answers it: a challenge
+// for the role, then the proofs of the password's forms, asked again while
+// the answer is null (the shared role's password set again meanwhile by a
+// ledger built in parallel). The server's answer ("t" or "f"), or its error
+// message.
+inline QString roleCheck(PgClient& db, const QString& role, const QString& password)
+{
+    for (int attempt = 0;; ++attempt) {
+        const PgOutcome challenge = db.run(QStringLiteral("SELECT sal, iteracoes, desafio FROM nubra.desafia_papel($1)"), {role});
+        if (!challenge.ok) return challenge.message;
+        const QByteArray salt = QByteArray::fromBase64(challenge.value(0, 0).toLatin1());
+        const QByteArray nonce = QByteArray::fromBase64(challenge.value(0, 2).toLatin1());
+        QStringList proofs;
+        for (const QByteArray& form : data::postgres::scramPasswordForms(password))
+            proofs << QString::fromLatin1(
+                data::postgres::scramClientProof(form, salt, challenge.value(0, 1).toInt(), data::postgres::roleAuthMessage(role, nonce)).toBase64());
+        const PgOutcome answer = db.run(QStringLiteral("SELECT nubra.confere_papel($1, $2)"), {role, u'{' + proofs.join(u',') + u'}'});
+        if (!answer.ok) return answer.message;
+        if (!answer.value().isNull() || attempt == 10) return answer.value();
+    }
+}
 
 } // namespace nubra::test

@@ -1,5 +1,5 @@
 // Building and checking a ledger on PostgreSQL: the role and its password
-// check, the grants, the schema version check, re-creation, and the same
+// (the check itself in PgRolePasswordTest.cpp), the grants, the schema version check, re-creation, and the same
 // rows as the embedded ledger's demo.
 
 #include "PgLedgerFixture.h"
@@ -20,52 +20,6 @@ using test::PgOutcome;
 
 namespace {
 
-// ---------------------------------------------------------------------------
-// The role check.
-
-enum class Answer { True, False, UnknownRole };
-
-struct RoleCase {
-    const char* label;
-    const char* role;
-    const char* password;  // null: no password (the empty text)
-    Answer answer;
-};
-
-const RoleCase kRoleCases[] = {
-    {"senha_certa", "NUBRA_USER", test::kTestRolePassword, Answer::True},
-    {"senha_errada", "NUBRA_USER", "Senha_Teste2", Answer::False},
-    {"senha_em_outra_caixa", "NUBRA_USER", "senha_teste1", Answer::False},
-    {"sem_senha", "NUBRA_USER", nullptr, Answer::False},
-    {"papel_inexistente", "NAO_EXISTE", test::kTestRolePassword, Answer::UnknownRole},
-    // Role names keep their case: the unquoted name was upper-cased by the driver.
-    {"papel_em_minusculas", "nubra_user", test::kTestRolePassword, Answer::UnknownRole},
-    // Roles of the cluster that are not the ledger's are never checked.
-    {"papel_do_cluster", "pg_read_all_data", "", Answer::UnknownRole},
-};
-
-std::ostream& operator<<(std::ostream& os, const RoleCase& c) { return os << c.label; }
-
-class PgRoleTest : public test::PgLedgerTest, public ::testing::WithParamInterface<RoleCase> {};
-
-TEST_P(PgRoleTest, ChecksThePasswordAgainstTheClustersVerifier)
-{
-    const RoleCase& c = GetParam();
-    const PgOutcome o = db->run(QStringLiteral("SELECT nubra.verifica_senha_papel($1, $2)"),
-                                {QString::fromLatin1(c.role), c.password ? QVariant(QString::fromUtf8(c.password)) : QVariant()});
-    switch (c.answer) {
-    case Answer::True: EXPECT_EQ(o.value(), QStringLiteral("t")) << o.message.toStdString(); break;
-    case Answer::False: EXPECT_EQ(o.value(), QStringLiteral("f")) << o.message.toStdString(); break;
-    case Answer::UnknownRole:
-        EXPECT_EQ(o.sqlState, QStringLiteral("P0001"));
-        EXPECT_EQ(o.message, QStringLiteral("ORA-01919: role '%1' does not exist").arg(QString::fromLatin1(c.role)));
-        break;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Papel, PgRoleTest, ::testing::ValuesIn(kRoleCases),
-                         [](const ::testing::TestParamInfo<RoleCase>& i) { return std::string(i.param.label); });
-
 class PgLedgerBuildTest : public test::PgLedgerTest {};
 
 TEST_F(PgLedgerBuildTest, ThePasswordIsKeptOnlyAsTheClustersScramVerifier)
@@ -74,19 +28,11 @@ TEST_F(PgLedgerBuildTest, ThePasswordIsKeptOnlyAsTheClustersScramVerifier)
     EXPECT_EQ(db->value(QStringLiteral("SELECT string_agg(column_name, ',') FROM information_schema.columns "
                                        "WHERE table_schema = 'nubra' AND table_name = 'papel'")),
               QStringLiteral("nome"));
-    // Non-ASCII passwords: the verifier libpq derives is matched too.
-    const QByteArray secret = QStringLiteral("Sénha ção").toUtf8();
-    std::unique_ptr<char, void (*)(void*)> verifier(PQencryptPasswordConn(db->get(), secret.constData(), "x", "scram-sha-256"), PQfreemem);
-    ASSERT_TRUE(verifier);
-    const QString check = QStringLiteral("SELECT nubra.scram_confere($1, $2)");
-    EXPECT_EQ(db->value(check, {QString::fromUtf8(secret), QString::fromUtf8(verifier.get())}), QStringLiteral("t"));
-    EXPECT_EQ(db->value(check, {QStringLiteral("Senha cao"), QString::fromUtf8(verifier.get())}), QStringLiteral("f"));
 }
 
 TEST_F(PgLedgerBuildTest, TheRoleGetsWhatTheSystemUsesAndNoMore)
 {
-    ASSERT_EQ(db->value(QStringLiteral("SELECT nubra.verifica_senha_papel('NUBRA_USER', $1)"), {QString::fromLatin1(test::kTestRolePassword)}),
-              QStringLiteral("t"));
+    ASSERT_EQ(test::roleCheck(*db, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
     ASSERT_TRUE(db->run(QStringLiteral("SET ROLE \"NUBRA_USER\"")).ok);
     EXPECT_TRUE(db->run(QStringLiteral("SELECT nubra.pkg_nubra__set_empresa(2), nubra.sysdate(), nubra.pkg_erro__mensagem_erro('x')")).ok);
     const PgOutcome entry = db->run(QStringLiteral(
@@ -99,6 +45,13 @@ TEST_F(PgLedgerBuildTest, TheRoleGetsWhatTheSystemUsesAndNoMore)
     EXPECT_EQ(db->run(QStringLiteral("UPDATE nubra.\"constraint\" SET causa = 'x'")).sqlState, QStringLiteral("42501"));
     EXPECT_EQ(db->run(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '5'")).sqlState, QStringLiteral("42501"));
     EXPECT_EQ(db->run(QStringLiteral("SELECT rolpassword FROM pg_authid")).sqlState, QStringLiteral("42501"));
+    // Nor the role check's verifiers or nonces: a nonce it could write would
+    // let it replay a proof read from a log.
+    EXPECT_EQ(db->run(QStringLiteral("SELECT nubra.verificador_papel('NUBRA_USER')")).sqlState, QStringLiteral("42501"));
+    EXPECT_EQ(db->run(QStringLiteral("SELECT * FROM nubra.desafio_papel")).sqlState, QStringLiteral("42501"));
+    EXPECT_EQ(db->run(QStringLiteral("INSERT INTO nubra.desafio_papel (pid, papel, sal, nonce, criado) "
+                                      "VALUES (pg_backend_pid(), 'NUBRA_USER', 'c2Fs', '\\x00', now())")).sqlState,
+              QStringLiteral("42501"));
 }
 
 TEST_F(PgLedgerBuildTest, AnotherLedgerInTheClusterReusesTheRole)
@@ -108,16 +61,14 @@ TEST_F(PgLedgerBuildTest, AnotherLedgerInTheClusterReusesTheRole)
     server::CreateOptions o;  // no password: the role keeps its own
     server::createLedger(second.uri(), o);
     PgClient other(second.uri());
-    EXPECT_EQ(other.value(QStringLiteral("SELECT nubra.verifica_senha_papel('NUBRA_USER', $1)"), {QString::fromLatin1(test::kTestRolePassword)}),
-              QStringLiteral("t"));
+    EXPECT_EQ(test::roleCheck(other, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
     // Given again, it is set again (a new salt), and still checks.
     const QString before = db->value(verifier);
     test::PgTestDatabase third;
     o.rolePassword = QString::fromLatin1(test::kTestRolePassword);
     server::createLedger(third.uri(), o);
     EXPECT_NE(db->value(verifier), before);
-    EXPECT_EQ(db->value(QStringLiteral("SELECT nubra.verifica_senha_papel('NUBRA_USER', $1)"), {QString::fromLatin1(test::kTestRolePassword)}),
-              QStringLiteral("t"));
+    EXPECT_EQ(test::roleCheck(*db, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
     EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
                                        "WHERE r.rolname = 'NUBRA_USER' AND m.member = (SELECT oid FROM pg_roles WHERE rolname = current_user)")),
               QStringLiteral("1"));
@@ -136,7 +87,7 @@ TEST_F(PgLedgerBuildTest, AnotherSchemaVersionIsRefusedWithTheFilesMessage)
         FAIL() << "a version-1 ledger was accepted";
     } catch (const server::LedgerError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("o banco %1 tem a versão de esquema 1; esta versão do programa usa a %2")
-                                   .arg(database->uri(), QString::number(server::kSchemaVersion)));
+                                   .arg(database->uri(), QString::number(server::kPgSchemaVersion)));
     }
 }
 
@@ -182,14 +133,14 @@ TEST_P(PgConnectVersionTest, AConnectionToAnotherVersionIsRefusedWhenItOpens)
     ASSERT_EQ(openMessage(database->uri()), QString());
     setPgVersion(*db, GetParam());
     EXPECT_EQ(openMessage(database->uri()),
-              QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(GetParam()).arg(server::kSchemaVersion));
+              QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(GetParam()).arg(server::kPgSchemaVersion));
     // Back at the expected version it opens again: nothing was cached.
-    setPgVersion(*db, server::kSchemaVersion);
+    setPgVersion(*db, server::kPgSchemaVersion);
     EXPECT_EQ(openMessage(database->uri()), QString());
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, PgConnectVersionTest, ::testing::Values(1, server::kSchemaVersion + 1),
-                         [](const ::testing::TestParamInfo<int>& i) { return i.param < server::kSchemaVersion ? "Older" : "Newer"; });
+INSTANTIATE_TEST_SUITE_P(Versions, PgConnectVersionTest, ::testing::Values(1, server::kPgSchemaVersion + 1),
+                         [](const ::testing::TestParamInfo<int>& i) { return i.param < server::kPgSchemaVersion ? "Older" : "Newer"; });
 
 TEST_F(PgLedgerBuildTest, ANewerLedgerGetsTheSameMessageAsANewerFile)
 {
@@ -201,10 +152,13 @@ TEST_F(PgLedgerBuildTest, ANewerLedgerGetsTheSameMessageAsANewerFile)
                            nullptr),
               SQLITE_OK);
     guard.reset();
-    const QString fileMessage = openMessage(file.serverName());
-    ASSERT_FALSE(fileMessage.isEmpty());
-    setPgVersion(*db, server::kSchemaVersion + 1);
-    EXPECT_EQ(openMessage(database->uri()), fileMessage);
+    // Each backend has its own current version; the words are the same.
+    const auto newer = [](int current) {
+        return QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(current + 1).arg(current);
+    };
+    EXPECT_EQ(openMessage(file.serverName()), newer(server::kSchemaVersion));
+    setPgVersion(*db, server::kPgSchemaVersion + 1);
+    EXPECT_EQ(openMessage(database->uri()), newer(server::kPgSchemaVersion));
 }
 
 class PgEmptyDatabaseTest : public test::PgLedgerTest {
@@ -301,8 +255,10 @@ TEST_F(PgLedgerBuildTest, EveryTableHoldsTheEmbeddedDemosRows)
     ASSERT_EQ(sqlite3_open_v2(embedded.path().toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(file, sqlite3_close_v2);
 
+    // The role check's nonces are PostgreSQL's own (the embedded ledger has no
+    // cluster roles to check).
     const PgOutcome tables = db->run(QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
-                                                    "WHERE table_schema IN ('nubra', 'nubra_fis') ORDER BY 1"));
+                                                    "WHERE table_schema IN ('nubra', 'nubra_fis') AND table_name <> 'desafio_papel' ORDER BY 1"));
     ASSERT_EQ(tables.rows.size(), 16u);  // the embedded ledger's seventeen, less the sequences' table
     int compared = 0;
     for (const QStringList& t : tables.rows) {

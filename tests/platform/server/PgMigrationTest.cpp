@@ -3,7 +3,8 @@
 // then has what a ledger created at the current version has (tables,
 // columns, constraints, indexes, sequences, triggers, routines, the role's
 // grants, the fixed rows), its own rows as they were, and the server refuses
-// deleting a closed period's items and takes import batches.
+// deleting a closed period's items and takes import batches; the role's
+// password is proved, not sent, once a superuser migrated it.
 
 #include "PgLedgerFixture.h"
 
@@ -11,6 +12,9 @@
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
 
+#include <QScopeGuard>
+#include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 using namespace nubra;
@@ -125,6 +129,37 @@ TEST_F(PgMigrationTest, AMigrationThatFailsChangesNothing)
     EXPECT_EQ(server::inspectLedger(database->uri()).version, 2);
     EXPECT_EQ(rows(*db, "SELECT count(*) FROM pg_trigger WHERE tgname = 'CTB_ONLINE.D'"), QStringList{"0"});
     EXPECT_EQ(rows(*db, "SELECT count(*) FROM pg_class WHERE relname = 'sq_lote_importacao'"), QStringList{"0"});
+}
+
+// Version 4 replaces the role check by one that reads the cluster's
+// verifiers as its owner: only a superuser may migrate to it. A user
+// without that right is told so and the ledger stays as it was; a
+// superuser's migration leaves a check that proves the password.
+TEST_F(PgMigrationTest, TheRoleCheckOfVersionFourTakesASuperuserToMigrate)
+{
+    const QString user = QStringLiteral("nubra_t_dono_%1").arg(database->name());
+    db->exec(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA nubra, nubra_fis TO %1").arg(user));
+    const auto dropUser = qScopeGuard([&] { db->run(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(user)); });
+    QUrl uri(database->uri());
+    QUrlQuery query(uri);
+    query.removeQueryItem(QStringLiteral("user"));
+    query.addQueryItem(QStringLiteral("user"), user);
+    uri.setQuery(query);
+    try {
+        server::requireLedger(uri.toString());
+        ADD_FAILURE() << "a user without the right migrated the ledger";
+    } catch (const server::LedgerError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("a atualização do banco para a versão de esquema %1 precisa de um superusuário do PostgreSQL "
+                                              "(ela refaz a verificação da senha do papel NUBRA_USER)")
+                                   .arg(server::kPgSchemaVersion));
+    }
+    EXPECT_EQ(server::inspectLedger(database->uri()).version, 2);
+    EXPECT_EQ(rows(*db, "SELECT to_regprocedure('nubra.verifica_senha_papel(text, text)') IS NOT NULL"), QStringList{"t"});
+
+    server::requireLedger(database->uri());
+    EXPECT_EQ(rows(*db, "SELECT to_regprocedure('nubra.verifica_senha_papel(text, text)') IS NULL"), QStringList{"t"});
+    EXPECT_EQ(test::roleCheck(*db, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
+    EXPECT_EQ(test::roleCheck(*db, QStringLiteral("NUBRA_USER"), QStringLiteral("Senha_Errada")), QStringLiteral("f"));
 }
 
 } // namespace

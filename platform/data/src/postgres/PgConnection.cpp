@@ -1,13 +1,14 @@
 // The PostgreSQL connection: one libpq connection, the dialect translated with
 // PostgreSQL's hooks, transactions with statement-level atomicity (a write
 // that fails inside a transaction takes back only itself, as on the server),
-// roles checked by the ledger's own function.
+// roles checked by the ledger's own functions without sending the password.
 
 #include "PgConnection.h"
 #include "CommandStatement.h"
 
 #include "platform/data/postgres/PgDriver.h"
 #include "PgHelpers.h"
+#include "RoleProof.h"
 
 #include <QCryptographicHash>
 
@@ -351,6 +352,44 @@ QHash<QString, bool> PgConnection::tableColumns(const QString& table)
     return cols;
 }
 
+// The role's password is proved, never sent: the server hands out the salt
+// and rounds of the role's verifier and a nonce of its own, and checks a
+// SCRAM-style proof bound to that nonce. No statement and no parameter holds
+// the password, so no statement log can show it.
+void PgConnection::checkRolePassword(const QString& role, const QString& password)
+{
+    auto serverError = [&](const Result& r) {
+        const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
+        if (state && QByteArray(state) == "42883")
+            throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+        DatabaseError e = pgError(conn_, r.get());
+        if (!inTransaction()) applyPending();
+        throw e;
+    };
+    const DatabaseError refused(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
+    // The answer is null when the role's password was set again between the
+    // challenge and the proof (another ledger of the cluster being created):
+    // the challenge is asked again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Result challenge = execParams(conn_, "SELECT sal, iteracoes, desafio FROM nubra.desafia_papel($1)", {role.toUtf8()});
+        if (!ok(challenge)) serverError(challenge);
+        const QByteArray salt = QByteArray::fromBase64(PQgetvalue(challenge.get(), 0, 0));
+        const int rounds = QByteArray(PQgetvalue(challenge.get(), 0, 1)).toInt();
+        const QByteArray nonce = QByteArray::fromBase64(PQgetvalue(challenge.get(), 0, 2));
+        // A verifier's rounds are a few thousand; anything else is no answer of ours.
+        if (salt.isEmpty() || nonce.isEmpty() || rounds < 1 || rounds > 10'000'000) throw refused;
+        QByteArrayList proofs;
+        for (const QByteArray& form : scramPasswordForms(password))
+            proofs << '"' + scramClientProof(form, salt, rounds, roleAuthMessage(role, nonce)).toBase64() + '"';
+        Result answer = execParams(conn_, "SELECT nubra.confere_papel($1, $2)", {role.toUtf8(), '{' + proofs.join(',') + '}'});
+        if (!ok(answer)) serverError(answer);
+        if (PQgetisnull(answer.get(), 0, 0)) continue;
+        if (QByteArray(PQgetvalue(answer.get(), 0, 0)) != "t") throw refused;
+        return;
+    }
+    throw refused;
+}
+
 std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
 {
     claim(nullptr);
@@ -365,18 +404,7 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
         const QString role = t.role, password = t.password;
         return std::make_unique<CommandStatement>([this, role, password] {
             claim(nullptr);
-            // The password travels as a bound value, never in a statement's text.
-            Result r = execParams(conn_, "SELECT nubra.verifica_senha_papel($1, $2)", {role.toUtf8(), password.toUtf8()});
-            if (!ok(r)) {
-                const char* state = PQresultErrorField(r.get(), PG_DIAG_SQLSTATE);
-                if (state && QByteArray(state) == "42883")
-                    throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
-                DatabaseError e = pgError(conn_, r.get());
-                if (!inTransaction()) applyPending();
-                throw e;
-            }
-            if (QByteArray(PQgetvalue(r.get(), 0, 0)) != "t")
-                throw DatabaseError(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role), 1979);
+            checkRolePassword(role, password);
             exec(("SET ROLE " + conn_.identifier(role)).toUtf8().constData());
         }, false);  // the text holds the role's password
     }

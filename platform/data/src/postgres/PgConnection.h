@@ -86,6 +86,8 @@ private:
     // Tells a read chunk's outcomes (replayed run by run unless whole).
     bool tellChunk(int first, const std::vector<std::vector<PgCall>>& chunk, bool whole, const BatchOutcome& outcome);
     void applyPending();
+    // SET ROLE's password check; throws ORA-01919 or ORA-01979.
+    void checkRolePassword(const QString& role, const QString& password);
     QString routine(const QString& dotted);
     QHash<QString, bool> tableColumns(const QString& table);
     bool exists(const char* sql, const QString& arg);

@@ -96,6 +96,10 @@ void grantRole(const PgConnection& db)
     // The server's own tables are read, not written, by the system.
     for (const char* table : {"NUBRA.CONSTRAINT", "NUBRA.MENSAGEM_ERRO", "NUBRA.PAPEL", "NUBRA.PARAMETRO_SERVIDOR"})
         db.exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON %1 FROM %2").arg(pg::tableName(QString::fromLatin1(table)), role));
+    // The role check's nonces are the check's own: a caller that could write
+    // them could replay a proof read from a log.
+    if (db.scalar(QStringLiteral("SELECT to_regclass('nubra.desafio_papel') IS NOT NULL")).toString() == QLatin1String("t"))
+        db.exec(QStringLiteral("REVOKE ALL ON nubra.desafio_papel FROM %1").arg(role));
     db.exec(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA nubra_fis TO %1").arg(role));
     db.exec(QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA nubra, nubra_fis TO %1").arg(role));
     db.exec(QStringLiteral("GRANT SELECT ON public.dual TO PUBLIC"));
@@ -119,6 +123,19 @@ void fixedRows(const PgConnection& db, int version)
     db.run(QStringLiteral("INSERT INTO nubra.papel (nome) VALUES ($1)"), {kRole});
 }
 
+// The schema pgcrypto lives in (it may have been there before the ledger), quoted.
+QString cryptoSchema(const PgConnection& db)
+{
+    return db.identifier(db.scalar(QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace n "
+                                                  "ON n.oid = e.extnamespace WHERE e.extname = 'pgcrypto'"))
+                             .toString());
+}
+
+bool isSuperuser(const PgConnection& db)
+{
+    return db.scalar(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user")).toString() == QLatin1String("t");
+}
+
 bool hasLedgerSchemas(const PgConnection& db)
 {
     return db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_namespace WHERE nspname IN ('nubra', 'nubra_fis') LIMIT 1")).isValid();
@@ -135,7 +152,7 @@ void createIn(const QString& uri, const CreateOptions& options)
     const PgConnection db = connectLedger(uri.trimmed(), options.password);
     // The role check reads the cluster's verifiers (pg_authid) as the
     // owner of its function, which only a superuser may do.
-    if (db.scalar(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user")).toString() != QLatin1String("t"))
+    if (!isSuperuser(db))
         throw LedgerError(QStringLiteral("o usuário do PostgreSQL que cria o banco do razão precisa ser superusuário "
                                          "(ele cria o papel NUBRA_USER e a verificação da sua senha)"));
     try {
@@ -149,10 +166,7 @@ void createIn(const QString& uri, const CreateOptions& options)
         db.exec(QStringLiteral("CREATE SCHEMA nubra"));
         db.exec(QStringLiteral("CREATE SCHEMA nubra_fis"));
         db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA nubra"));
-        const QString crypto = db.identifier(
-            db.scalar(QStringLiteral("SELECT n.nspname FROM pg_catalog.pg_extension e JOIN pg_catalog.pg_namespace n ON n.oid = e.extnamespace "
-                                     "WHERE e.extname = 'pgcrypto'"))
-                .toString());
+        const QString crypto = cryptoSchema(db);
         for (const QString& s : pg::schemaStatements(options.schemaVersion)) db.exec(s);
         for (const QString& s : pg::sequenceStatements(options.schemaVersion)) db.exec(s);
         fixedRows(db, options.schemaVersion);
@@ -195,15 +209,21 @@ void migrateIn(const PgConnection& db)
         db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
         db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('nubra.versao_esquema'))"));
         const int version = db.scalar(QStringLiteral("SELECT nubra.versao_esquema()")).toInt();
-        if (version >= kSchemaVersion) {
+        if (version >= kPgSchemaVersion) {
             db.exec(QStringLiteral("COMMIT"));
             return;
         }
         if (version < kOldestPgVersion) throw LedgerError(QStringLiteral("a versão de esquema %1 não pode ser atualizada").arg(version));
-        for (const QString& s : pg::schemaStatements(kSchemaVersion, version)) db.exec(s);
-        for (const QString& s : pg::sequenceStatements(kSchemaVersion, version)) db.exec(s);
-        constraintCauses(db, kSchemaVersion, version);
-        db.exec(pg::addedRoutineStatements(version, kSchemaVersion));
+        // From version 4 the role check's functions read the cluster's
+        // verifiers as their owner: only a superuser may create them so.
+        if (version < 4 && !isSuperuser(db))
+            throw LedgerError(QStringLiteral("a atualização do banco para a versão de esquema %1 precisa de um superusuário do "
+                                             "PostgreSQL (ela refaz a verificação da senha do papel NUBRA_USER)")
+                                  .arg(kPgSchemaVersion));
+        for (const QString& s : pg::schemaStatements(kPgSchemaVersion, version)) db.exec(s);
+        for (const QString& s : pg::sequenceStatements(kPgSchemaVersion, version)) db.exec(s);
+        constraintCauses(db, kPgSchemaVersion, version);
+        db.exec(pg::addedRoutineStatements(version, kPgSchemaVersion, cryptoSchema(db)));
         grantRole(db);
         db.exec(QStringLiteral("COMMIT"));
     } catch (const PgError& e) {
@@ -222,10 +242,12 @@ void migratePgLedger(const data::postgres::PgHandle& db) { migrateIn(db); }
 void createPgLedger(const QString& uri, const CreateOptions& options)
 {
     // An older version only for tests of its migration.
-    if (options.schemaVersion < kOldestPgVersion || options.schemaVersion > kSchemaVersion)
-        throw LedgerError(QStringLiteral("o banco PostgreSQL só pode ser criado na versão de esquema %1").arg(kSchemaVersion));
+    CreateOptions resolved = options;
+    if (resolved.schemaVersion == 0) resolved.schemaVersion = kPgSchemaVersion;
+    if (resolved.schemaVersion < kOldestPgVersion || resolved.schemaVersion > kPgSchemaVersion)
+        throw LedgerError(QStringLiteral("o banco PostgreSQL só pode ser criado na versão de esquema %1").arg(kPgSchemaVersion));
     try {
-        createIn(uri, options);
+        createIn(uri, resolved);
     } catch (const PgError& e) {
         // PostgreSQL's own words: the installer's failures are no statement
         // of the system's.
@@ -252,7 +274,7 @@ LedgerCheck inspectPgLedger(const QString& uri, const QString& password)
     } catch (const PgError& e) {
         throw LedgerError(e.serverText());
     }
-    check.state = check.version == kSchemaVersion ? LedgerState::Ok : LedgerState::OtherVersion;
+    check.state = check.version == kPgSchemaVersion ? LedgerState::Ok : LedgerState::OtherVersion;
     return check;
 }
 
@@ -267,13 +289,13 @@ void requirePgLedger(const QString& uri, const QString& password)
     case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(uri)));
     case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(data::displayLedgerName(uri)));
     case LedgerState::OtherVersion:
-        if (c.version >= kOldestPgVersion && c.version < kSchemaVersion) {
+        if (c.version >= kOldestPgVersion && c.version < kPgSchemaVersion) {
             migrateIn(connectLedger(uri.trimmed(), password));
             return;
         }
         throw LedgerError(QStringLiteral("o banco %1 tem a versão de esquema %2; esta versão do programa usa a %3")
                               // One pass: a "%2" in the address is no placeholder.
-                              .arg(data::displayLedgerName(uri), QString::number(c.version), QString::number(kSchemaVersion)));
+                              .arg(data::displayLedgerName(uri), QString::number(c.version), QString::number(kPgSchemaVersion)));
     }
 }
 

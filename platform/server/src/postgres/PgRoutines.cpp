@@ -249,6 +249,101 @@ CREATE TRIGGER "CTB_ONLINE.ITEM.D" BEFORE DELETE ON nubra_fis.item_lancamento_co
   FOR EACH ROW EXECUTE FUNCTION nubra_fis.ctb_online_exclusao();
 )SQL";
 
+// Version 4: SET ROLE's check proves the password instead of receiving it.
+// desafia_papel hands out the salt and rounds of the role's verifier and a
+// fresh nonce kept for this backend (in a table only the functions' owner
+// writes, so a caller cannot choose it); confere_papel takes up to two
+// proofs (the password as prepared and as typed), each ClientKey XOR
+// HMAC(StoredKey, role || ',' || nonce) as in SCRAM, and answers whether one
+// came from the password, or null when the role's password was set again
+// between the two calls (a new salt: the caller asks again). The nonce is
+// used once, so a logged proof cannot be replayed. verificador_papel reads pg_authid: it is no definer of its
+// own, so only the two checks (running as their owner) can call it.
+const char* const kRoutinesV4 = R"SQL(
+DROP FUNCTION IF EXISTS nubra.verifica_senha_papel(text, text);
+DROP FUNCTION IF EXISTS nubra.scram_confere(text, text);
+
+CREATE TABLE nubra.desafio_papel (
+  pid integer PRIMARY KEY,
+  papel text NOT NULL,
+  sal text NOT NULL,
+  nonce bytea NOT NULL,
+  criado timestamptz NOT NULL
+);
+REVOKE ALL ON nubra.desafio_papel FROM PUBLIC;
+
+CREATE FUNCTION nubra.verificador_papel(p_papel text) RETURNS text[]
+  LANGUAGE plpgsql STABLE SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_verificador text;
+BEGIN
+  IF NOT EXISTS (SELECT 1 FROM nubra.papel WHERE nome = p_papel)
+     OR NOT EXISTS (SELECT 1 FROM pg_catalog.pg_authid WHERE rolname = p_papel) THEN
+    RAISE EXCEPTION USING ERRCODE = 'P0001', MESSAGE = format('ORA-01919: role ''%s'' does not exist', p_papel);
+  END IF;
+  SELECT rolpassword INTO v_verificador FROM pg_catalog.pg_authid WHERE rolname = p_papel;
+  RETURN regexp_match(coalesce(v_verificador, ''), '^SCRAM-SHA-256\$(\d+):([^$]+)\$([^:]+):(.+)$');
+END $$;
+REVOKE ALL ON FUNCTION nubra.verificador_papel(text) FROM PUBLIC;
+
+CREATE FUNCTION nubra.desafia_papel(p_papel text, OUT sal text, OUT iteracoes integer, OUT desafio text)
+  LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_partes text[] := nubra.verificador_papel(p_papel);
+  v_nonce bytea := @CRYPTO@.gen_random_bytes(24);
+BEGIN
+  IF v_partes IS NULL THEN
+    -- No password of its own: a salt no proof can match.
+    sal := encode(@CRYPTO@.gen_random_bytes(16), 'base64');
+    iteracoes := 4096;
+  ELSE
+    sal := v_partes[2];
+    iteracoes := v_partes[1]::integer;
+  END IF;
+  desafio := encode(v_nonce, 'base64');
+  DELETE FROM nubra.desafio_papel WHERE criado < clock_timestamp() - interval '5 minutes';
+  INSERT INTO nubra.desafio_papel (pid, papel, sal, nonce, criado) VALUES (pg_backend_pid(), p_papel, sal, v_nonce, clock_timestamp())
+    ON CONFLICT (pid) DO UPDATE SET papel = EXCLUDED.papel, sal = EXCLUDED.sal, nonce = EXCLUDED.nonce, criado = EXCLUDED.criado;
+END $$;
+
+CREATE FUNCTION nubra.confere_papel(p_papel text, p_provas text[]) RETURNS boolean
+  LANGUAGE plpgsql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  v_partes text[] := nubra.verificador_papel(p_papel);
+  v_papel text;
+  v_sal text;
+  v_nonce bytea;
+  v_criado timestamptz;
+  v_guardada bytea;
+  v_assinatura bytea;
+  v_texto text;
+  v_chave bytea;
+BEGIN
+  DELETE FROM nubra.desafio_papel WHERE pid = pg_backend_pid() RETURNING papel, sal, nonce, criado INTO v_papel, v_sal, v_nonce, v_criado;
+  IF v_nonce IS NULL OR v_papel IS DISTINCT FROM p_papel OR v_criado < clock_timestamp() - interval '5 minutes'
+     OR v_partes IS NULL OR p_provas IS NULL THEN
+    RETURN false;
+  END IF;
+  IF v_partes[2] <> v_sal THEN
+    RETURN NULL;
+  END IF;
+  v_guardada := decode(v_partes[3], 'base64');
+  v_assinatura := @CRYPTO@.hmac(convert_to(p_papel, 'UTF8') || '\x2c'::bytea || v_nonce, v_guardada, 'sha256');
+  FOREACH v_texto IN ARRAY p_provas[1:2] LOOP
+    CONTINUE WHEN v_texto IS NULL OR v_texto !~ '^[A-Za-z0-9+/]{43}=$';
+    v_chave := decode(v_texto, 'base64');
+    FOR i IN 0 .. 31 LOOP
+      v_chave := set_byte(v_chave, i, get_byte(v_chave, i) # get_byte(v_assinatura, i));
+    END LOOP;
+    IF sha256(v_chave) = v_guardada THEN
+      RETURN true;
+    END IF;
+  END LOOP;
+  RETURN false;
+END $$;
+)SQL";
+
+
 // The accounting check's text as a PL/pgSQL expression over v1..v5.
 QString ctbTextExpression(QString text)
 {
@@ -261,19 +356,21 @@ QString ctbTextExpression(QString text)
 
 QString routineStatements(const QString& cryptoSchema, int version)
 {
-    QString sql = QString::fromUtf8(kRoutines) + addedRoutineStatements(2, version);
+    QString sql = QString::fromUtf8(kRoutines) + addedRoutineStatements(2, version, cryptoSchema);
     sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
     sql.replace(QStringLiteral("@CTB_TEXT@"), ctbTextExpression(ctbOnlineDescription()));
     return sql;
 }
 
-QString addedRoutineStatements(int fromVersion, int toVersion)
+QString addedRoutineStatements(int fromVersion, int toVersion, const QString& cryptoSchema)
 {
     QString sql;
     if (fromVersion < 3 && toVersion >= 3) sql += QString::fromUtf8(kRoutinesV3);
+    if (fromVersion < 4 && toVersion >= 4) sql += QString::fromUtf8(kRoutinesV4);
     sql += QString::fromUtf8(kVersion);
     sql.replace(QStringLiteral("@VERSION@"), QString::number(toVersion));
     sql.replace(QStringLiteral("@CTB_TEXT_D@"), ctbTextExpression(ctbOnlineDeletionDescription()));
+    sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
     return sql;
 }
 

@@ -10,6 +10,6 @@ namespace nubra::server::pg {
 QString routineStatements(const QString& cryptoSchema, int version);
 // What a ledger of fromVersion lacks of toVersion's routines and triggers,
 // ending with nubra.versao_esquema() returning toVersion.
-QString addedRoutineStatements(int fromVersion, int toVersion);
+QString addedRoutineStatements(int fromVersion, int toVersion, const QString& cryptoSchema);
 
 } // namespace nubra::server::pg

@@ -13,6 +13,10 @@ namespace nubra::server {
 // (see nativeTables()); version 3 adds the import batches
 // (NUBRA_FIS.LOTE_IMPORTACAO). An older ledger is migrated in place when opened.
 constexpr int kSchemaVersion = 3;
+// A ledger on PostgreSQL carries a version of its own: version 4 there proves
+// the role's password instead of sending it (the embedded ledger has no
+// roles of a cluster, so nothing changes for it).
+constexpr int kPgSchemaVersion = 4;
 constexpr int kOldestMigratableVersion = 1;
 constexpr int kApplicationId = 0x4E554252;  // "NUBR"
 

@@ -25,7 +25,7 @@ struct CreateOptions {
     bool demo = false;        // add the demonstration master data
     bool replace = false;     // overwrite an existing file
     QString rolePassword;     // password of role NUBRA_USER; empty: the role cannot be enabled
-    int schemaVersion = kSchemaVersion;  // an older one only to test its migration
+    int schemaVersion = 0;  // 0: the backend's current one; an older one only to test its migration
     QString password;         // PostgreSQL: the connection's password from the settings (never from the URI)
 };
 
