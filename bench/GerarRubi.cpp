@@ -1,5 +1,7 @@
 // Writes a large valid RUBI file for the demo ledger's company 1: payroll
-// postings with debit and credit accounts of its chart, branches 1 to 3.
+// postings with debit and credit accounts of its chart, branches 1 to 3,
+// and a complement of its own on every line (the employee's number), as a
+// payroll export has: repeated texts would hide what the texts cost.
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +24,11 @@ int main(int argc, char** argv)
     for (long i = 0; i < lines; ++i) {
         const int k = int(i % 8);
         const long cents = 10000 + (i * 7919) % 900000;
+        char complement[31];
+        std::snprintf(complement, sizeof complement, "FOLHA 11/2026 MAT %07ld", i + 1);
         char line[128];
         std::snprintf(line, sizeof line, "%08d%08d%08d%08d%08d%-30s%s%016ld%02ld\r\n", 10 + int(i % 4), 1 + int(i % 3), debits[k], credits[k],
-                      101 + int(i % 12), "FOLHA 11/2026", "30112026", cents / 100, cents % 100);
+                      101 + int(i % 12), complement, "30112026", cents / 100, cents % 100);
         std::fputs(line, out);
     }
     return std::fclose(out) == 0 ? 0 : 1;

@@ -2,8 +2,9 @@
 # Peak memory of whole import runs (`nubra importar-rubi`, peak RSS from
 # /usr/bin/time -f %M): a 1 GB file of empty lines, which must end with the
 # structure message, a 1 GB file of one line without a break, and 1,000,000
-# valid lines in both groupings. Targets: under 50 MB for the structure
-# message, under 150 MB for the million lines. Not a timed test.
+# valid lines (a complement of its own on every line, as a payroll has) in
+# both groupings, with and without --json. Targets: under 50 MB for the
+# structure message, under 100 MB for the million lines. Not a timed test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${BUILD:-build-bench}
@@ -48,5 +49,7 @@ report "$((BYTES / 1000000)) MB in one line without a break" "$(peak "$WORK/uma-
 rm -f "$WORK/uma-linha.txt"
 
 "$BUILD/bin/bench_gerar_rubi" "$LINES" "$WORK/rubi.txt"
-report "$LINES valid lines, one entry" "$(peak "$WORK/rubi.txt" 0 "Processo concluído com êxito!")" 150
-report "$LINES valid lines, --separar-por-conta" "$(peak "$WORK/rubi.txt" 0 "Processo concluído com êxito!" --separar-por-conta)" 150
+for json in "" --json; do
+    report "$LINES valid lines, one entry ${json}" "$(peak "$WORK/rubi.txt" 0 "Processo concluído com êxito!" $json)" 100
+    report "$LINES valid lines, --separar-por-conta ${json}" "$(peak "$WORK/rubi.txt" 0 "Processo concluído com êxito!" --separar-por-conta $json)" 100
+done
