@@ -9,7 +9,6 @@
 #include "LedgerTarget.h"
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
-#include "platform/data/OpenLedgerFiles.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -196,11 +195,7 @@ int runImportCommand(const QStringList& args)
         // goes on, its rows are printed, and the failure is told after them.
         const QString pdf = parser.value(relatorio);
         view.report = [pdf, &reportError](const rubi::InconsistencyList& rows) {
-            // Written over the ledger, the report would destroy it.
-            if (data::isOpenLedgerFile(pdf)) {
-                reportError = QStringLiteral("Não foi possível gravar o arquivo PDF %1: o arquivo é o banco do razão em uso.").arg(pdf);
-                return;
-            }
+            // The PDF writer refuses a path that is the ledger in use.
             try {
                 rubi::writeInconsistencyReportPdf(rows, pdf);
             } catch (const std::exception& e) {

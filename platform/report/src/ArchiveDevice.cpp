@@ -2,6 +2,7 @@
 
 #include "platform/base/FileProblem.h"
 #include "platform/report/ReportError.h"
+#include "platform/data/OpenLedgerFiles.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -67,6 +68,11 @@ DrawOp readOp(QDataStream& s)
 
 void writeArchive(const Document& document, const QString& path)
 {
+    // Renamed over the ledger (or its log), the archive would take its place
+    // for every program that opens it next.
+    if (data::isOpenLedgerFile(path))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: o arquivo é o banco do razão em uso.")
+                              .arg(QDir::toNativeSeparators(path)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));

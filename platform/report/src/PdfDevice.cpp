@@ -4,6 +4,7 @@
 #include "platform/base/FileProblem.h"
 #include "PageSize.h"
 #include "platform/report/ReportError.h"
+#include "platform/data/OpenLedgerFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,10 @@ ReportError cannotWrite(const QString& path)
 void writePdf(const Document& document, const QString& path)
 {
     if (document.pages.empty()) throw ReportError(QStringLiteral("O relatório não tem página para gravar."));
+    // Written over the ledger (or its log), a report would destroy it.
+    if (data::isOpenLedgerFile(path))
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo PDF %1: o arquivo é o banco do razão em uso.")
+                              .arg(QDir::toNativeSeparators(path)));
     // QPdfWriter on a folder or in a missing folder would only fail at the end.
     if (const QString why = whyNotWritable(path); !why.isEmpty()) throw cannotWrite(path);
     {

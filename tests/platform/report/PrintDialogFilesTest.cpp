@@ -6,7 +6,10 @@
 
 #include "ReportFixture.h"
 
+#include "platform/report/ArchiveDevice.h"
+#include "platform/report/PdfDevice.h"
 #include "platform/report/PrintDialog.h"
+#include "platform/report/ReportError.h"
 #include "platform/report/ReportLayout.h"
 #include "support/FileDialogInput.h"
 #include "support/FolderOpenWatch.h"
@@ -22,6 +25,7 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
@@ -112,6 +116,53 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
     EXPECT_EQ(chosen, output);
     EXPECT_EQ(printer, printers - 1);
     expectNoneOpened(opened, ledgerFiles);
+}
+
+// A file chosen in the print dialog (or given to a writer) that is the
+// ledger in use, or its log: refused, and the ledger left as it was. The
+// PDF would be written over it, the archive renamed into its place.
+TEST(PrintToFile, TheLedgerInUseOrItsLogIsNeverWrittenOver)
+{
+    const report::Document document =
+        report::layoutReport(report::test::smallReport({{QStringLiteral("A"), QStringLiteral("texto")}}), QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    struct Case {
+        const char* suffix;
+        bool archive;
+        const char* message;
+    } cases[] = {
+        {"", false, "Não foi possível gravar o arquivo PDF %1: o arquivo é o banco do razão em uso."},
+        {"-wal", false, "Não foi possível gravar o arquivo PDF %1: o arquivo é o banco do razão em uso."},
+        {"", true, "Não foi possível gravar o arquivo de relatório %1: o arquivo é o banco do razão em uso."},
+        {"-wal", true, "Não foi possível gravar o arquivo de relatório %1: o arquivo é o banco do razão em uso."},
+    };
+    TestLedger ledger;
+    const std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Impresso"));
+    db->open();
+    const QByteArray before = ledger.checksum();
+    for (const Case& c : cases) {
+        const QString target = ledger.path() + QString::fromLatin1(c.suffix);
+        // Looked at without opening it: closing a descriptor of the ledger's
+        // files would drop SQLite's locks.
+        const QFileInfo was(target);
+        ASSERT_TRUE(was.exists());
+        try {
+            if (c.archive) report::writeArchive(document, target);
+            else {
+                QPrinter printer;
+                printer.setOutputFileName(target);
+                report::printToChosenOutput(document, printer, report::FileKind::Pdf);
+            }
+            ADD_FAILURE() << "written over " << target.toStdString();
+        } catch (const report::ReportError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message).arg(target));
+        }
+        const QFileInfo is(target);
+        EXPECT_EQ(is.size(), was.size()) << target.toStdString();
+        EXPECT_EQ(is.lastModified(), was.lastModified()) << target.toStdString();
+        EXPECT_EQ(is.fileTime(QFileDevice::FileMetadataChangeTime), was.fileTime(QFileDevice::FileMetadataChangeTime));
+    }
+    db->close();
+    EXPECT_EQ(ledger.checksum(), before);
 }
 
 } // namespace
