@@ -27,30 +27,32 @@ QString jsonValor(double v)
 
 QString jsonId(double id) { return QString::number(qint64(std::llround(id))); }
 
+// Written piece by piece: a run of a million entries has a million totals,
+// and the object whole would hold them all in memory at once.
 void printJsonObject(const QString& mensagem, const rubi::InconsistencyList& rows, int lancamentos, int itens,
                      const std::optional<qint64>& lote, const rubi::TotaisImportacao& totais, bool simulacao)
 {
-    QString json = QStringLiteral("{\"mensagem\": ") + jsonString(mensagem) + QStringLiteral(", \"inconsistencias\": [");
+    QTextStream& o = out();
+    o << QStringLiteral("{\"mensagem\": ") << jsonString(mensagem) << QStringLiteral(", \"inconsistencias\": [");
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (i) json += QStringLiteral(", ");
-        json += QStringLiteral("{\"linha\": %1, \"campo\": %2, \"mensagem\": %3}")
-                    .arg(rows[i].linha)
-                    .arg(jsonString(rows[i].campo), jsonString(rows[i].mensagem));
+        if (i) o << QStringLiteral(", ");
+        o << QStringLiteral("{\"linha\": %1, \"campo\": %2, \"mensagem\": %3}")
+                 .arg(rows[i].linha)
+                 .arg(jsonString(rows[i].campo), jsonString(rows[i].mensagem));
     }
-    json += QStringLiteral("], \"lancamentos\": %1, \"itens\": %2").arg(lancamentos).arg(itens);
-    json += QStringLiteral(", \"lote\": ") + (lote ? QString::number(*lote) : QStringLiteral("null"));
-    json += QStringLiteral(", \"totais\": {\"debito\": %1, \"credito\": %2}").arg(jsonValor(totais.debito), jsonValor(totais.credito));
-    json += QStringLiteral(", \"totais_por_lancamento\": [");
+    o << QStringLiteral("], \"lancamentos\": %1, \"itens\": %2").arg(lancamentos).arg(itens);
+    o << QStringLiteral(", \"lote\": ") << (lote ? QString::number(*lote) : QStringLiteral("null"));
+    o << QStringLiteral(", \"totais\": {\"debito\": %1, \"credito\": %2}").arg(jsonValor(totais.debito), jsonValor(totais.credito));
+    o << QStringLiteral(", \"totais_por_lancamento\": [");
     for (size_t i = 0; i < totais.porLancamento.size(); ++i) {
         const rubi::TotalLancamento& t = totais.porLancamento[i];
-        if (i) json += QStringLiteral(", ");
-        json += QStringLiteral("{\"id_lancamento_contabil\": %1, \"linha\": %2, \"debito\": %3, \"credito\": %4}")
-                    .arg(jsonId(t.id_lancamento_contabil))
-                    .arg(t.linha)
-                    .arg(jsonValor(t.debito), jsonValor(t.credito));
+        if (i) o << QStringLiteral(", ");
+        o << QStringLiteral("{\"id_lancamento_contabil\": %1, \"linha\": %2, \"debito\": %3, \"credito\": %4}")
+                 .arg(jsonId(t.id_lancamento_contabil))
+                 .arg(t.linha)
+                 .arg(jsonValor(t.debito), jsonValor(t.credito));
     }
-    json += QStringLiteral("], \"simulacao\": ") + (simulacao ? QStringLiteral("true") : QStringLiteral("false")) + u'}';
-    out() << json << Qt::endl;
+    o << QStringLiteral("], \"simulacao\": ") << (simulacao ? QStringLiteral("true") : QStringLiteral("false")) << u'}' << Qt::endl;
 }
 
 } // namespace
@@ -71,21 +73,27 @@ void printJson(const QString& mensagem, bool simulacao) { printJsonObject(mensag
 
 void printText(const rubi::ImportResult& r)
 {
+    // Tables over rows made as they print: the totals of a million entries
+    // are never held as text.
     if (!r.inconsistencias.empty()) {
-        TablePrinter table({QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")});
-        for (const rubi::Inconsistency& i : r.inconsistencias)
-            table.addRow({QString::number(i.linha), i.campo, QString(i.mensagem).replace(u'\n', u' ')}, {true, false, false});
-        table.print(out());
+        const rubi::InconsistencyList& rows = r.inconsistencias;
+        TablePrinter::print(
+            out(), {QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")}, rows.size(),
+            [&](size_t i) { return QStringList{QString::number(rows[i].linha), rows[i].campo, QString(rows[i].mensagem).replace(u'\n', u' ')}; },
+            {true, false, false});
     }
     if (r.success) {
-        // The control totals, from the rows written.
-        TablePrinter table({QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")});
-        for (const rubi::TotalLancamento& t : r.totais.porLancamento)
-            table.addRow({jsonId(t.id_lancamento_contabil), QString::number(t.linha), valorBrasileiro(t.debito), valorBrasileiro(t.credito)},
-                         {true, true, true, true});
-        table.addRow({QStringLiteral("Total"), QString(), valorBrasileiro(r.totais.debito), valorBrasileiro(r.totais.credito)},
-                     {true, true, true, true});
-        table.print(out());
+        // The control totals, from the rows written, and the file's.
+        const std::vector<rubi::TotalLancamento>& totals = r.totais.porLancamento;
+        TablePrinter::print(
+            out(), {QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")}, totals.size() + 1,
+            [&](size_t i) {
+                if (i == totals.size())
+                    return QStringList{QStringLiteral("Total"), QString(), valorBrasileiro(r.totais.debito), valorBrasileiro(r.totais.credito)};
+                const rubi::TotalLancamento& t = totals[i];
+                return QStringList{jsonId(t.id_lancamento_contabil), QString::number(t.linha), valorBrasileiro(t.debito), valorBrasileiro(t.credito)};
+            },
+            {true, true, true, true});
         const double diferenca = std::round((r.totais.debito - r.totais.credito) * 100.0) / 100.0;
         if (diferenca != 0)
             out() << QStringLiteral("Débitos e créditos diferem em R$ %1.").arg(valorBrasileiro(std::fabs(diferenca))) << '\n';

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
+#include <functional>
 #include <vector>
 
 namespace nubra::host {
@@ -15,6 +16,12 @@ public:
     void addRow(QStringList cells, std::vector<bool> rightAligned);
     void print(QTextStream& out) const;
     int rowCount() const { return int(rows_.size()); }
+
+    // The same table over rows made on demand: row(i) is asked twice (once
+    // for the widths, once to print), so no row is held: a million rows
+    // print in the memory of one.
+    static void print(QTextStream& out, const QStringList& headers, size_t rows, const std::function<QStringList(size_t)>& row,
+                      const std::vector<bool>& rightAligned);
 
 private:
     QStringList headers_;
