@@ -6,7 +6,9 @@
 #include "ServerSession.h"
 #include "postgres/PgLedger.h"
 #include "postgres/PgServer.h"
+#include "postgres/PgHandle.h"
 
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Errors.h"
 #include "sqlite/ReadOnlyLedger.h"
 #include "platform/data/LedgerName.h"
@@ -223,7 +225,16 @@ LedgerCheck inspectLedger(const QString& path, const QString& password)
 
 void requireLedger(const QString& path, const QString& password)
 {
-    if (isPostgresLedger(path)) return requirePgLedger(path, password);
+    if (isPostgresLedger(path)) {
+        // A server that cannot be reached, in the user's words: the checks
+        // below would quote libpq's own reason.
+        try {
+            data::postgres::PgHandle::connect(path.trimmed(), password, data::postgres::PgHandle::Notices::Drop);
+        } catch (const data::DatabaseError& e) {
+            throw LedgerError(data::withErrorCode(data::translateLocally(e.message()), e.message()));
+        }
+        return requirePgLedger(path, password);
+    }
     const LedgerCheck c = inspectLedger(path);
     switch (c.state) {
     case LedgerState::Ok: return;
