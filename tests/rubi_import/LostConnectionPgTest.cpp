@@ -14,7 +14,6 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
@@ -36,26 +35,30 @@ const QString kPerdida = QStringLiteral("A conexão com o servidor do banco de d
 
 struct Phase {
     const char* name;
-    // What the import's backend is running when it is ended (pg_stat_activity.query).
+    // What the import's backend is running when it is ended: a regular
+    // expression over pg_stat_activity.query (names arrive quoted).
     const char* query;
 };
 
 void PrintTo(const Phase& p, std::ostream* os) { *os << p.name; }
 
-// Ends the import's backends once one of them runs a statement like
+// Ends the import's backends once one of them runs a statement matching
 // `query`; returns how many it ended (0 when the import finished first).
 int endBackendWhen(PGconn* watcher, const char* query, QProcess& import)
 {
     const QByteArray sql = QByteArrayLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
-                                             "AND application_name = 'nubra' AND pid <> pg_backend_pid() AND query ILIKE '") +
+                                             "AND application_name = 'nubra' AND pid <> pg_backend_pid() AND query ~* '") +
                            query + "'";
     QDeadlineTimer deadline(120000);
-    while (import.state() == QProcess::Running && !deadline.hasExpired()) {
+    // Waiting on the process (not sleeping) is what notices that it ended.
+    while (!import.waitForFinished(2) && !deadline.hasExpired()) {
         PGresult* r = PQexec(watcher, sql.constData());
-        const int ended = PQresultStatus(r) == PGRES_TUPLES_OK ? PQntuples(r) : 0;
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        const int ended = ok ? PQntuples(r) : 0;
+        const QString why = ok ? QString() : QString::fromUtf8(PQresultErrorMessage(r));
         PQclear(r);
-        if (ended > 0) return ended;
-        QThread::msleep(2);
+        EXPECT_TRUE(ok) << why.toStdString();
+        if (!ok || ended > 0) return ended;
     }
     return 0;
 }
@@ -98,8 +101,8 @@ TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fases, LostConnection,
-                         ::testing::Values(Phase{"Validacao", "%nubra_fis.conta_contabil%"},
-                                           Phase{"Gravacao", "%item_lancamento_contabil%"}),
+                         ::testing::Values(Phase{"Validacao", "from nubra_fis\\.\"?(conta_contabil|historico)\\y"},
+                                           Phase{"Gravacao", "insert into nubra_fis\\.\"?item_lancamento_contabil"}),
                          [](const ::testing::TestParamInfo<Phase>& i) { return std::string(i.param.name); });
 
 } // namespace
