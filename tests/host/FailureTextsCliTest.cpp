@@ -110,6 +110,7 @@ TEST(FailureTexts, ServersThatCannotBeReachedAreToldInPortuguese)
         {"connection refused", {"sql", "--banco", "postgresql://nubra@127.0.0.1:1/razao", "SELECT 1 FROM dual"}, 2, "nubra: " + kRecusada + "\n"},
         {"connection refused, import", {"importar-rubi", example(), "--banco", "postgresql://nubra@127.0.0.1:1/razao", "--empresa", "1"}, 2,
          "nubra: " + kRecusada + "\n"},
+        {"connection refused, create", {"banco", "criar", "--banco", "postgresql://nubra@127.0.0.1:1/razao"}, 2, "nubra: " + kRecusada + "\n"},
         {"unknown host", {"sql", "--banco", "postgresql://nubra@nao-existe.invalid/razao", "SELECT 1 FROM dual"}, 2, "nubra: " + kMaquina + "\n"},
         {"bad address", {"sql", "--banco", "postgresql://nubra@127.0.0.1:porta/razao", "SELECT 1 FROM dual"}, 2, "nubra: " + kEndereco + "\n"},
         {"bad address, import", {"importar-rubi", example(), "--banco", "postgresql://[::1/razao", "--empresa", "1"}, 2, "nubra: " + kEndereco + "\n"},

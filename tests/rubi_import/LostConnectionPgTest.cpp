@@ -3,20 +3,25 @@
 // Portuguese message that says the connection was lost and nothing was
 // written, exit 3, no inconsistency rows, and the ledger as it was.
 //
-// The backend is ended from a second connection (pg_terminate_backend), the
-// way an administrator, a crash or a server shut down with -m immediate ends
-// it: the client finds its connection gone.
+// The backend is ended from a second connection (pg_terminate_backend), as
+// an administrator ends it; and a cluster of the test's own is shut down
+// with `pg_ctl stop -m immediate`, as a crash ends every backend (the server
+// warns each client first, which must not reach the user either).
 
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -100,9 +105,126 @@ TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
     EXPECT_EQ(ledger.checksum(TestLedger::Sequences::Excluded), before);
 }
 
+// A throw-away cluster of the test's own (scripts/pg-test-cluster.sh), for a
+// shut-down that would end every other test's backends too.
+class OwnCluster {
+public:
+    OwnCluster()
+    {
+        // The script hands the folder to the server's account under root.
+        QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7755));
+        folder_ = dir_.path() + QStringLiteral("/cluster");
+        QProcess p;
+        p.start(QStringLiteral("bash"), {QStringLiteral(NUBRA_SCRIPTS "/pg-test-cluster.sh"), QStringLiteral("start"), folder_});
+        p.waitForFinished(120000);
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) uri_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        else why_ = QString::fromUtf8(p.readAllStandardError());
+    }
+    ~OwnCluster()
+    {
+        if (uri_.isEmpty()) return;
+        stopImmediately();
+    }
+    OwnCluster(const OwnCluster&) = delete;
+    OwnCluster& operator=(const OwnCluster&) = delete;
+
+    const QString& uri() const { return uri_; }
+    const QString& why() const { return why_; }
+    void stopImmediately() { pgCtl({QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}); }
+    void start()
+    {
+        pgCtl({QStringLiteral("-l"), folder_ + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
+               QStringLiteral("-c listen_addresses='' -c unix_socket_directories='%1'").arg(folder_), QStringLiteral("start")});
+    }
+
+private:
+    // pg_ctl as the cluster's owner (the server's account under root).
+    void pgCtl(const QStringList& args) const
+    {
+        const QString pgCtl = qEnvironmentVariable("PGBIN", QStringLiteral("/usr/lib/postgresql/15/bin")) + QStringLiteral("/pg_ctl");
+        QStringList all{QStringLiteral("-D"), folder_ + QStringLiteral("/data")};
+        all += args;
+        QProcess p;
+        if (::geteuid() == 0) p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl} + all);
+        else p.start(pgCtl, all);
+        p.waitForFinished(120000);
+    }
+
+    QTemporaryDir dir_;
+    QString folder_, uri_, why_;
+};
+
+class ImmediateShutdown : public ::testing::TestWithParam<Phase> {};
+
+TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
+{
+    // Only where the suite runs PostgreSQL at all.
+    if (qEnvironmentVariableIsEmpty("NUBRA_TEST_PG_URI")) {
+        if (qEnvironmentVariable("NUBRA_REQUIRE_PG") == QLatin1String("1")) FAIL() << "NUBRA_TEST_PG_URI is not set";
+        GTEST_SKIP() << "no PostgreSQL test cluster (NUBRA_TEST_PG_URI)";
+    }
+    OwnCluster cluster;
+    ASSERT_FALSE(cluster.uri().isEmpty()) << cluster.why().toStdString();
+    QTemporaryDir tmp;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
+    {
+        QProcess criar;
+        criar.setProcessEnvironment(env);
+        criar.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), cluster.uri(),
+                                                   QStringLiteral("--demo")});
+        ASSERT_TRUE(criar.waitForFinished(120000));
+        ASSERT_EQ(criar.exitCode(), 0) << criar.readAllStandardError().toStdString();
+    }
+    const QString arquivo = nubra::test::writeFile(tmp.path(), QStringLiteral("folha.txt"), nubra::test::cleanPayroll(kLinhas));
+    auto count = [&] {
+        PgConn c(PQconnectdb(cluster.uri().toUtf8().constData()));
+        PGresult* r = PQexec(c.get(), "SELECT count(*) FROM nubra_fis.lancamento_contabil");
+        const QString n = PQresultStatus(r) == PGRES_TUPLES_OK ? QString::fromUtf8(PQgetvalue(r, 0, 0)) : QStringLiteral("erro");
+        PQclear(r);
+        return n;
+    };
+    const QString before = count();
+
+    QProcess import;
+    import.setProcessEnvironment(env);
+    import.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), cluster.uri(),
+                                                QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
+    ASSERT_TRUE(import.waitForStarted(60000));
+    bool reached = false;
+    {
+        PgConn watcher(PQconnectdb(cluster.uri().toUtf8().constData()));
+        ASSERT_EQ(PQstatus(watcher.get()), CONNECTION_OK) << PQerrorMessage(watcher.get());
+        const QByteArray sql = QByteArrayLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'nubra' AND query ~* '") +
+                               GetParam().query + "'";
+        QDeadlineTimer deadline(120000);
+        while (!reached && !import.waitForFinished(2) && !deadline.hasExpired()) {
+            PGresult* r = PQexec(watcher.get(), sql.constData());
+            reached = PQresultStatus(r) == PGRES_TUPLES_OK && QByteArray(PQgetvalue(r, 0, 0)) != "0";
+            PQclear(r);
+        }
+    }
+    if (reached) cluster.stopImmediately();
+    ASSERT_TRUE(import.waitForFinished(120000));
+    const QString err = QString::fromUtf8(import.readAllStandardError());
+    ASSERT_TRUE(reached) << "the import ended before the phase was reached: " << err.toStdString();
+    EXPECT_EQ(import.exitCode(), 3) << err.toStdString();
+    EXPECT_EQ(err, kPerdida);
+    EXPECT_EQ(QString::fromUtf8(import.readAllStandardOutput()), QString());
+    // After the restart the ledger is as it was.
+    cluster.start();
+    EXPECT_EQ(count(), before);
+}
+
+const Phase kFases[] = {Phase{"Validacao", "from nubra_fis\\.\"?(conta_contabil|historico)\\y"},
+                        Phase{"Gravacao", "insert into nubra_fis\\.\"?item_lancamento_contabil"}};
+
+INSTANTIATE_TEST_SUITE_P(Fases, ImmediateShutdown, ::testing::ValuesIn(kFases),
+                         [](const ::testing::TestParamInfo<Phase>& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Fases, LostConnection,
-                         ::testing::Values(Phase{"Validacao", "from nubra_fis\\.\"?(conta_contabil|historico)\\y"},
-                                           Phase{"Gravacao", "insert into nubra_fis\\.\"?item_lancamento_contabil"}),
+                         ::testing::ValuesIn(kFases),
                          [](const ::testing::TestParamInfo<Phase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -223,16 +223,25 @@ LedgerCheck inspectLedger(const QString& path, const QString& password)
     return check;
 }
 
+namespace {
+
+// A PostgreSQL server that cannot be reached, in the user's words with the
+// code: the installer and the checks would quote libpq's own reason.
+void requireReachable(const QString& uri, const QString& password)
+{
+    try {
+        data::postgres::PgHandle::connect(uri.trimmed(), password, data::postgres::PgHandle::Notices::Drop);
+    } catch (const data::DatabaseError& e) {
+        throw LedgerError(data::withErrorCode(data::translateLocally(e.message()), e.message()));
+    }
+}
+
+} // namespace
+
 void requireLedger(const QString& path, const QString& password)
 {
     if (isPostgresLedger(path)) {
-        // A server that cannot be reached, in the user's words: the checks
-        // below would quote libpq's own reason.
-        try {
-            data::postgres::PgHandle::connect(path.trimmed(), password, data::postgres::PgHandle::Notices::Drop);
-        } catch (const data::DatabaseError& e) {
-            throw LedgerError(data::withErrorCode(data::translateLocally(e.message()), e.message()));
-        }
+        requireReachable(path, password);
         return requirePgLedger(path, password);
     }
     const LedgerCheck c = inspectLedger(path);
@@ -276,7 +285,10 @@ void requireWritableLedger(const QString& path, const QString& password)
 
 void createLedger(const QString& path, const CreateOptions& options)
 {
-    if (isPostgresLedger(path)) return createPgLedger(path, options);
+    if (isPostgresLedger(path)) {
+        requireReachable(path, options.password);
+        return createPgLedger(path, options);
+    }
     if (path.trimmed().isEmpty()) throw LedgerError(QStringLiteral("informe o caminho do banco"));
     const QFileInfo info(path);
     if (info.exists()) {

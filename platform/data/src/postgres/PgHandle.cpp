@@ -36,6 +36,9 @@ void warnInPortuguese(void*, const PGresult* r)
     const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
     if (!severity || qstrcmp(severity, "WARNING") != 0) return;
     const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // The server ending the session (an immediate shutdown warns first):
+    // the lost connection is the error the statement then fails with.
+    if (state.startsWith("57P")) return;
     QByteArray text;
     if (state == "25P01") text = "não há transação em andamento; o comando não teve efeito.";
     else if (state == "25001") text = "já há uma transação em andamento; o comando não teve efeito.";
