@@ -4,6 +4,7 @@
 // refuses), each told in Portuguese with its code and the exit status, never
 // in the library's English.
 
+#include "support/PgTestDatabase.h"
 #include "support/TestLedger.h"
 
 #include <QFile>
@@ -139,6 +140,24 @@ TEST(FailureTexts, WhatTheClusterRefusesIsToldInPortuguese)
         {"unknown role, import", {"importar-rubi", example(), "--banco", semPapel.toString(), "--empresa", "1"}, 2, "nubra: " + kAcesso + "\n"},
     };
     for (const Case& c : cases) check(c);
+}
+
+// A PostgreSQL ledger whose database only reads, built before the
+// read-only text existed (its row taken out of nubra.mensagem_erro): the
+// server passes the code through untranslated, the client's catalogue
+// answers.
+TEST(FailureTexts, AReadOnlyPostgresLedgerWithoutTheTextStillSpeaksPortuguese)
+{
+    nubra::test::TestLedger ledger(nubra::test::Backend::Postgres);
+    if (!ledger.available()) return;
+    nubra::test::PgClient admin(ledger.serverName());
+    admin.exec(QStringLiteral("DELETE FROM nubra.mensagem_erro WHERE codigo = 'ORA-16000'"));
+    const QString name = admin.value(QStringLiteral("SELECT current_database()"));
+    admin.exec(QStringLiteral("ALTER DATABASE \"%1\" SET default_transaction_read_only = on").arg(name));
+    check({"write on a read-only database", {"sql", "--banco", ledger.serverName(), "DELETE FROM nubra_fis.historico"}, 1,
+           QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não gravar. (ORA-16000)\n")});
+    // The dropped database must accept the test ledger's own clean-up.
+    admin.exec(QStringLiteral("ALTER DATABASE \"%1\" RESET default_transaction_read_only").arg(name));
 }
 
 } // namespace
