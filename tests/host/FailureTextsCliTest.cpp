@@ -4,6 +4,7 @@
 // refuses), each told in Portuguese with its code and the exit status, never
 // in the library's English.
 
+#include "support/PgOwnCluster.h"
 #include "support/PgTestDatabase.h"
 #include "support/TestLedger.h"
 
@@ -23,7 +24,7 @@ struct Outcome {
     QString err;
 };
 
-Outcome nubra(const QStringList& args)
+Outcome nubra(const QStringList& args, const char* password = nullptr)
 {
     static const QTemporaryDir tmp;  // the import's private folder goes under it
     QProcess p;
@@ -31,6 +32,9 @@ Outcome nubra(const QStringList& args)
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
     env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/nubra-pgpass"));
+    if (password) env.insert(QStringLiteral("NUBRA_PASSWORD"), QString::fromUtf8(password));
+    else env.remove(QStringLiteral("NUBRA_PASSWORD"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(NUBRA_BINARY), args);
     p.waitForFinished(120000);
@@ -49,15 +53,19 @@ struct Case {
     QStringList args;
     int status;
     QString err;  // the whole of standard error
+    const char* password = nullptr;  // NUBRA_PASSWORD; never shown
 };
 
 void check(const Case& c)
 {
     SCOPED_TRACE(c.name);
-    const Outcome r = nubra(c.args);
+    const Outcome r = nubra(c.args, c.password);
     EXPECT_EQ(r.status, c.status) << r.err.toStdString();
     EXPECT_EQ(r.err, c.err);
     for (const char* english : kEnglish) EXPECT_FALSE(r.err.contains(QLatin1String(english))) << english;
+    if (c.password) {
+        EXPECT_FALSE((r.err + r.out).contains(QString::fromUtf8(c.password)));
+    }
 }
 
 const QString kDanificado = QStringLiteral("O arquivo do banco de dados está danificado e não pode ser lido. Restaure a última cópia de "
@@ -138,6 +146,32 @@ TEST(FailureTexts, WhatTheClusterRefusesIsToldInPortuguese)
         {"unknown database", {"sql", "--banco", semBanco.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kSemBanco + "\n"},
         {"unknown role", {"sql", "--banco", semPapel.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kAcesso + "\n"},
         {"unknown role, import", {"importar-rubi", example(), "--banco", semPapel.toString(), "--empresa", "1"}, 2, "nubra: " + kAcesso + "\n"},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// A cluster that asks for passwords: a wrong one and none at all are the
+// same refusal of access, told without the password.
+TEST(FailureTexts, PasswordsTheServerRefusesAreToldInPortuguese)
+{
+    if (qEnvironmentVariableIsEmpty("NUBRA_TEST_PG_URI")) {
+        if (qEnvironmentVariable("NUBRA_REQUIRE_PG") == QLatin1String("1")) FAIL() << "NUBRA_TEST_PG_URI is not set";
+        GTEST_SKIP() << "no PostgreSQL test cluster (NUBRA_TEST_PG_URI)";
+    }
+    nubra::test::PgOwnCluster cluster;
+    ASSERT_FALSE(cluster.uri().isEmpty()) << cluster.why().toStdString();
+    nubra::test::PgClient(cluster.uri()).exec(QStringLiteral("CREATE ROLE nubra_senha LOGIN PASSWORD 'Certa_123'"));
+    ASSERT_TRUE(cluster.requirePasswords());
+    QUrl url(cluster.uri());
+    QUrlQuery q(url);
+    q.removeAllQueryItems(QStringLiteral("user"));
+    q.addQueryItem(QStringLiteral("user"), QStringLiteral("nubra_senha"));
+    url.setQuery(q);
+    const Case cases[] = {
+        {"wrong password", {"sql", "--banco", url.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kAcesso + "\n", "Errada_456"},
+        {"no password", {"sql", "--banco", url.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kAcesso + "\n"},
+        {"wrong password, import", {"importar-rubi", example(), "--banco", url.toString(), "--empresa", "1"}, 2, "nubra: " + kAcesso + "\n",
+         "Errada_456"},
     };
     for (const Case& c : cases) check(c);
 }

@@ -8,20 +8,17 @@
 // with `pg_ctl stop -m immediate`, as a crash ends every backend (the server
 // warns each client first, which must not reach the user either).
 
+#include "support/PgOwnCluster.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -105,55 +102,6 @@ TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
     EXPECT_EQ(ledger.checksum(TestLedger::Sequences::Excluded), before);
 }
 
-// A throw-away cluster of the test's own (scripts/pg-test-cluster.sh), for a
-// shut-down that would end every other test's backends too.
-class OwnCluster {
-public:
-    OwnCluster()
-    {
-        // The script hands the folder to the server's account under root.
-        QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7755));
-        folder_ = dir_.path() + QStringLiteral("/cluster");
-        QProcess p;
-        p.start(QStringLiteral("bash"), {QStringLiteral(NUBRA_SCRIPTS "/pg-test-cluster.sh"), QStringLiteral("start"), folder_});
-        p.waitForFinished(120000);
-        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) uri_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        else why_ = QString::fromUtf8(p.readAllStandardError());
-    }
-    ~OwnCluster()
-    {
-        if (uri_.isEmpty()) return;
-        stopImmediately();
-    }
-    OwnCluster(const OwnCluster&) = delete;
-    OwnCluster& operator=(const OwnCluster&) = delete;
-
-    const QString& uri() const { return uri_; }
-    const QString& why() const { return why_; }
-    void stopImmediately() { pgCtl({QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")}); }
-    void start()
-    {
-        pgCtl({QStringLiteral("-l"), folder_ + QStringLiteral("/server.log"), QStringLiteral("-w"), QStringLiteral("-o"),
-               QStringLiteral("-c listen_addresses='' -c unix_socket_directories='%1'").arg(folder_), QStringLiteral("start")});
-    }
-
-private:
-    // pg_ctl as the cluster's owner (the server's account under root).
-    void pgCtl(const QStringList& args) const
-    {
-        const QString pgCtl = qEnvironmentVariable("PGBIN", QStringLiteral("/usr/lib/postgresql/15/bin")) + QStringLiteral("/pg_ctl");
-        QStringList all{QStringLiteral("-D"), folder_ + QStringLiteral("/data")};
-        all += args;
-        QProcess p;
-        if (::geteuid() == 0) p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl} + all);
-        else p.start(pgCtl, all);
-        p.waitForFinished(120000);
-    }
-
-    QTemporaryDir dir_;
-    QString folder_, uri_, why_;
-};
-
 class ImmediateShutdown : public ::testing::TestWithParam<Phase> {};
 
 TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
@@ -163,7 +111,7 @@ TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
         if (qEnvironmentVariable("NUBRA_REQUIRE_PG") == QLatin1String("1")) FAIL() << "NUBRA_TEST_PG_URI is not set";
         GTEST_SKIP() << "no PostgreSQL test cluster (NUBRA_TEST_PG_URI)";
     }
-    OwnCluster cluster;
+    nubra::test::PgOwnCluster cluster;
     ASSERT_FALSE(cluster.uri().isEmpty()) << cluster.why().toStdString();
     QTemporaryDir tmp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
