@@ -109,6 +109,10 @@ TEST(FailureTexts, EmbeddedLedgerFaultsAreToldInPortuguese)
         {"damaged ledger, import", {"importar-rubi", example(), "--banco", danificado, "--empresa", "1"}, 3, kDanificado + "\n"},
         {"not a database", {"sql", "--banco", texto, "SELECT 1 FROM dual"}, 2,
          QStringLiteral("nubra: o arquivo %1 não é um banco do razão Nubra\n").arg(texto)},
+        // A folder where no file can be made (a kernel's pseudo-file system).
+        {"ledger that cannot be created", {"banco", "criar", "--banco", "/proc/nubra-razao.db"}, 2,
+         QStringLiteral("nubra: não foi possível abrir /proc/nubra-razao.db.criando: O banco de dados não foi encontrado ou não pode ser "
+                        "aberto. (ORA-12154)\n")},
     };
     for (const Case& c : cases) check(c);
 }

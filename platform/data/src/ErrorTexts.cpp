@@ -34,7 +34,7 @@ const std::vector<ErrorText>& errorTexts()
         {"ORA-04021", "O banco do razão está em uso por outro programa, que o mantém bloqueado para gravação (uma importação "
                       "ou outra gravação em andamento). Aguarde que ele termine e tente novamente; se nada estiver sendo "
                       "gravado, feche os programas abertos sobre este banco."},
-        {"ORA-12154", "O banco de dados não foi encontrado."},
+        {"ORA-12154", "O banco de dados não foi encontrado ou não pode ser aberto."},
         {"ORA-12162", "O endereço do banco de dados é inválido. Informe o caminho do arquivo do razão ou um endereço "
                       "postgresql://servidor/banco."},
         {"ORA-12170", "O servidor do banco de dados não respondeu a tempo ao pedido de conexão."},

@@ -38,7 +38,9 @@ auto asLedgerError(F&& f, const QString& context = QString())
     try {
         return f();
     } catch (const data::DatabaseError& e) {
-        throw LedgerError(context.isEmpty() ? e.message() : context.arg(e.message()));
+        // SQLite's failure in the user's words, with its code.
+        const QString why = data::withErrorCode(data::translateLocally(e.message()), e.message());
+        throw LedgerError(context.isEmpty() ? why : context.arg(why));
     }
 }
 
