@@ -33,7 +33,7 @@ double proximoSequencial(const QString& alias, const QString& nome)
         q.open();
         return q.fieldByName(QStringLiteral("SEQUENCIAL")).asFloat();
     } catch (const data::DatabaseError& e) {
-        if (e.isLedgerBusy()) throw;
+        if (e.isServerFailure()) throw;
         sequenciaInexistente(name);
     } catch (const std::exception&) {
         sequenciaInexistente(name);
@@ -45,26 +45,26 @@ std::vector<std::optional<double>> proximosSequenciais(const QString& alias, con
     std::vector<std::optional<double>> valores(size_t(qMax(n, 0)));
     const QString name = trimmedName(nome);
     if (valores.empty() || !isQualifiedIdentifier(name)) return valores;
-    std::optional<data::DatabaseError> ocupado;
+    std::optional<data::DatabaseError> falha;
     try {
         data::Query q(alias);
         q.setSql(nextvalStatement(name));
         q.openBatch(n, [](int) {}, [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
-            if (const auto* db = dynamic_cast<const data::DatabaseError*>(e); db && db->isLedgerBusy()) {
-                ocupado = *db;
-                return false;  // every later draw would wait as long
+            if (const auto* db = dynamic_cast<const data::DatabaseError*>(e); db && db->isServerFailure()) {
+                falha = *db;
+                return false;  // every later draw would wait as long, or fail as well
             }
             if (!e && !rows.empty() && !rows.front().empty()) valores[size_t(k)] = rows.front().front().toFloat();
             return true;
         });
     } catch (const data::DatabaseError& e) {
-        if (e.isLedgerBusy()) throw;
+        if (e.isServerFailure()) throw;
         std::fill(valores.begin(), valores.end(), std::nullopt);
     } catch (const std::exception&) {
         // Preparing failed: no draw took place, every value is missing.
         std::fill(valores.begin(), valores.end(), std::nullopt);
     }
-    if (ocupado) throw *ocupado;
+    if (falha) throw *falha;
     return valores;
 }
 

@@ -4,7 +4,9 @@
 #include "TablePrinter.h"
 
 #include "LedgerTarget.h"
+#include "ServerText.h"
 #include "platform/data/Database.h"
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Errors.h"
 #include "platform/data/LedgerName.h"
 #include "platform/data/Query.h"
@@ -137,7 +139,7 @@ int runSqlCommand(const QStringList& args)
         statements = data::splitSqlScript(script);
         db.open();
     } catch (const data::DataAccessError& e) {
-        err() << "nubra: " << e.message() << Qt::endl;
+        err() << "nubra: " << data::withErrorCode(data::translateLocally(e.message()), e.message()) << Qt::endl;
         return 1;
     }
     for (const QString& sql : statements) {
@@ -172,9 +174,15 @@ int runSqlCommand(const QStringList& args)
                     out() << "Comando executado." << Qt::endl;
             }
         } catch (const data::DataAccessError& e) {
-            err() << "nubra: " << e.message() << Qt::endl;
-            // A write refused on a ledger opened read-only: say why.
+            // The administrator's own statement errors keep the server's
+            // words; a failure of the server or its storage is told in the
+            // user's.
             const auto* refused = dynamic_cast<const data::DatabaseError*>(&e);
+            if (refused && refused->isServerFailure())
+                err() << "nubra: " << data::withErrorCode(serverText(QStringLiteral("NUBRA_SQL"), e.message()), e.message()) << Qt::endl;
+            else
+                err() << "nubra: " << e.message() << Qt::endl;
+            // A write refused on a ledger opened read-only: say why.
             if (const QString why = server::readOnlyReason(path); refused && refused->code() == 16000 && !why.isEmpty())
                 err() << "nubra: " << why << Qt::endl;
             return 1;

@@ -6,6 +6,7 @@
 #include "SearchMenu.h"
 #include "LedgerTarget.h"
 #include "platform/data/Database.h"
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
 #include "platform/settings/DeploymentSettings.h"
@@ -172,7 +173,9 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         setCompany(options.empresa);
         leaveSessionParameters(serverName, options.empresa);
     } catch (const std::exception& e) {
-        return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(QString::fromUtf8(e.what())));
+        // No server to translate it: the catalogue's text, with its code.
+        const QString raw = QString::fromUtf8(e.what());
+        return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(data::withErrorCode(data::translateLocally(raw), raw)));
     }
 
     std::unique_ptr<PluginLibrary> plugin;

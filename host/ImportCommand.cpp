@@ -8,6 +8,7 @@
 
 #include "LedgerTarget.h"
 #include "platform/data/Database.h"
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
@@ -251,7 +252,8 @@ int runImportCommand(const QStringList& args)
         else if (simular) printSimulacaoInterrompida();
         return 2;
     } catch (const std::exception& e) {
-        const QString shown = serverText(kAlias, QString::fromUtf8(e.what()));
+        const QString raw = QString::fromUtf8(e.what());
+        const QString shown = data::withErrorCode(serverText(kAlias, raw), raw);
         err() << shown << Qt::endl;
         if (asJson) printJson(shown, simular);
         else if (simular) printSimulacaoInterrompida();

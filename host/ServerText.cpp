@@ -1,5 +1,6 @@
 #include "ServerText.h"
 
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Query.h"
 
 #include <exception>
@@ -13,9 +14,11 @@ QString serverText(const QString& alias, const QString& raw)
         q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(QStringLiteral("1")).setAsString(raw);
         q.open();
-        return q.fieldByName(QStringLiteral("mensagem")).asString();
+        return data::userErrorText(raw, q.fieldByName(QStringLiteral("mensagem")).asString());
     } catch (const std::exception&) {
-        return raw;
+        // No server to ask (the connection failed or was lost): the same
+        // catalogue, on this side.
+        return data::translateLocally(raw);
     }
 }
 

@@ -7,7 +7,8 @@
 namespace nubra::host {
 
 // The server's translation of raw (nubra.pkg_erro.mensagem_erro) on the
-// connection of alias; raw itself when the server cannot be asked.
+// connection of alias; the catalogue's text when the server passes a code it
+// predates, or cannot be asked at all (data::translateLocally).
 QString serverText(const QString& alias, const QString& raw);
 
 } // namespace nubra::host

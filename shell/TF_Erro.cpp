@@ -4,6 +4,7 @@
 #include "Library.h"
 #include "common/SqlText.h"
 #include "reports/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Query.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Desktop.h"
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <QToolButton>
+#include <exception>
 
 namespace nubra::shell {
 
@@ -174,12 +176,19 @@ void TF_Erro::Translate(QObject* /*sender*/, std::exception_ptr error)
     }
     sMensagemTecnica = message;
     QString shown;
-    {
+    try {
         data::Query q(kAlias());
         q.setSql(common::sqlText(u"select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(QStringLiteral("1")).setAsString(message);
         q.open();
-        shown = q.fieldByName(QStringLiteral("mensagem")).asString();  // empty for a null
+        // Empty for a null; the catalogue's text where the ledger predates it.
+        shown = data::userErrorText(message, q.fieldByName(QStringLiteral("mensagem")).asString());
+    } catch (const std::exception&) {
+        // A connection that failed or was lost has no server to ask: a
+        // catalogued code is translated here, from the same texts. Anything
+        // else leaves the window unshown, as the translation's failure does.
+        shown = data::catalogueText(message);
+        if (shown.isEmpty()) throw;
     }
     // Every line break, whatever the server used, becomes a line of the memo
     // (CR LF in its text).

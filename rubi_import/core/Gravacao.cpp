@@ -8,12 +8,14 @@
 
 #include "platform/base/Error.h"
 #include "platform/data/Database.h"
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace nubra::rubi {
@@ -61,13 +63,29 @@ bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, da
                                                           const std::function<int(int)>& linha)
 {
     bool standing = true;
+    std::optional<data::DatabaseError> perdida;
     q.execSQLBatch(runs, setParams, [&](int k, const data::DataAccessError* e) {
-        if (e) inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), e->message());
+        const auto* falha = dynamic_cast<const data::DatabaseError*>(e);
+        if (falha && falha->isConnectionLost()) {
+            // The server is gone, and with it the transaction: one failure
+            // for the whole run, not one row per statement left.
+            perdida = *falha;
+            return false;
+        }
+        // The server's storage failed (a full disk, say): its Portuguese
+        // text, as the error window would show it.
+        if (falha && falha->isServerFailure()) {
+            const QString texto = data::catalogueText(falha->message());
+            inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), texto.isEmpty() ? falha->message() : texto);
+        } else if (e) {
+            inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), e->message());
+        }
         if (db.inTransaction()) return true;
         inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), kTransacaoEncerrada);
         standing = false;
         return false;
     });
+    if (perdida) throw *perdida;
     return standing;
 }
 

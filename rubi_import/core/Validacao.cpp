@@ -59,9 +59,18 @@ const QString kSequenciaLancamento = QString::fromUtf8(sql::kSequenciaLancamento
 // but a block's lookups go together and are answered at once.
 constexpr size_t kBloco = 256;
 
+// Inside a handler that records a field's failure: a failure of the server
+// itself (the connection lost, the ledger busy, its disk full or damaged) is
+// no finding about the field, and travels on, ending the run.
+void relancaFalhaDoServidor(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const data::DatabaseError*>(&e); db && db->isServerFailure()) throw;
+}
+
 // The answers of one lookup statement for the lines of a block: the key its
 // first row holds (the statements select it first), none for no row, or the
-// lookup's error, thrown where the line reads its answer.
+// lookup's error, thrown where the line reads its answer. A failure of the
+// server is thrown at once, before any line of the block reads an answer.
 class Respostas {
 public:
     // perguntas[i]: the number line i looks up, or none when it asks nothing.
@@ -72,13 +81,24 @@ public:
         for (size_t i = 0; i < perguntas.size(); ++i)
             if (perguntas[i]) linhas_.push_back(i);
         if (linhas_.empty()) return;
+        std::optional<data::DatabaseError> falha;
         q.openBatch(int(linhas_.size()), [&](int k) { bind(*perguntas[linhas_[size_t(k)]]); },
                     [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
                         Resposta& r = respostas_[linhas_[size_t(k)]];
-                        if (e) r.erro = std::make_exception_ptr(data::DataAccessError(e->message()));
-                        else if (!rows.empty()) r.chave = qint32(rows.front().at(0).toInteger());
+                        if (const auto* db = dynamic_cast<const data::DatabaseError*>(e)) {
+                            if (db->isServerFailure()) {
+                                falha = *db;
+                                return false;
+                            }
+                            r.erro = std::make_exception_ptr(data::DatabaseError(db->message(), db->code()));
+                        } else if (e) {
+                            r.erro = std::make_exception_ptr(data::DataAccessError(e->message()));
+                        } else if (!rows.empty()) {
+                            r.chave = qint32(rows.front().at(0).toInteger());
+                        }
                         return true;
                     });
+        if (falha) throw *falha;
     }
 
     std::optional<qint32> resposta(size_t linha) const
@@ -228,7 +248,8 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
                     inserir_inconsistencia(linha, kCampoHistorico, QStringLiteral("Conteúdo do campo: %1").arg(codigo) + kNaoCadastrado);
                     semRegistro();
                 }
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                relancaFalhaDoServidor(e);
                 inserir_inconsistencia(linha, kCampoHistorico, kNaoNumero + cut(line, campos::historico) + u')');
             }
 
@@ -248,7 +269,8 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
                     else
                         lookupFilial(linha, filial, codigo_filial, id_filial);
                 }
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                relancaFalhaDoServidor(e);
                 inserir_inconsistencia(linha, kCampoFilial, kNaoNumero + cut(line, campos::filial) + u')');
             }
 
@@ -295,7 +317,8 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
                             semRegistro();
                         }
                     }
-                } catch (const std::exception&) {
+                } catch (const std::exception& e) {
+                    relancaFalhaDoServidor(e);
                     inserir_inconsistencia(linha, campo, kNaoNumero + trimRubi(cut(line, field)) + u')');
                 }
                 return converted;

@@ -90,7 +90,9 @@ TEST(ReadOnlyLedger, IsReadAndEveryWriteSaysWhatIsReadOnly)
 
         const Outcome written = nubra({"sql", "--banco", ledger, "DELETE FROM nubra_fis.historico"}, root);
         EXPECT_EQ(written.status, 1);
-        EXPECT_TRUE(written.err.endsWith(refused + u'\n')) << written.err.toStdString();
+        // The server's refusal in Portuguese with its code, then why.
+        EXPECT_EQ(written.err, QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não "
+                                              "gravar. (ORA-16000)\n") + refused + u'\n');
         for (const QStringList& args : {QStringList{"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", ledger, "--empresa", "1"},
                                         QStringList{"importacoes", "desfazer", "1", "--banco", ledger}}) {
             const Outcome r = nubra(args, root);

@@ -158,8 +158,11 @@ TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
     db->open();
     const rubi::ImportResult result = engine.processar(request());
     expectFailedAndUntouched(result);
+    // Told as the error window tells it, in Portuguese.
     bool full = false;
-    for (const rubi::Inconsistency& r : view.previews.front()) full = full || r.mensagem.contains(QLatin1String("full"));
+    for (const rubi::Inconsistency& r : view.previews.front())
+        full = full || r.mensagem == QStringLiteral("Não há espaço para gravar no banco de dados: o disco está cheio. Libere espaço e "
+                                                    "tente novamente; a operação em andamento não foi gravada.");
     EXPECT_TRUE(full) << "no row tells that the database is full";
 }
 

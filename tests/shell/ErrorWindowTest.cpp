@@ -183,6 +183,52 @@ TEST_F(ErrorWindow, FailingTranslationShowsNoWindowButKeepsTheNewTechnicalMessag
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Segunda falha"));
 }
 
+// A library failure the driver has put in the server's words: the window
+// shows the Portuguese text, the technical message keeps the library's.
+// With the server reachable the ledger translates it (also a ledger that
+// lacks the text); with the connection gone the same catalogue answers here.
+TEST_F(ErrorWindow, LibraryFailuresShowPortugueseAndKeepTheOriginal)
+{
+    const struct {
+        const char* name;
+        const char* raw;
+        bool serverReachable;
+        bool textRemovedFromLedger;
+        const char* shown;
+    } cases[] = {
+        {"damaged file", "ORA-01578: data block corrupted (database disk image is malformed)", true, false,
+         "O arquivo do banco de dados está danificado e não pode ser lido. Restaure a última cópia de segurança e não grave mais nada "
+         "neste arquivo."},
+        {"disk full, ledger without the text", "ORA-01653: unable to extend table (database or disk is full)", true, true,
+         "Não há espaço para gravar no banco de dados: o disco está cheio. Libere espaço e tente novamente; a operação em andamento "
+         "não foi gravada."},
+        {"connection lost", "ORA-03114: not connected to ORACLE (server closed the connection unexpectedly\n\tThis probably means the "
+                            "server terminated abnormally)", false, false,
+         "A conexão com o servidor do banco de dados foi perdida; nada do que estava em andamento foi gravado. Verifique o servidor e "
+         "tente novamente."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString raw = QString::fromUtf8(c.raw);
+        if (c.textRemovedFromLedger) hostSql(QStringLiteral("DELETE FROM nubra.mensagem_erro WHERE codigo = '%1'").arg(raw.left(9)));
+        if (!c.serverReachable) database1().setHandle(nullptr);
+        failing = [&] { throw data::DatabaseError(raw, raw.mid(4, 5).toInt()); };
+        QString memo, tech, clip;
+        const bool shown = click([&](shell::TF_Erro& w) {
+            memo = w.memoText();
+            tech = w.sMensagemTecnica;
+            w.Copiarinformaestcnicas1Click();
+            clip = toolkit::clipboardText();
+        });
+        database1().setHandle(host->handle());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(memo, QString::fromUtf8(c.shown));
+        EXPECT_EQ(tech, raw);
+        EXPECT_EQ(clip, kExibida + "\r\n" + memo + "\r\n\r\n" + kTecnica + "\r\n" + raw + "\r\n");
+        EXPECT_TRUE(messages.shown.empty());
+    }
+}
+
 TEST_F(ErrorWindow, CopyingCopiesTheLatestError)
 {
     failing = [] { throw std::runtime_error("Primeira falha"); };

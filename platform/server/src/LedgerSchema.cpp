@@ -433,29 +433,4 @@ QString ctbOnlineDeletionDescription()
                           "contabilidade a reabertura do período.");
 }
 
-const std::vector<ErrorText>& errorTexts()
-{
-    static const std::vector<ErrorText> e = {
-        {"ORA-00001", "Registro duplicado: já existe um registro com esta chave."},
-        {"ORA-00054", "O registro está em uso por outro usuário. Tente novamente em instantes."},
-        {"ORA-00900", "Comando SQL inválido."},
-        {"ORA-00904", "Nome de coluna ou identificador inválido."},
-        {"ORA-00942", "Tabela ou visão inexistente."},
-        {"ORA-01400", "Um campo obrigatório não foi informado."},
-        {"ORA-01722", "Número inválido."},
-        {"ORA-01919", "O papel de acesso informado não existe."},
-        {"ORA-01979", "A senha do papel de acesso é inválida."},
-        {"ORA-02289", "A sequência informada não existe."},
-        {"ORA-02290", "Um valor informado não é permitido."},
-        {"ORA-02291", "Um registro relacionado não foi encontrado."},
-        {"ORA-02292", "Existem registros que dependem deste registro; ele não pode ser alterado ou excluído."},
-        {"ORA-03114", "Sem conexão com o banco de dados."},
-        {"ORA-04021", "O banco do razão está em uso por outro programa, que o mantém bloqueado para gravação (uma importação "
-                      "ou outra gravação em andamento). Aguarde que ele termine e tente novamente; se nada estiver sendo "
-                      "gravado, feche os programas abertos sobre este banco."},
-        {"ORA-12154", "O banco de dados não foi encontrado."},
-    };
-    return e;
-}
-
 } // namespace nubra::server

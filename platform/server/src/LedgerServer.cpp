@@ -6,7 +6,9 @@
 #include "ServerSession.h"
 #include "postgres/PgLedger.h"
 #include "postgres/PgServer.h"
+#include "postgres/PgHandle.h"
 
+#include "platform/data/ErrorTexts.h"
 #include "platform/data/Errors.h"
 #include "sqlite/ReadOnlyLedger.h"
 #include "platform/data/LedgerName.h"
@@ -36,7 +38,9 @@ auto asLedgerError(F&& f, const QString& context = QString())
     try {
         return f();
     } catch (const data::DatabaseError& e) {
-        throw LedgerError(context.isEmpty() ? e.message() : context.arg(e.message()));
+        // SQLite's failure in the user's words, with its code.
+        const QString why = data::withErrorCode(data::translateLocally(e.message()), e.message());
+        throw LedgerError(context.isEmpty() ? why : context.arg(why));
     }
 }
 
@@ -221,9 +225,27 @@ LedgerCheck inspectLedger(const QString& path, const QString& password)
     return check;
 }
 
+namespace {
+
+// A PostgreSQL server that cannot be reached, in the user's words with the
+// code: the installer and the checks would quote libpq's own reason.
+void requireReachable(const QString& uri, const QString& password)
+{
+    try {
+        data::postgres::PgHandle::connect(uri.trimmed(), password, data::postgres::PgHandle::Notices::Drop);
+    } catch (const data::DatabaseError& e) {
+        throw LedgerError(data::withErrorCode(data::translateLocally(e.message()), e.message()));
+    }
+}
+
+} // namespace
+
 void requireLedger(const QString& path, const QString& password)
 {
-    if (isPostgresLedger(path)) return requirePgLedger(path, password);
+    if (isPostgresLedger(path)) {
+        requireReachable(path, password);
+        return requirePgLedger(path, password);
+    }
     const LedgerCheck c = inspectLedger(path);
     switch (c.state) {
     case LedgerState::Ok: return;
@@ -265,7 +287,10 @@ void requireWritableLedger(const QString& path, const QString& password)
 
 void createLedger(const QString& path, const CreateOptions& options)
 {
-    if (isPostgresLedger(path)) return createPgLedger(path, options);
+    if (isPostgresLedger(path)) {
+        requireReachable(path, options.password);
+        return createPgLedger(path, options);
+    }
     if (path.trimmed().isEmpty()) throw LedgerError(QStringLiteral("informe o caminho do banco"));
     const QFileInfo info(path);
     if (info.exists()) {

@@ -177,12 +177,8 @@ void mensagemErro(sqlite3_context* c, sqlite3_value** argv)
         st.bindText(1, QStringLiteral("ORA-%1").arg(m.captured(1)));
         if (st.step()) text = st.columnText(0);
     }
-    if (text.isEmpty()) {
-        // A ledger built before a text joined the catalogue still speaks it.
-        const QByteArray wanted = QStringLiteral("ORA-%1").arg(m.captured(1)).toLatin1();
-        for (const ErrorText& e : errorTexts())
-            if (wanted == e.code) text = QString::fromUtf8(e.text);
-    }
+    // A ledger built before a text joined the catalogue still speaks it.
+    if (text.isEmpty()) text = data::catalogueText(raw);
     if (text.isEmpty()) {
         resultText(c, raw);
         return;

@@ -330,7 +330,9 @@ TEST(PgConnect, UnreachableServerIsNotResolved)
         db.open();
         FAIL() << "connected";
     } catch (const data::DatabaseError& e) {
-        EXPECT_EQ(e.code(), 12154) << e.message().toStdString();
+        // No server listens there: its own code, not "not found".
+        EXPECT_EQ(e.code(), 12541) << e.message().toStdString();
+        EXPECT_TRUE(e.isServerFailure());
     }
 }
 

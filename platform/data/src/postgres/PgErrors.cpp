@@ -30,7 +30,10 @@ PgError pgError(PGconn* conn, const PGresult* r)
         return PgError(QStringLiteral("ORA-%1: %2").arg(code, 5, 10, QLatin1Char('0')).arg(text), code, state, primary);
     };
     if (primary.startsWith(QLatin1String("ORA-"))) return PgError(primary, oraCode(primary), state, primary);
-    if (state.isEmpty() || state.startsWith(QLatin1String("08")) || (conn && PQstatus(conn) == CONNECTION_BAD))
+    // 57P01 to 57P04: the server ended the session (shut down, crashed, or
+    // an administrator ended the backend): the connection is gone as well.
+    if (state.isEmpty() || state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("57P")) ||
+        (conn && PQstatus(conn) == CONNECTION_BAD))
         return ora(3114, QStringLiteral("not connected to ORACLE (%1)").arg(primary));
     const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
     const QString constraint = field(r, PG_DIAG_CONSTRAINT_NAME);
@@ -78,6 +81,52 @@ PgError pgError(PGconn* conn, const PGresult* r)
     for (const Mapping& m : map)
         if (state == QLatin1String(m.state)) return ora(m.code, QStringLiteral("%1 (%2)").arg(QLatin1String(m.text), primary));
     return PgError(primary, 0, state, primary);
+}
+
+PgError connectError(const PGconn* conn, const QString& shownUri)
+{
+    const QString why = conn ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : QStringLiteral("sem memória");
+    // libpq gives no SQLSTATE for a failed connection: its reason is read.
+    // A locale that translates libpq's texts ends in the general code.
+    struct Cause {
+        const char* marker;
+        int code;
+        const char* text;
+    };
+    static const Cause causes[] = {
+        {"could not translate host name", 12545, "TNS:unknown host specified"},
+        {"Connection refused", 12541, "TNS:no listener"},
+        {"No such file or directory", 12541, "TNS:no listener"},
+        {"timeout expired", 12170, "TNS:Connect timeout occurred"},
+        {"database \"", 12514, "TNS:listener does not currently know of service requested in connect descriptor"},
+        {"role \"", 1017, "invalid username/password; logon denied"},
+        {"password authentication failed", 1017, "invalid username/password; logon denied"},
+        {"no password supplied", 1017, "invalid username/password; logon denied"},
+        {"pg_hba.conf", 1017, "invalid username/password; logon denied"},
+        {"invalid integer value", 12162, "TNS:net service name is incorrectly specified"},
+        {"invalid port number", 12162, "TNS:net service name is incorrectly specified"},
+        {"invalid sslmode value", 12162, "TNS:net service name is incorrectly specified"},
+    };
+    int code = 12154;
+    const char* text = "TNS:could not resolve the connect identifier specified";
+    for (const Cause& c : causes)
+        if (why.contains(QLatin1String(c.marker))) {
+            code = c.code;
+            text = c.text;
+            break;
+        }
+    // "database … does not exist" and "role … does not exist" only; a
+    // refusal that names a database for another reason stays general.
+    if ((code == 12514 || (code == 1017 && why.contains(QLatin1String("role \"")))) && !why.contains(QLatin1String("does not exist"))) {
+        code = 12154;
+        text = "TNS:could not resolve the connect identifier specified";
+    }
+    if (conn && code == 12154 && PQconnectionNeedsPassword(conn)) {
+        code = 1017;
+        text = "invalid username/password; logon denied";
+    }
+    return PgError(QStringLiteral("ORA-%1: %2 (%3: %4)").arg(code, 5, 10, QLatin1Char('0')).arg(QLatin1String(text), shownUri, why), code,
+                   QString(), why);
 }
 
 QString pendingDetail(const PGresult* r)

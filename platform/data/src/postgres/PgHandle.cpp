@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
+#include <cstdio>
 
 namespace nubra::data::postgres {
 
@@ -25,6 +26,25 @@ struct FreeDeleter {
 using LibpqText = std::unique_ptr<char, FreeDeleter>;
 
 std::atomic<int> expectedVersion{0};
+
+// The server's warnings, which libpq would print to standard error in its
+// own words, in the user's: the two a statement typed in `nubra sql` can
+// draw are named, any other keeps its SQLSTATE. Notices below a warning
+// (an object that exists already, say) are no news for anyone.
+void warnInPortuguese(void*, const PGresult* r)
+{
+    const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (!severity || qstrcmp(severity, "WARNING") != 0) return;
+    const QByteArray state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+    // The server ending the session (an immediate shutdown warns first):
+    // the lost connection is the error the statement then fails with.
+    if (state.startsWith("57P")) return;
+    QByteArray text;
+    if (state == "25P01") text = "não há transação em andamento; o comando não teve efeito.";
+    else if (state == "25001") text = "já há uma transação em andamento; o comando não teve efeito.";
+    else text = "o servidor emitiu um aviso (SQLSTATE " + state + ").";
+    std::fputs(("nubra: aviso do servidor: " + text + "\n").constData(), stderr);
+}
 
 } // namespace
 
@@ -57,12 +77,9 @@ PgHandle PgHandle::connect(const QString& uri, const QString& password, Notices 
     keys.push_back(nullptr);
     values.push_back(nullptr);
     PgHandle h(PQconnectdbParams(keys.data(), values.data(), 1));
-    if (PQstatus(h) != CONNECTION_OK) {
-        const QString why = h ? QString::fromUtf8(PQerrorMessage(h)).trimmed() : QStringLiteral("sem memória");
-        throw PgError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1: %2)").arg(displayUri(uri), why),
-                      12154, QString(), why);
-    }
+    if (PQstatus(h) != CONNECTION_OK) throw connectError(h.get(), displayUri(uri));
     if (notices == Notices::Drop) PQsetNoticeProcessor(h, [](void*, const char*) {}, nullptr);
+    else PQsetNoticeReceiver(h, warnInPortuguese, nullptr);
     return h;
 }
 
@@ -180,7 +197,7 @@ void refusePasswordInUri(const QString& uri)
     char* err = nullptr;
     std::unique_ptr<PQconninfoOption, ConninfoDeleter> opts(PQconninfoParse(uri.trimmed().toUtf8().constData(), &err));
     LibpqText why(err);  // libpq's reason may quote the URI, which is not shown
-    if (!opts) throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (URI inválida)"), 12154);
+    if (!opts) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified (URI inválida)"), 12162);
     for (const PQconninfoOption* o = opts.get(); o->keyword; ++o)
         if (QByteArray(o->keyword) == "password" && o->val && *o->val)
             throw DatabaseError(QStringLiteral("A URI do banco não pode conter a senha. Informe-a na configuração NUBRA_PASSWORD "

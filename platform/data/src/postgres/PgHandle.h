@@ -44,6 +44,13 @@ private:
 // in the server's words. Never carries the statement's text.
 PgError pgError(PGconn* conn, const PGresult* r);
 
+// A failed connection's error: the code says what failed (ORA-12541 no
+// server at the address, ORA-12545 unknown host, ORA-12514 no such database,
+// ORA-01017 role or password refused, ORA-12170 timeout, ORA-12162 a value
+// libpq refuses, ORA-12154 anything else), the text names the URI shown
+// without secrets and keeps libpq's reason (also as serverText()).
+PgError connectError(const PGconn* conn, const QString& shownUri);
+
 // "nubra.pendente=<text>" of a server error, without the prefix; null when
 // the error carries none.
 QString pendingDetail(const PGresult* r);
@@ -63,8 +70,7 @@ public:
 
     // Connects to the database a URI names. A URI carrying a password is
     // refused (the password comes from the settings, passed here, or libpq's
-    // password file); a failure is ORA-12154 with the URI shown without
-    // secrets and libpq's reason (also as serverText()).
+    // password file); a failure is connectError's.
     static PgHandle connect(const QString& uri, const QString& password, Notices notices = Notices::Keep);
 
     PGconn* get() const { return conn_; }

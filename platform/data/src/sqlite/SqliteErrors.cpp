@@ -58,9 +58,14 @@ QString serverMessage(int rc, const QString& msg)
         return QStringLiteral("ORA-04021: timeout occurred while waiting to lock object (ledger in use by another process)");
     if (primary == SQLITE_LOCKED)
         return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
-    if (primary == SQLITE_NOTADB) return QStringLiteral("ORA-01122: database file failed verification check (not a ledger)");
-    if (primary == SQLITE_READONLY) return QStringLiteral("ORA-16000: database open for read-only access");
-    if (primary == SQLITE_CANTOPEN) return QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified");
+    // The file or its disk failed: each gets a code of its own, SQLite's
+    // text kept in parentheses for the technical message.
+    if (primary == SQLITE_NOTADB) return QStringLiteral("ORA-01122: database file failed verification check (%1)").arg(msg);
+    if (primary == SQLITE_READONLY) return QStringLiteral("ORA-16000: database open for read-only access (%1)").arg(msg);
+    if (primary == SQLITE_CANTOPEN) return QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(msg);
+    if (primary == SQLITE_CORRUPT) return QStringLiteral("ORA-01578: data block corrupted (%1)").arg(msg);
+    if (primary == SQLITE_FULL) return QStringLiteral("ORA-01653: unable to extend table (%1)").arg(msg);
+    if (primary == SQLITE_IOERR) return QStringLiteral("ORA-01115: IO error reading or writing block from file (%1)").arg(msg);
     return msg;
 }
 

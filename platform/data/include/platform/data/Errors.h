@@ -21,7 +21,17 @@ public:
     // rule) past the busy timeout: nothing is wrong with the statement.
     bool isLedgerBusy() const { return code_ == kLedgerBusyCode; }
 
+    // The connection to the server broke (the server stopped, the backend
+    // was ended, the network failed): whatever was not committed is gone.
+    bool isConnectionLost() const { return code_ == kConnectionLostCode; }
+    // The server, its storage or the way to it failed, not the statement or
+    // the values it was given: the connection was lost or never made, the
+    // ledger is busy, read-only, full, unreadable or damaged. Code that turns
+    // a statement's failure into a finding about its data lets these through.
+    bool isServerFailure() const;
+
     static constexpr int kLedgerBusyCode = 4021;
+    static constexpr int kConnectionLostCode = 3114;
 
 private:
     int code_;

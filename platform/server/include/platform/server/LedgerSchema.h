@@ -3,6 +3,8 @@
 // and the named constraints with their causes. Tables live in one SQLite file
 // under names like "NUBRA_FIS.EMPRESA"; the dialect maps nubra_fis.empresa there.
 
+#include "platform/data/ErrorTexts.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -74,11 +76,9 @@ QString ctbOnlineDescription();
 // The same finding when the entry (or one of its items) is being deleted.
 QString ctbOnlineDeletionDescription();
 
-// Portuguese texts for the server's known error codes.
-struct ErrorText {
-    const char* code;
-    const char* text;
-};
-const std::vector<ErrorText>& errorTexts();
+// Portuguese texts for the server's known error codes: the data layer's
+// catalogue, which the client also translates from when no server answers.
+using data::ErrorText;
+using data::errorTexts;
 
 } // namespace nubra::server
