@@ -4,6 +4,7 @@
 // refuses), each told in Portuguese with its code and the exit status, never
 // in the library's English.
 
+#include "support/NubraImportCli.h"
 #include "support/PgOwnCluster.h"
 #include "support/PgTestDatabase.h"
 #include "support/TestLedger.h"
@@ -18,28 +19,19 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
+using Outcome = nubra::test::CliRun;
 
+// A run whose only password is the one given (none from the environment or
+// libpq's password file).
 Outcome nubra(const QStringList& args, const char* password = nullptr)
 {
-    static const QTemporaryDir tmp;  // the import's private folder goes under it
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tmp.path());
-    env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
-    env.remove(QStringLiteral("PGPASSWORD"));
-    env.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/nubra-pgpass"));
-    if (password) env.insert(QStringLiteral("NUBRA_PASSWORD"), QString::fromUtf8(password));
-    else env.remove(QStringLiteral("NUBRA_PASSWORD"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(NUBRA_BINARY), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return nubra::test::runNubra(args, [password](QProcessEnvironment& env) {
+        env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
+        env.remove(QStringLiteral("PGPASSWORD"));
+        env.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/nubra-pgpass"));
+        if (password) env.insert(QStringLiteral("NUBRA_PASSWORD"), QString::fromUtf8(password));
+        else env.remove(QStringLiteral("NUBRA_PASSWORD"));
+    });
 }
 
 QString example() { return QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"); }
@@ -158,10 +150,7 @@ TEST(FailureTexts, WhatTheClusterRefusesIsToldInPortuguese)
 // same refusal of access, told without the password.
 TEST(FailureTexts, PasswordsTheServerRefusesAreToldInPortuguese)
 {
-    if (qEnvironmentVariableIsEmpty("NUBRA_TEST_PG_URI")) {
-        if (qEnvironmentVariable("NUBRA_REQUIRE_PG") == QLatin1String("1")) FAIL() << "NUBRA_TEST_PG_URI is not set";
-        GTEST_SKIP() << "no PostgreSQL test cluster (NUBRA_TEST_PG_URI)";
-    }
+    NUBRA_NEED_PG();
     nubra::test::PgOwnCluster cluster;
     ASSERT_FALSE(cluster.uri().isEmpty()) << cluster.why().toStdString();
     nubra::test::PgClient(cluster.uri()).exec(QStringLiteral("CREATE ROLE nubra_senha LOGIN PASSWORD 'Certa_123'"));

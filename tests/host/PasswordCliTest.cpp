@@ -2,6 +2,7 @@
 // in any form libpq takes: keyword/value strings (any spacing, quoted,
 // escaped) and URIs (the user-info, a query parameter, an encoded name).
 
+#include "support/NubraImportCli.h"
 #include "support/TestLedger.h"
 
 #include <QProcess>
@@ -10,28 +11,19 @@
 
 namespace {
 
-struct Outcome {
-    int status;
-    QString out;
-    QString err;
-};
+using Outcome = nubra::test::CliRun;
 
+// A keyword string is a file name to the embedded ledger: whatever a verb
+// creates under it lands in workingDir, a folder of the test's own.
 Outcome nubra(const QStringList& args, const QString& workingDir)
 {
-    static const QTemporaryDir tmp;  // the import's private folder goes under it
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TMPDIR"), tmp.path());
-    env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
-    env.remove(QStringLiteral("PGPASSWORD"));
-    p.setProcessEnvironment(env);
-    // A keyword string is a file name to the embedded ledger: whatever a verb
-    // creates under it lands in a folder of the test's own.
-    p.setWorkingDirectory(workingDir);
-    p.start(QStringLiteral(NUBRA_BINARY), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return nubra::test::runNubra(
+        args,
+        [](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
+            env.remove(QStringLiteral("PGPASSWORD"));
+        },
+        workingDir);
 }
 
 TEST(PasswordNeverShown, InAnyFormLibpqTakesThroughEveryVerb)

@@ -9,6 +9,7 @@
 // warns each client first, which must not reach the user either).
 
 #include "support/PgOwnCluster.h"
+#include "support/PgTestDatabase.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -107,10 +108,7 @@ class ImmediateShutdown : public ::testing::TestWithParam<Phase> {};
 TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
 {
     // Only where the suite runs PostgreSQL at all.
-    if (qEnvironmentVariableIsEmpty("NUBRA_TEST_PG_URI")) {
-        if (qEnvironmentVariable("NUBRA_REQUIRE_PG") == QLatin1String("1")) FAIL() << "NUBRA_TEST_PG_URI is not set";
-        GTEST_SKIP() << "no PostgreSQL test cluster (NUBRA_TEST_PG_URI)";
-    }
+    NUBRA_NEED_PG();
     nubra::test::PgOwnCluster cluster;
     ASSERT_FALSE(cluster.uri().isEmpty()) << cluster.why().toStdString();
     QTemporaryDir tmp;
