@@ -139,7 +139,7 @@ int runSqlCommand(const QStringList& args)
         statements = data::splitSqlScript(script);
         db.open();
     } catch (const data::DataAccessError& e) {
-        err() << "nubra: " << data::withErrorCode(data::translateLocally(e.message()), e.message()) << Qt::endl;
+        err() << "nubra: " << data::localErrorText(e.message()) << Qt::endl;
         return 1;
     }
     for (const QString& sql : statements) {

@@ -174,8 +174,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         leaveSessionParameters(serverName, options.empresa);
     } catch (const std::exception& e) {
         // No server to translate it: the catalogue's text, with its code.
-        const QString raw = QString::fromUtf8(e.what());
-        return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(data::withErrorCode(data::translateLocally(raw), raw)));
+        return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(data::localErrorText(QString::fromUtf8(e.what()))));
     }
 
     std::unique_ptr<PluginLibrary> plugin;

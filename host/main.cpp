@@ -53,7 +53,7 @@ int main(int argc, char** argv)
         try {
             return nubra::host::runGui(argc, argv, options);
         } catch (const std::exception& e) {
-            QTextStream(stderr) << "nubra: " << nubra::data::withErrorCode(nubra::data::translateLocally(QString::fromUtf8(e.what())), QString::fromUtf8(e.what())) << "\n";
+            QTextStream(stderr) << "nubra: " << nubra::data::localErrorText(QString::fromUtf8(e.what())) << "\n";
             return 3;
         }
     }
@@ -84,7 +84,7 @@ int main(int argc, char** argv)
         help();
         return 2;
     } catch (const std::exception& e) {
-        QTextStream(stderr) << "nubra: " << nubra::data::withErrorCode(nubra::data::translateLocally(QString::fromUtf8(e.what())), QString::fromUtf8(e.what())) << "\n";
+        QTextStream(stderr) << "nubra: " << nubra::data::localErrorText(QString::fromUtf8(e.what())) << "\n";
         return 3;
     }
 }

@@ -102,4 +102,6 @@ QString withErrorCode(const QString& text, const QString& raw)
     return text + QStringLiteral(" (") + code + u')';
 }
 
+QString localErrorText(const QString& raw) { return withErrorCode(translateLocally(raw), raw); }
+
 } // namespace nubra::data

@@ -39,7 +39,7 @@ auto asLedgerError(F&& f, const QString& context = QString())
         return f();
     } catch (const data::DatabaseError& e) {
         // SQLite's failure in the user's words, with its code.
-        const QString why = data::withErrorCode(data::translateLocally(e.message()), e.message());
+        const QString why = data::localErrorText(e.message());
         throw LedgerError(context.isEmpty() ? why : context.arg(why));
     }
 }
@@ -234,7 +234,7 @@ void requireReachable(const QString& uri, const QString& password)
     try {
         data::postgres::PgHandle::connect(uri.trimmed(), password, data::postgres::PgHandle::Notices::Drop);
     } catch (const data::DatabaseError& e) {
-        throw LedgerError(data::withErrorCode(data::translateLocally(e.message()), e.message()));
+        throw LedgerError(data::localErrorText(e.message()));
     }
 }
 

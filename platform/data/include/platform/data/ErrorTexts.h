@@ -37,4 +37,8 @@ QString errorCode(const QString& raw);
 // unless text already shows it or raw has none.
 QString withErrorCode(const QString& text, const QString& raw);
 
+// raw translated without the server, with its code after it: what a failure
+// that reached no server (or came before one) tells the user.
+QString localErrorText(const QString& raw);
+
 } // namespace nubra::data
