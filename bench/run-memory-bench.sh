@@ -28,7 +28,7 @@ peak() {
         cp "$WORK/modelo.db" "$WORK/a.db"; rm -f "$WORK/a.db-wal" "$WORK/a.db-shm"
         local got=0
         /usr/bin/time -f "%M" -o "$WORK/t" "$BUILD/bin/nubra" importar-rubi "$file" --banco "$WORK/a.db" --empresa 1 "$@" \
-            >/dev/null 2>"$WORK/err" || got=$?
+            >"$WORK/out" 2>"$WORK/err" || got=$?
         if [ "$got" != "$status" ] || ! grep -qF "$message" "$WORK/err"; then
             echo "unexpected end of run (status $got): $(tail -n 2 "$WORK/err")" >&2; exit 1
         fi
@@ -49,7 +49,17 @@ report "$((BYTES / 1000000)) MB in one line without a break" "$(peak "$WORK/uma-
 rm -f "$WORK/uma-linha.txt"
 
 "$BUILD/bin/bench_gerar_rubi" "$LINES" "$WORK/rubi.txt"
+# The file's exact sum (every line debits and credits its amount), in whole
+# cents as awk adds them (exact below 2^53), written as the JSON writes it.
+SOMA=$(awk '{ s += substr($0, 79, 18) + 0 } END { printf "%.0f.%02d", (s - s % 100) / 100, s % 100 }' "$WORK/rubi.txt")
+exact() { # the last run's JSON must carry the exact sum on both sides
+    grep -qF "\"totais\": {\"debito\": $SOMA, \"credito\": $SOMA}" "$WORK/out" ||
+        { echo "the JSON's totals are not the file's exact sum $SOMA: $(grep -o '"totais": {[^}]*}' "$WORK/out")" >&2; exit 1; }
+}
 for json in "" --json; do
     report "$LINES valid lines, one entry ${json}" "$(peak "$WORK/rubi.txt" 0 "Processo concluído com êxito!" $json)" 100
+    [ -n "$json" ] && exact
     report "$LINES valid lines, --separar-por-conta ${json}" "$(peak "$WORK/rubi.txt" 0 "Processo concluído com êxito!" --separar-por-conta $json)" 100
+    [ -n "$json" ] && exact
 done
+echo "the JSON's totals of the $LINES lines are their exact sum, $SOMA, in both groupings"

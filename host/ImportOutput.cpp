@@ -5,8 +5,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocale>
-#include <cmath>
 
 namespace nubra::host {
 
@@ -18,14 +16,8 @@ QString jsonString(const QString& s)
     return a.mid(1, a.size() - 2);
 }
 
-// An amount as a JSON number of cents.
-QString jsonValor(double v)
-{
-    const double cents = std::round(v * 100.0);
-    return QString::number(cents == 0 ? 0.0 : cents / 100.0, 'f', 2);
-}
-
-QString jsonId(double id) { return QString::number(qint64(std::llround(id))); }
+// An amount as a JSON number with its two decimals, exact.
+QString jsonValor(rubi::Centavos v) { return rubi::textoDecimal(v); }
 
 // Written piece by piece: a run of a million entries has a million totals,
 // and the object whole would hold them all in memory at once.
@@ -44,11 +36,11 @@ void printJsonObject(const QString& mensagem, const rubi::InconsistencyList& row
     o << QStringLiteral(", \"lote\": ") << (lote ? QString::number(*lote) : QStringLiteral("null"));
     o << QStringLiteral(", \"totais\": {\"debito\": %1, \"credito\": %2}").arg(jsonValor(totais.debito), jsonValor(totais.credito));
     o << QStringLiteral(", \"totais_por_lancamento\": [");
-    for (size_t i = 0; i < totais.porLancamento.size(); ++i) {
-        const rubi::TotalLancamento& t = totais.porLancamento[i];
+    for (qint64 i = 0; i < totais.porLancamento.size(); ++i) {
+        const rubi::TotalLancamento t = totais.porLancamento[i];
         if (i) o << QStringLiteral(", ");
         o << QStringLiteral("{\"id_lancamento_contabil\": %1, \"linha\": %2, \"debito\": %3, \"credito\": %4}")
-                 .arg(jsonId(t.id_lancamento_contabil))
+                 .arg(t.id_lancamento_contabil)
                  .arg(t.linha)
                  .arg(jsonValor(t.debito), jsonValor(t.credito));
     }
@@ -56,13 +48,6 @@ void printJsonObject(const QString& mensagem, const rubi::InconsistencyList& row
 }
 
 } // namespace
-
-QString valorBrasileiro(double valor)
-{
-    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
-    const double cents = std::round(valor * 100.0);
-    return brasil.toString(cents == 0 ? 0.0 : cents / 100.0, 'f', 2);
-}
 
 void printJson(const QString& mensagem, const rubi::ImportResult& r)
 {
@@ -84,19 +69,21 @@ void printText(const rubi::ImportResult& r)
     }
     if (r.success) {
         // The control totals, from the rows written, and the file's.
-        const std::vector<rubi::TotalLancamento>& totals = r.totais.porLancamento;
+        const rubi::TotaisPorLancamento& totals = r.totais.porLancamento;
+        const size_t n = size_t(totals.size());
         TablePrinter::print(
-            out(), {QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")}, totals.size() + 1,
+            out(), {QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")}, n + 1,
             [&](size_t i) {
-                if (i == totals.size())
-                    return QStringList{QStringLiteral("Total"), QString(), valorBrasileiro(r.totais.debito), valorBrasileiro(r.totais.credito)};
-                const rubi::TotalLancamento& t = totals[i];
-                return QStringList{jsonId(t.id_lancamento_contabil), QString::number(t.linha), valorBrasileiro(t.debito), valorBrasileiro(t.credito)};
+                if (i == n)
+                    return QStringList{QStringLiteral("Total"), QString(), rubi::textoBrasileiro(r.totais.debito), rubi::textoBrasileiro(r.totais.credito)};
+                const rubi::TotalLancamento t = totals[qint64(i)];
+                return QStringList{QString::number(t.id_lancamento_contabil), QString::number(t.linha), rubi::textoBrasileiro(t.debito),
+                                   rubi::textoBrasileiro(t.credito)};
             },
             {true, true, true, true});
-        const double diferenca = std::round((r.totais.debito - r.totais.credito) * 100.0) / 100.0;
+        const rubi::Centavos diferenca = r.totais.debito - r.totais.credito;
         if (diferenca != 0)
-            out() << QStringLiteral("Débitos e créditos diferem em R$ %1.").arg(valorBrasileiro(std::fabs(diferenca))) << '\n';
+            out() << QStringLiteral("Débitos e créditos diferem em R$ %1.").arg(rubi::textoBrasileiro(diferenca < 0 ? -diferenca : diferenca)) << '\n';
     }
     if (r.simulacao) {
         if (r.success)

@@ -21,7 +21,4 @@ void printText(const rubi::ImportResult& result);
 // A test run that ended before it had a result: nothing was written.
 void printSimulacaoInterrompida();
 
-// An amount as Brazilians read it, whatever the machine's locale: 1.234,56.
-QString valorBrasileiro(double valor);
-
 } // namespace nubra::host

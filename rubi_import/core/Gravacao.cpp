@@ -1,5 +1,5 @@
-// Journal entries and items held in memory during validation, and their
-// writing in one transaction: all of the file, or nothing.
+// The writing of a run's journal in one transaction: all of the file, or
+// nothing. Entries and items are read from the journal as they are bound.
 
 #include "ImportacaoLancamentoContabilRubi.h"
 
@@ -14,7 +14,9 @@
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
 
+#include <QHash>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 
@@ -25,29 +27,61 @@ namespace {
 const QString kTransacaoEncerrada =
     QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado.");
 
+// Adds each item bound to its entry's totals. Items come in entry order
+// (an entry's items follow it), so the entry is found by moving on; an item
+// out of that order is looked up.
+class ContaTotais {
+public:
+    explicit ContaTotais(TotaisPorLancamento& totais) : totais_(totais) {}
+
+    void soma(const ItemLancamentoContabil& i)
+    {
+        const qint64 k = indice(i.id_lancamento_contabil);
+        if (k < 0) return;  // no entry of this run: the statement fails on its key
+        totais_.soma(k, i.tipo, i.valor);
+        (i.tipo == 'C' ? credito_ : debito_) += i.valor;
+    }
+    Centavos debito() const { return debito_; }
+    Centavos credito() const { return credito_; }
+
+private:
+    qint64 indice(qint64 id)
+    {
+        const Consecutivos& ids = totais_.ids();
+        for (qint64 k = atual_; k < ids.size() && k < atual_ + 2; ++k)
+            if (ids[k] == id) return atual_ = k;
+        if (porId_.isEmpty())
+            for (qint64 k = ids.size() - 1; k >= 0; --k) porId_.insert(ids[k], k);
+        const auto it = porId_.constFind(id);
+        if (it == porId_.cend()) return -1;
+        return atual_ = *it;
+    }
+
+    TotaisPorLancamento& totais_;
+    qint64 atual_ = 0;
+    QHash<qint64, qint64> porId_;
+    Centavos debito_ = 0;
+    Centavos credito_ = 0;
+};
+
 } // namespace
 
-void ImportacaoLancamentoContabilRubi::inserir_lancamento_contabil(int /*linha*/, qint32 id_historico, double id_lancamento_contabil,
+void ImportacaoLancamentoContabilRubi::inserir_lancamento_contabil(int linha, qint32 id_historico, qint64 id_lancamento_contabil,
                                                                    std::optional<double> data, const QString& documento,
-                                                                   const QString& complemento, double valor)
+                                                                   const QString& complemento, Centavos valor)
 {
-    LancamentoContabil l;
-    l.id_lancamento_contabil = id_lancamento_contabil;
-    l.id_historico = id_historico;
     // A date has no time of day: the whole day is what is kept.
-    if (data) l.dia = qint32(std::floor(*data));
-    l.documento = textos_.add(documento);
-    l.complemento = textos_.add(complemento);
-    l.valor = valor;
-    lancamentos_.push_back(l);
+    memoria_.inserir_lancamento_contabil(
+        {linha, id_lancamento_contabil, id_historico, data ? std::optional<double>(std::floor(*data)) : std::nullopt, documento, complemento, valor});
 }
 
-void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linha, double id_lancamento_contabil,
+void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linha, qint64 id_lancamento_contabil,
                                                                         qint32 codigo_conta_contabil, qint32 codigo_objeto_custo,
-                                                                        qint32 id_filial, const QString& tipo, double valor)
+                                                                        qint32 id_filial, const QString& tipo, Centavos valor)
 {
     if (tipo != QLatin1String("D") && tipo != QLatin1String("C")) throw std::invalid_argument("item kind must be D or C");
-    itens_.push_back({linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, char(tipo[0].unicode()), valor});
+    memoria_.inserir_item_lancamento_contabil(
+        {linha, id_lancamento_contabil, codigo_conta_contabil, codigo_objeto_custo, id_filial, char(tipo[0].unicode()), valor});
 }
 
 // Runs the statements of the writing, one per record (setParams fills run k),
@@ -65,6 +99,9 @@ bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, da
     bool standing = true;
     std::optional<data::DatabaseError> perdida;
     q.execSQLBatch(runs, setParams, [&](int k, const data::DataAccessError* e) {
+        // Asked for every outcome, in order: a reader of lines may let go
+        // of what it kept for the runs told.
+        const int l = linha(k);
         const auto* falha = dynamic_cast<const data::DatabaseError*>(e);
         if (falha && falha->isConnectionLost()) {
             // The server is gone, and with it the transaction: one failure
@@ -76,12 +113,12 @@ bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, da
         // text, as the error window would show it.
         if (falha && falha->isServerFailure()) {
             const QString texto = data::catalogueText(falha->message());
-            inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), texto.isEmpty() ? falha->message() : texto);
+            inserir_inconsistencia(l, QStringLiteral("Erro Interno"), texto.isEmpty() ? falha->message() : texto);
         } else if (e) {
-            inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), e->message());
+            inserir_inconsistencia(l, QStringLiteral("Erro Interno"), e->message());
         }
         if (db.inTransaction()) return true;
-        inserir_inconsistencia(linha(k), QStringLiteral("Erro Interno"), kTransacaoEncerrada);
+        inserir_inconsistencia(l, QStringLiteral("Erro Interno"), kTransacaoEncerrada);
         standing = false;
         return false;
     });
@@ -102,21 +139,26 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
         gravar_lancamento_contabil();
         return;
     }
+    const Diario& diario = diarioDaGravacao();
+    totais_ = {};
     {
         data::Query q(alias_);
         q.setSql(QString::fromUtf8(sql::kGravaLancamento));
-        const double empresa = request_.codigoEmpresa.toFloat();
-        const bool standing = executaNaTransacao(db, q, int(lancamentos_.size()), [&](int k) {
-            const LancamentoContabil& l = lancamentos_[size_t(k)];
+        const qint64 empresa = request_.codigoEmpresa.toInteger();
+        const std::unique_ptr<Leitor<LancamentoContabil>> lancamentos = diario.leLancamentos();
+        LancamentoContabil l;
+        const bool standing = executaNaTransacao(db, q, int(diario.lancamentos()), [&](int k) {
+            if (!lancamentos->proximo(l)) throw nubra::Error(QStringLiteral("O diário da importação terminou antes do lançamento %1.").arg(k + 1));
             contador = k + 1;
-            q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(l.id_lancamento_contabil);
-            q.paramByName(QStringLiteral("id_historico")).setAsFloat(l.id_historico);
-            q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-            if (l.data()) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data());
+            totais_.porLancamento.abre(l.id_lancamento_contabil, l.linha);
+            q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(l.id_lancamento_contabil);
+            q.paramByName(QStringLiteral("id_historico")).setAsInteger(l.id_historico);
+            q.paramByName(QStringLiteral("codigo_empresa")).setAsInteger(empresa);
+            if (l.data) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data);
             else q.paramByName(QStringLiteral("data")).setNull(data::DataType::DateTime);
-            q.paramByName(QStringLiteral("documento")).setAsString(textos_.text(l.documento));
-            q.paramByName(QStringLiteral("complemento")).setAsString(textos_.text(l.complemento));
-            q.paramByName(QStringLiteral("valor")).setAsFloat(l.valor);
+            q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
+            q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
+            q.paramByName(QStringLiteral("valor")).setAsDecimal(l.valor, 2);
         }, [](int k) { return k + 1; });
         if (standing && db.inTransaction()) gravar_item_lancamento_contabil();
         // A commit without a transaction would report success for nothing.
@@ -125,6 +167,7 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
 
         if (!inconsistencias_.empty()) {
             transacao.rollback();
+            totais_ = {};
             view_.previewReport(inconsistencias_);
             mensagem_ = kFalha;
             return;
@@ -140,24 +183,40 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
             transacao.commit();
         }
     }
-    gravados_ = int(lancamentos_.size());
+    gravados_ = int(diario.lancamentos());
+    itensGravados_ = int(diario.itens());
     mensagem_ = kSucesso;
+    sucesso_ = true;
 }
 
 void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
 {
     data::Database& db = data::Session::defaultSession().database(alias_);
+    const Diario& diario = diarioDaGravacao();
     data::Query q(alias_);
     q.setSql(QString::fromUtf8(sql::kGravaItemLancamento));
-    executaNaTransacao(db, q, int(itens_.size()), [&](int k) {
-        const ItemLancamentoContabil& i = itens_[size_t(k)];
-        q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(i.id_lancamento_contabil);
-        q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(i.codigo_conta_contabil);
-        q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(i.codigo_objeto_custo);
-        q.paramByName(QStringLiteral("id_filial")).setAsFloat(i.id_filial);
+    const std::unique_ptr<Leitor<ItemLancamentoContabil>> itens = diario.leItens();
+    ItemLancamentoContabil i;
+    // The lines of the items bound and not yet told (a backend may bind
+    // ahead of the outcomes).
+    std::deque<std::pair<int, int>> linhas;
+    ContaTotais conta(totais_.porLancamento);
+    executaNaTransacao(db, q, int(diario.itens()), [&](int k) {
+        if (!itens->proximo(i)) throw nubra::Error(QStringLiteral("O diário da importação terminou antes do item %1.").arg(k + 1));
+        linhas.emplace_back(k, i.linha);
+        conta.soma(i);
+        q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(i.id_lancamento_contabil);
+        q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsInteger(i.codigo_conta_contabil);
+        q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsInteger(i.codigo_objeto_custo);
+        q.paramByName(QStringLiteral("id_filial")).setAsInteger(i.id_filial);
         q.paramByName(QStringLiteral("tipo")).setAsString(QString(QLatin1Char(i.tipo)));
-        q.paramByName(QStringLiteral("valor")).setAsFloat(i.valor);
-    }, [&](int k) { return itens_[size_t(k)].linha; });
+        q.paramByName(QStringLiteral("valor")).setAsDecimal(i.valor, 2);
+    }, [&](int k) {
+        while (!linhas.empty() && linhas.front().first < k) linhas.pop_front();
+        return linhas.empty() || linhas.front().first != k ? 0 : linhas.front().second;
+    });
+    totais_.debito = conta.debito();
+    totais_.credito = conta.credito();
 }
 
 } // namespace nubra::rubi

@@ -138,17 +138,6 @@ inline constexpr const char* kLotePorId =
 
 inline constexpr const char* kLoteContaLancamentos = "SELECT COUNT(*) N FROM nubra_fis.lancamento_contabil WHERE ID_LOTE = :id_lote";
 
-// The totals of the rows written, per entry of the batch.
-inline constexpr const char* kLoteTotais = R"(SELECT I.ID_LANCAMENTO_CONTABIL,
-       SUM(CASE WHEN I.TIPO = 'D' THEN I.VALOR ELSE 0 END) DEBITO,
-       SUM(CASE WHEN I.TIPO = 'C' THEN I.VALOR ELSE 0 END) CREDITO,
-       COUNT(*) ITENS
-  FROM nubra_fis.lancamento_contabil L,
-       nubra_fis.item_lancamento_contabil I
- WHERE L.ID_LOTE = :id_lote
-   AND I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL
- GROUP BY I.ID_LANCAMENTO_CONTABIL)";
-
 inline constexpr const char* kGravaLote = R"(INSERT INTO nubra_fis.lote_importacao
        (ID_LOTE, CODIGO_EMPRESA, FILIAL_DO_ARQUIVO, CODIGO_FILIAL, LANCAMENTO_POR_LINHA, ARQUIVO, SHA256, LINHAS,
         LANCAMENTOS, ITENS, TOTAL_DEBITO, TOTAL_CREDITO, PRIMEIRO_LANCAMENTO, ULTIMO_LANCAMENTO, USUARIO, DATA_HORA, SITUACAO)

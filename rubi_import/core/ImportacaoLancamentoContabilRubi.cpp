@@ -74,10 +74,9 @@ void ImportacaoLancamentoContabilRubi::reset(const ImportRequest& request)
     file_.reset();
     linhas_ = 0;
     inconsistencias_.clear();
-    lancamentos_.clear();
-    lancamentos_.shrink_to_fit();
-    itens_.clear();
-    textos_.clear();
+    memoria_.clear();
+    diario_ = nullptr;
+    sucesso_ = false;
     gravados_ = itensGravados_ = 0;
     sha256_.clear();
     reimportar_ = false;
@@ -172,10 +171,12 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
     result.inconsistencias = inconsistencias_;
     result.lancamentos = gravados_;
     result.itens = itensGravados_;
-    result.success = mensagem_ == kSucesso;
+    result.success = sucesso_;
     result.simulacao = request.simular;
     result.lote = lote_;
-    result.totais = totais_;
+    // Handed over, not copied: a million entries' totals are 16 MB.
+    result.totais = std::move(totais_);
+    totais_ = {};
     return result;
 }
 

@@ -4,11 +4,11 @@
 // writing in one transaction, and the closing message. The import window and
 // the command line both drive it through an ImportView.
 
+#include "Diario.h"
 #include "ImportView.h"
 #include "Inconsistency.h"
-#include "Lancamentos.h"
 #include "RubiFile.h"
-#include "TextPool.h"
+#include "Totais.h"
 
 #include "platform/data/Value.h"
 
@@ -33,22 +33,6 @@ struct ImportRequest {
     bool lancamentoPorLinha = false;   // chk_lancamento: one journal entry per line
     QString arquivo;                   // the file edit's text, as typed
     bool simular = false;              // a test run: everything, the writing too, then rolled back
-};
-
-// What the rows written add up to, for one entry.
-struct TotalLancamento {
-    double id_lancamento_contabil = 0;
-    int linha = 0;  // the line that opened the entry
-    double debito = 0;
-    double credito = 0;
-};
-
-// The control totals of a run that wrote (or, in a test run, would have
-// written): from the rows written, rounded to cents.
-struct TotaisImportacao {
-    double debito = 0;
-    double credito = 0;
-    std::vector<TotalLancamento> porLancamento;  // in entry order
 };
 
 struct ImportResult {
@@ -82,14 +66,18 @@ public:
 
     // The stages of the run, public so that tests drive them one by one.
     void valida_estrutura();
+    // Validates the copy; a clean one is then written from the copy again,
+    // line by line, so that no entry or item is held in memory.
     void valida_lancamento_contabil();
+    // Writes the journal of the run being validated, or, outside a run, the
+    // entries and items added with the two functions below.
     void gravar_lancamento_contabil();
     void gravar_item_lancamento_contabil();
     void inserir_inconsistencia(int linha, const QString& campo, const QString& mensagem);
-    void inserir_lancamento_contabil(int linha, qint32 id_historico, double id_lancamento_contabil, std::optional<double> data,
-                                     const QString& documento, const QString& complemento, double valor);
-    void inserir_item_lancamento_contabil(int linha, double id_lancamento_contabil, qint32 codigo_conta_contabil,
-                                          qint32 codigo_objeto_custo, qint32 id_filial, const QString& tipo, double valor);
+    void inserir_lancamento_contabil(int linha, qint32 id_historico, qint64 id_lancamento_contabil, std::optional<double> data,
+                                     const QString& documento, const QString& complemento, Centavos valor);
+    void inserir_item_lancamento_contabil(int linha, qint64 id_lancamento_contabil, qint32 codigo_conta_contabil,
+                                          qint32 codigo_objeto_custo, qint32 id_filial, const QString& tipo, Centavos valor);
 
     // The newest active batch of the same company and content: when there
     // is one the view is asked whether to import again, and No ends the run
@@ -108,22 +96,18 @@ public:
 
     // State of the last run, for the command line and the tests.
     const InconsistencyList& inconsistencias() const { return inconsistencias_; }
-    const std::vector<LancamentoContabil>& lancamentos() const { return lancamentos_; }
-    const ItensLancamento& itens() const { return itens_; }
-    // The batch of the last run that committed, and its totals.
+    // The batch of the last run that committed, and its totals (processar
+    // hands the totals over to its result).
     std::optional<qint64> lote() const { return lote_; }
     const TotaisImportacao& totais() const { return totais_; }
     // Lowercase hex SHA-256 of the run's file as read.
     const QString& sha256() const { return sha256_; }
-    // An entry's document or complement.
-    QString texto(quint32 index) const { return textos_.text(index); }
     // Sets the run's inputs and the bytes of its file without the file
     // checks (the stages above read them as they read the copy).
     void prepare(const ImportRequest& request, QByteArray conteudo);
 
 private:
     data::Query& filialQuery();
-    void lookupFilial(int linha, qint32 codigoFilial, qint32& codigo_filial, qint32& id_filial);
     void semRegistro();
     bool executaNaTransacao(data::Database& db, data::Query& q, int runs, const std::function<void(int)>& setParams,
                             const std::function<int(int)>& linha);
@@ -143,9 +127,10 @@ private:
     std::unique_ptr<RubiFile> file_;  // the run's copy (F), open from the line count to the end of validation
     qint64 linhas_ = 0;               // its line count
     InconsistencyList inconsistencias_;
-    std::vector<LancamentoContabil> lancamentos_;
-    ItensLancamento itens_;
-    TextPool textos_;  // documents and complements of the entries
+    DiarioEmMemoria memoria_;         // entries and items added one by one
+    const Diario* diario_ = nullptr;  // the journal of the run being written
+    const Diario& diarioDaGravacao() const { return diario_ ? *diario_ : memoria_; }
+    bool sucesso_ = false;  // the run wrote (or, in a test run, would have written) its file
     int gravados_ = 0;
     int itensGravados_ = 0;
     QString sha256_;

@@ -16,26 +16,16 @@
 #include "platform/toolkit/SilentAbort.h"
 
 #include <QFileInfo>
-#include <QHash>
 #include <cmath>
 #include <exception>
 
 namespace nubra::rubi {
 
-namespace {
-
-double centavos(double v) { return std::round(v * 100.0) / 100.0; }
-
-// Entry ids are whole numbers drawn from a sequence.
-qint64 chave(double id) { return qint64(std::llround(id)); }
-
-} // namespace
-
 QString ImportacaoLancamentoContabilRubi::perguntaReimportacao()
 {
     data::Query q(alias_);
     q.setSql(QString::fromUtf8(sql::kLoteAnterior));
-    q.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(request_.codigoEmpresa.toFloat());
+    q.paramByName(QStringLiteral("codigo_empresa")).setAsInteger(request_.codigoEmpresa.toInteger());
     q.paramByName(QStringLiteral("sha256")).setAsString(sha256_);
     q.open();
     if (q.eof()) return QString();
@@ -83,15 +73,11 @@ void ImportacaoLancamentoContabilRubi::confirmaReimportacao(const QString& pergu
 
 void ImportacaoLancamentoContabilRubi::gravar_lote()
 {
-    const double empresa = request_.codigoEmpresa.toFloat();
+    const Diario& diario = diarioDaGravacao();
+    const qint64 empresa = request_.codigoEmpresa.toInteger();
     const qint64 lote = qint64(std::llround(common::proximoSequencial(alias_, QString::fromUtf8(sql::kSequenciaLote))));
-    const int n = int(lancamentos_.size());
-    double primeiro = 0, ultimo = 0;
-    for (int k = 0; k < n; ++k) {
-        const double id = lancamentos_[size_t(k)].id_lancamento_contabil;
-        if (k == 0 || id < primeiro) primeiro = id;
-        if (k == 0 || id > ultimo) ultimo = id;
-    }
+    const Consecutivos& ids = diario.ids();
+    const qint64 n = ids.size();
 
     if (n > 0) {
         // One statement for the usual case: the range of our ids holds our
@@ -99,9 +85,9 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
         data::Query faixa(alias_);
         faixa.setSql(QString::fromUtf8(sql::kLotePorFaixa));
         faixa.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
-        faixa.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa);
-        faixa.paramByName(QStringLiteral("primeiro")).setAsFloat(primeiro);
-        faixa.paramByName(QStringLiteral("ultimo")).setAsFloat(ultimo);
+        faixa.paramByName(QStringLiteral("codigo_empresa")).setAsInteger(empresa);
+        faixa.paramByName(QStringLiteral("primeiro")).setAsInteger(ids.menor());
+        faixa.paramByName(QStringLiteral("ultimo")).setAsInteger(ids.maior());
         faixa.execSQL();
         if (faixa.rowsAffected() != n) {
             // Another run drew ids in between (a shared ledger): the range
@@ -113,9 +99,9 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
             data::Query porId(alias_);
             porId.setSql(QString::fromUtf8(sql::kLotePorId));
             std::exception_ptr falha;
-            porId.execSQLBatch(n, [&](int k) {
+            porId.execSQLBatch(int(n), [&](int k) {
                 porId.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
-                porId.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(lancamentos_[size_t(k)].id_lancamento_contabil);
+                porId.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(ids[k]);
             }, [&](int, const data::DataAccessError* e) {
                 if (e) falha = std::make_exception_ptr(*e);
                 return !e;
@@ -133,45 +119,13 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
         }
     }
 
-    // The totals of what was written, per entry in entry order.
-    QHash<qint64, int> posicao;
-    posicao.reserve(n);
-    totais_ = {};
-    totais_.porLancamento.resize(size_t(n));
-    for (int k = 0; k < n; ++k) {
-        totais_.porLancamento[size_t(k)].id_lancamento_contabil = lancamentos_[size_t(k)].id_lancamento_contabil;
-        posicao.insert(chave(lancamentos_[size_t(k)].id_lancamento_contabil), k);
-    }
-    // The line that opened each entry: the line of its first item.
-    for (const ItemLancamentoContabil& i : itens_) {
-        const auto it = posicao.constFind(chave(i.id_lancamento_contabil));
-        if (it != posicao.cend() && totais_.porLancamento[size_t(*it)].linha == 0) totais_.porLancamento[size_t(*it)].linha = i.linha;
-    }
-    qint64 itens = 0;
-    double debito = 0, credito = 0;
-    {
-        data::Query t(alias_);
-        t.setSql(QString::fromUtf8(sql::kLoteTotais));
-        t.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
-        for (t.open(); !t.eof(); t.next()) {
-            const auto it = posicao.constFind(chave(t.field(0).asFloat()));
-            if (it == posicao.cend()) continue;
-            TotalLancamento& total = totais_.porLancamento[size_t(*it)];
-            total.debito = centavos(t.field(1).asFloat());
-            total.credito = centavos(t.field(2).asFloat());
-            debito += t.field(1).asFloat();
-            credito += t.field(2).asFloat();
-            itens += t.field(3).asInteger();
-        }
-    }
-    totais_.debito = centavos(debito);
-    totais_.credito = centavos(credito);
-
+    // The totals are those of the rows just written, added up as they were
+    // bound: every statement of the run succeeded to get here.
     data::Query q(alias_);
     q.setSql(QString::fromUtf8(sql::kGravaLote));
     const auto p = [&q](const char* name) -> data::Param& { return q.paramByName(QString::fromLatin1(name)); };
     p("id_lote").setAsInteger(lote);
-    p("codigo_empresa").setAsFloat(empresa);
+    p("codigo_empresa").setAsInteger(empresa);
     p("filial_do_arquivo").setAsInteger(request_.filialDoArquivo ? 1 : 0);
     if (request_.filialDoArquivo) p("codigo_filial").setNull(data::DataType::Integer);
     else p("codigo_filial").setAsInteger(request_.codigoFilialEscolhida);
@@ -181,12 +135,12 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
     p("sha256").setAsString(sha256_);
     p("linhas").setAsInteger(linhas_);
     p("lancamentos").setAsInteger(n);
-    p("itens").setAsInteger(itens);
-    p("total_debito").setAsFloat(totais_.debito);
-    p("total_credito").setAsFloat(totais_.credito);
+    p("itens").setAsInteger(diario.itens());
+    p("total_debito").setAsDecimal(totais_.debito, 2);
+    p("total_credito").setAsDecimal(totais_.credito, 2);
     if (n > 0) {
-        p("primeiro").setAsFloat(primeiro);
-        p("ultimo").setAsFloat(ultimo);
+        p("primeiro").setAsInteger(ids.menor());
+        p("ultimo").setAsInteger(ids.maior());
     } else {
         p("primeiro").setNull(data::DataType::Float);
         p("ultimo").setNull(data::DataType::Float);
@@ -194,7 +148,6 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
     p("usuario").setAsString(common::usuarioDoSistema());
     q.execSQL();
     lote_ = lote;
-    itensGravados_ = int(itens);
 }
 
 } // namespace nubra::rubi

@@ -44,6 +44,8 @@ std::optional<double> dataDaLinha(const QString& line);
 // units, a comma, hundredths, read with the comma as decimal separator
 // whatever the regional one
 std::optional<double> valorDaLinha(const QString& line);
+// The same amount, the same texts accepted, as whole cents: exact
+std::optional<qint64> centavosDaLinha(const QString& line);
 QString complementoDaLinha(const QString& line);
 
 } // namespace nubra::rubi

@@ -38,9 +38,9 @@ protected:
         engine.prepare(r, "x");
         for (int k : {0, 1}) {
             const double id = 900001 + 2 * k;
-            engine.inserir_lancamento_contabil(k + 1, 1, id, 46356.0, QStringLiteral("Folha"), QString(), 10 + k);  // 1 Dec 2026
-            engine.inserir_item_lancamento_contabil(k + 1, id, 103101, 0, 0, QStringLiteral("D"), 10 + k);
-            engine.inserir_item_lancamento_contabil(k + 1, id, 102101, 0, 0, QStringLiteral("C"), 10 + k);
+            engine.inserir_lancamento_contabil(k + 1, 1, id, 46356.0, QStringLiteral("Folha"), QString(), 1000 + 100 * k);  // 1 Dec 2026
+            engine.inserir_item_lancamento_contabil(k + 1, id, 103101, 0, 0, QStringLiteral("D"), 1000 + 100 * k);
+            engine.inserir_item_lancamento_contabil(k + 1, id, 102101, 0, 0, QStringLiteral("C"), 1000 + 100 * k);
         }
     }
     data::Value loteOf(int id)
@@ -77,7 +77,7 @@ TEST_P(BatchWriting, MarksExactlyTheRunsEntries)
     // The totals are those of the run's own rows, the foreign entry's left out.
     ASSERT_EQ(engine.totais().porLancamento.size(), 2u);
     EXPECT_EQ(engine.totais().porLancamento[1].linha, 2);
-    EXPECT_DOUBLE_EQ(engine.totais().porLancamento[1].credito, 11.0);
+    EXPECT_EQ(engine.totais().porLancamento[1].credito, 1100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BatchWriting,
@@ -100,8 +100,8 @@ TEST_F(BatchFailure, EscapesAndLeavesNothingWritten)
     r.codigoEmpresa = data::Value::integer(1);
     r.codigoFilialEscolhida = 1;
     engine.prepare(r, "x");
-    engine.inserir_lancamento_contabil(1, 1, 900001, 46356.0, QStringLiteral("Folha"), QString(), 10);
-    engine.inserir_item_lancamento_contabil(1, 900001, 103101, 0, 0, QStringLiteral("D"), 10);
+    engine.inserir_lancamento_contabil(1, 1, 900001, 46356.0, QStringLiteral("Folha"), QString(), 1000);
+    engine.inserir_item_lancamento_contabil(1, 900001, 103101, 0, 0, QStringLiteral("D"), 1000);
     EXPECT_THROW(engine.gravar_lancamento_contabil(), data::DatabaseError);
     EXPECT_FALSE(db->inTransaction());
     EXPECT_TRUE(view.previews.empty());

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <tuple>
 
@@ -300,3 +301,102 @@ INSTANTIATE_TEST_SUITE_P(Backends, ValidarCli,
                          });
 
 } // namespace
+
+// Money is exact from the file to the totals: sums of many small amounts,
+// which binary fractions get wrong, come out as the decimal sum in the text
+// output, the JSON and the batch row, on every backend and in both groupings.
+class ExactMoney : public ::testing::TestWithParam<std::tuple<Backend, bool>> {
+protected:
+    nubra::test::TestLedger ledger{std::get<0>(GetParam())};
+};
+
+TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
+{
+    struct Case {
+        const char* name;
+        std::vector<qint64> centavos;  // one line each, with a debit and a credit
+    };
+    std::vector<qint64> aleatorios;
+    quint64 semente = 20261217;
+    for (int k = 0; k < 3000; ++k) {
+        semente = semente * 6364136223846793005ULL + 1442695040888963407ULL;
+        aleatorios.push_back(qint64(1 + (semente >> 33) % 9999999));  // 0,01 to 99.999,99
+    }
+    std::vector<qint64> setentaETrinta(3, 70);
+    setentaETrinta.insert(setentaETrinta.end(), 7, 30);
+    const Case cases[] = {
+        {"dez centavos dez vezes", std::vector<qint64>(10, 10)},
+        {"0,70 x 3 + 0,30 x 7", setentaETrinta},
+        {"tres mil valores ao acaso", aleatorios},
+        {"valores grandes", std::vector<qint64>(4, Q_INT64_C(99999999999999))},
+        // The largest amount the columns hold: beyond a double's 15 digits.
+        {"o maior valor do arquivo", std::vector<qint64>(4, Q_INT64_C(999999999999999999))},
+    };
+    const bool porLinha = std::get<1>(GetParam());
+    const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<L> lines;
+        qint64 soma = 0;
+        for (qint64 v : c.centavos) {
+            L line;
+            line.valor = QStringLiteral("%1").arg(v, 18, 10, QLatin1Char('0'));
+            line.complemento = QStringLiteral("%1 %2").arg(n).arg(lines.size());  // each file its own content
+            lines.push_back(line);
+            soma += v;
+        }
+        const QString decimal = QStringLiteral("%1.%2").arg(soma / 100).arg(soma % 100, 2, 10, QLatin1Char('0'));
+        const QString brasileiro = brasil.toString(soma / 100) + QStringLiteral(",%1").arg(soma % 100, 2, 10, QLatin1Char('0'));
+        const QString file = nubra::test::writeFile(ledger.dir(), QStringLiteral("valores%1.txt").arg(n++), nubra::test::rubiFile(lines));
+        QStringList args{file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")};
+        if (porLinha) args << QStringLiteral("--separar-por-conta");
+
+        // The text output's last row, then a test run's JSON (the same
+        // totals, nothing written), then the run that writes.
+        const CliRun texto = nubraImport(QStringList(args) << QStringLiteral("--validar"));
+        ASSERT_EQ(texto.status, 0) << texto.err.toStdString();
+        const QRegularExpression total(QStringLiteral("^\\s*Total\\s*\\|\\s*\\|\\s*(\\S+)\\s*\\|\\s*(\\S+)\\s*$"), QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch m = total.match(texto.out);
+        ASSERT_TRUE(m.hasMatch()) << texto.out.toStdString();
+        EXPECT_EQ(m.captured(1), brasileiro);
+        EXPECT_EQ(m.captured(2), brasileiro);
+
+        const CliRun r = nubraImport(QStringList(args) << QStringLiteral("--json"));
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        // The JSON's numbers as written, digit for digit.
+        EXPECT_TRUE(r.out.contains(QStringLiteral("\"totais\": {\"debito\": %1, \"credito\": %1}").arg(decimal))) << r.out.left(400).toStdString();
+        qint64 somaDasEntradas = 0;
+        const QJsonArray porLancamento = json(r).value(QStringLiteral("totais_por_lancamento")).toArray();
+        const QRegularExpression debitoDaEntrada(QStringLiteral("\"debito\": (-?\\d+)\\.(\\d\\d)"));
+        for (auto it = debitoDaEntrada.globalMatch(r.out.mid(r.out.indexOf(QStringLiteral("totais_por_lancamento")))); it.hasNext();) {
+            const QRegularExpressionMatch d = it.next();
+            somaDasEntradas += d.captured(1).toLongLong() * 100 + d.captured(2).toLongLong();
+        }
+        EXPECT_EQ(porLancamento.size(), porLinha ? qsizetype(lines.size()) : 1);
+        EXPECT_EQ(somaDasEntradas, soma);
+
+        // The batch row: the nearest number the backend holds to the sum
+        // (a file ledger keeps binary fractions; they round back exactly).
+        const qint64 lote = json(r).value(QStringLiteral("lote")).toInteger(-1);
+        const double guardado = ledger.scalar(QStringLiteral("SELECT TOTAL_DEBITO FROM nubra_fis.lote_importacao WHERE ID_LOTE = %1").arg(lote)).toFloat();
+        if (soma < (Q_INT64_C(1) << 50)) {
+            EXPECT_EQ(qint64(std::llround(guardado * 100)), soma);
+        }
+        // What the items add up to in the ledger, in whole cents.
+        const double itens = ledger.scalar(QStringLiteral("SELECT SUM(ROUND(I.VALOR * 100)) FROM nubra_fis.item_lancamento_contabil I, "
+                                                          "nubra_fis.lancamento_contabil L WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL "
+                                                          "AND L.ID_LOTE = %1 AND I.TIPO = 'D'")
+                                               .arg(lote))
+                                 .toFloat();
+        if (soma < (Q_INT64_C(1) << 50)) {
+            EXPECT_EQ(qint64(itens), soma);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ExactMoney, ::testing::Combine(::testing::ValuesIn(nubra::test::kBackends), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(nubra::test::backendName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) ? "_PorLinha" : "_UmLancamento");
+                         });

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace nubra;
@@ -208,6 +209,63 @@ TEST_P(AmountUnderSeparator, ReadsTheSameAmount)
 
 INSTANTIATE_TEST_SUITE_P(Separators, AmountUnderSeparator, ::testing::Values(",", "."),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param[0] == ',' ? "Comma" : "Point"); });
+
+// The amount in whole cents accepts exactly the texts the decimal reading
+// accepts, and gives the same number: a table of the forms the columns can
+// take, then every mix of a few characters in a few places.
+TEST_F(Brazilian, CentsReadWhatTheDecimalReadingReads)
+{
+    struct Case {
+        const char* valor;  // columns 79-96
+        std::optional<qint64> centavos;
+    };
+    const Case cases[] = {
+        {"000000000000250000", 250000},
+        {"000000000000000001", 1},
+        {"000000000000000010", 10},
+        {"           -123405", -123405},
+        {"          +0000150", 150},
+        {"999999999999999999", Q_INT64_C(999999999999999999)},
+        {"000000000000000000", 0},
+        {"-00000000000000000", 0},
+        {"                50", 50},     // no units: ",50"
+        {"0000000000000012 5", std::nullopt},  // a blank inside the hundredths
+        {"00000000000000125 ", 1250},  // "12,5 ": one hundredths digit, then a blank
+        {"0000000000012.3400", std::nullopt},
+        {"00000000000012A400", std::nullopt},
+        {"                  ", std::nullopt},
+        {"-                 ", std::nullopt},
+        {"000000000000012,34", std::nullopt},  // a comma of its own meets the file's
+        {"  12  000000000000", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        test::RubiLine line;
+        line.valor = QString::fromLatin1(c.valor);
+        const QString text = line.text();
+        EXPECT_EQ(centavosDaLinha(text), c.centavos) << c.valor;
+        const std::optional<double> reais = valorDaLinha(text);
+        ASSERT_EQ(reais.has_value(), c.centavos.has_value()) << c.valor;
+        if (reais && std::fabs(*reais) < 1e13) EXPECT_EQ(qint64(std::llround(*reais * 100)), *c.centavos) << c.valor;
+    }
+    // Every text of blanks, signs, digits, a point and a comma in the last
+    // six columns (units padded with zeros): both readings agree.
+    const char alphabet[] = {' ', '-', '+', '0', '7', '.', ','};
+    QString columns(6, u' ');
+    int checked = 0;
+    for (int n = 0; n < 7 * 7 * 7 * 7 * 7 * 7; ++n) {
+        int k = n;
+        for (int i = 0; i < 6; ++i, k /= 7) columns[i] = QLatin1Char(alphabet[k % 7]);
+        test::RubiLine line;
+        line.valor = QStringLiteral("000000000000") + columns;
+        const QString text = line.text();
+        const std::optional<qint64> centavos = centavosDaLinha(text);
+        const std::optional<double> reais = valorDaLinha(text);
+        ASSERT_EQ(centavos.has_value(), reais.has_value()) << columns.toStdString();
+        if (centavos) ASSERT_EQ(*centavos, qint64(std::llround(*reais * 100))) << columns.toStdString();
+        checked += centavos.has_value();
+    }
+    EXPECT_GT(checked, 100);  // the agreement covered accepted texts too
+}
 
 TEST(RubiLayout, WholeNumbersAreThirtyTwoBits)
 {

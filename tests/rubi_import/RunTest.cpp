@@ -204,8 +204,13 @@ TEST_F(Run, TwoRunsOfOneFileAreIndependent)
     view = {};
     const rubi::ImportResult second = engine.processar(request(file));
     EXPECT_EQ(second.inconsistencias.size(), 2u);  // not four
-    EXPECT_EQ(engine.lancamentos().size(), 1u);
-    EXPECT_EQ(engine.itens().size(), 4u);
+    // A clean run after them writes its own file alone.
+    view = {};
+    const rubi::ImportResult clean = engine.processar(request(write(QStringLiteral("limpa.txt"), lines(2))));
+    EXPECT_TRUE(clean.inconsistencias.empty());
+    EXPECT_EQ(clean.lancamentos, 1);
+    EXPECT_EQ(clean.itens, 4);
+    EXPECT_EQ(clean.totais.porLancamento.size(), 1);
 }
 
 TEST_F(Run, ReadsTheChosenFileNeverAStaleCopy)

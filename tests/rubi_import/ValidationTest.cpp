@@ -1,5 +1,6 @@
-// Line validation on the demo ledger: each kind of problem with its row, the
-// branch rules, the grouping into entries, and the hand-over.
+// Line validation on the demo ledger: the look-ups' findings as the ledger
+// answers them, the branch rules, the grouping into entries as written, and
+// the hand-over. The rules of a line alone are checked in LineRulesTest.
 
 #include "support/ImportFixture.h"
 #include "support/RubiLines.h"
@@ -42,6 +43,28 @@ protected:
         engine.valida_lancamento_contabil();
         return engine.inconsistencias();
     }
+
+    // A column of the entries (L) or, with `itens`, of the items (I) of the
+    // last batch written, in the order written.
+    std::vector<data::Value> doLote(const char* coluna, bool itens = false)
+    {
+        if (!engine.lote()) return {};
+        const QString de = itens ? QStringLiteral("nubra_fis.item_lancamento_contabil I, nubra_fis.lancamento_contabil L "
+                                                  "WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL AND")
+                                 : QStringLiteral("nubra_fis.lancamento_contabil L WHERE");
+        const QString ordem = itens ? QStringLiteral("I.ID_ITEM_LANCAMENTO") : QStringLiteral("L.ID_LANCAMENTO_CONTABIL");
+        const bool agrega = QByteArray(coluna).startsWith("COUNT");
+        return ledger.column(QStringLiteral("SELECT %1 FROM %2 L.ID_LOTE = %3%4")
+                                 .arg(QLatin1String(coluna), de)
+                                 .arg(*engine.lote())
+                                 .arg(agrega ? QString() : QStringLiteral(" ORDER BY ") + ordem));
+    }
+    static std::vector<qint64> ints(const std::vector<data::Value>& values)
+    {
+        std::vector<qint64> out;
+        for (const data::Value& v : values) out.push_back(v.toInteger());
+        return out;
+    }
 };
 
 template <typename F>
@@ -65,51 +88,16 @@ TEST_P(Validation, EachProblemBecomesItsRow)
         {"clean", L{}, {}, {}},
         {"history not registered", with([](L& l) { l.historico = 999; }), {},
          {{1, "Código Histórico", "Conteúdo do campo: 999, não cadastrado no sistema"}}},
-        {"history not a number", with([](L& l) { l.historico = QStringLiteral("  12A456"); }), {},
-         {{1, "Código Histórico", kNaoNumero + "  12A456)"}}},
         {"branch from file not of the company", with([](L& l) { l.filial = 7; }), {1, true, false},
          {{1, "Código Empresa Filial", "Conteúdo do campo: 7, não é filial da empresa 1, ou não existe!"}}},
-        {"branch from file not a number", with([](L& l) { l.filial = QStringLiteral("ABCDEFGH"); }), {1, true, false},
-         {{1, "Código Empresa Filial", kNaoNumero + "ABCDEFGH)"}}},
         {"branch differs from the screen", with([](L& l) { l.filial = 3; }), {2, false, false},
          {{1, "Código Empresa Filial", "Conteúdo do campo: 3, é diferente da empresa filial informada na tela! Filial informada: 2"}}},
-        {"head office on screen reads no branch", with([](L& l) { l.filial = QStringLiteral("LETRAS!!"); }), {1, false, false}, {}},
-        {"invalid date", with([](L& l) { l.data = QStringLiteral("31022026"); }), {},
-         {{1, "Data", "Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: 31022026)"}}},
-        {"zero amount", with([](L& l) { l.valor = QStringLiteral("000000000000000000"); }), {},
-         {{1, "Valor", "Conteúdo do campo: 0, deve ser maior que 0!"}}},
-        {"negative amount", with([](L& l) { l.valor = QStringLiteral("          -0000150"); }), {},
-         {{1, "Valor", "Conteúdo do campo: -1,5, deve ser maior que 0!"}}},
-        {"amount not valid", with([](L& l) { l.valor = QStringLiteral("00000000000012A400"); }), {},
-         {{1, "Valor", "Conteúdo do campo não é um valor válido! (Formato Encontrado: 00000000000012A400)"}}},
         {"debit not registered", with([](L& l) { l.debito = 9999; }), {},
          {{1, "Conta Débito", "Conteúdo do campo: 9999, não cadastrado no sistema"}}},
         {"credit of another company's chart", with([](L& l) { l.credito = 99; }), {},
          {{1, "Conta Crédito", "Conteúdo do campo: 99, não cadastrado no sistema"}}},
         {"blank cost object with both accounts", with([](L& l) { l.objetoCusto = QString(8, u' '); }), {},
          {{1, "Conta Débito", kNaoNumero + "00003101)"}, {1, "Conta Crédito", kNaoNumero + "00002101)"}}},
-        {"no account at all", with([](L& l) {
-             l.debito = 0;
-             l.credito = 0;
-         }),
-         {},
-         {{1, "Contas", "Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."}}},
-        // A column that does not convert counts as filled in: no "Contas" row besides its own.
-        {"malformed debit and no credit", with([](L& l) {
-             l.debito = QStringLiteral("    xx  ");
-             l.credito = 0;
-         }),
-         {},
-         {{1, "Conta Débito", kNaoNumero + "xx)"}}},
-        {"three problems in field order", with([](L& l) {
-             l.historico = 998;
-             l.data = QStringLiteral("31022026");
-             l.valor = QStringLiteral("000000000000000000");
-         }),
-         {},
-         {{1, "Código Histórico", "Conteúdo do campo: 998, não cadastrado no sistema"},
-          {1, "Data", "Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: 31022026)"},
-          {1, "Valor", "Conteúdo do campo: 0, deve ser maior que 0!"}}},
     };
     for (const RowCase& c : cases) {
         view = {};
@@ -133,8 +121,9 @@ TEST_P(Validation, AmountsConvertUnderAnyRegionalSeparatorAndShowItsOwn)
     toolkit::reloadFormatSettings();
     const auto rows = validate({L{}, with([](L& l) { l.valor = QStringLiteral("          -0000150"); })});
     EXPECT_EQ(rows, (rubi::InconsistencyList{{2, "Valor", "Conteúdo do campo: -1.5, deve ser maior que 0!"}}));
-    ASSERT_EQ(engine.lancamentos().size(), 1u);
-    EXPECT_DOUBLE_EQ(engine.lancamentos()[0].valor, 2500.0);
+    validate({with([](L& l) { l.valor = QStringLiteral("000000000000123405"); })});
+    ASSERT_TRUE(engine.inconsistencias().empty());
+    EXPECT_EQ(doLote("L.VALOR"), (std::vector<data::Value>{data::Value::real(1234.05)}));
 }
 
 TEST_P(Validation, RowsKeepLineNumbersAcrossTheFile)
@@ -149,15 +138,11 @@ TEST_P(Validation, BranchesOnTheItems)
 {
     // From the file: the company's own code is the head office (no branch).
     validate({with([](L& l) { l.filial = 1; }), with([](L& l) { l.filial = 2; }), with([](L& l) { l.filial = 3; })}, {1, true, false});
-    ASSERT_EQ(engine.itens().size(), 6u);
-    EXPECT_EQ(engine.itens()[0].id_filial, 0);
-    EXPECT_EQ(engine.itens()[2].id_filial, 11);
-    EXPECT_EQ(engine.itens()[5].id_filial, 12);
+    EXPECT_EQ(ints(doLote("COALESCE(I.ID_FILIAL, 0)", true)), (std::vector<qint64>{0, 0, 11, 11, 12, 12}));
     // From the screen: branch 2 chosen, lines of branch 2.
     view = {};
     validate({with([](L& l) { l.filial = 2; })}, {2, false, false});
-    ASSERT_EQ(engine.itens().size(), 2u);
-    EXPECT_EQ(engine.itens()[0].id_filial, 11);
+    EXPECT_EQ(ints(doLote("COALESCE(I.ID_FILIAL, 0)", true)), (std::vector<qint64>{11, 11}));
 }
 
 TEST_P(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
@@ -165,30 +150,33 @@ TEST_P(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
     const std::vector<L> lines = {with([](L& l) { l.complemento = QStringLiteral("PRIMEIRA"); }),
                                   with([](L& l) { l.historico = 105; l.valor = QStringLiteral("000000000000010000"); }),
                                   with([](L& l) { l.debito = 0; })};
-    // The third line has only a credit: one item.
+    // One entry for the file, with line 1's history, complement and amount;
+    // the third line has only a credit: one item.
     validate(lines);
     EXPECT_TRUE(engine.inconsistencias().empty());
-    ASSERT_EQ(engine.lancamentos().size(), 1u);
-    EXPECT_EQ(engine.texto(engine.lancamentos()[0].complemento), QStringLiteral("PRIMEIRA"));
-    EXPECT_EQ(engine.lancamentos()[0].id_historico, 1);
-    EXPECT_DOUBLE_EQ(engine.lancamentos()[0].valor, 2500.0);
-    ASSERT_EQ(engine.itens().size(), 5u);
-    for (const auto& i : engine.itens()) EXPECT_EQ(i.id_lancamento_contabil, engine.lancamentos()[0].id_lancamento_contabil);
-    EXPECT_EQ(engine.itens()[4].tipo, 'C');
-    EXPECT_EQ(engine.itens()[4].linha, 3);
+    EXPECT_EQ(doLote("L.COMPLEMENTO || '/' || L.ID_HISTORICO || '/' || L.VALOR"), (std::vector<data::Value>{data::Value::text("PRIMEIRA/1/2500")}));
+    EXPECT_EQ(doLote("I.TIPO", true), (std::vector<data::Value>{data::Value::text("D"), data::Value::text("C"), data::Value::text("D"),
+                                                                  data::Value::text("C"), data::Value::text("C")}));
+    EXPECT_EQ(ints(doLote("COUNT(DISTINCT I.ID_LANCAMENTO_CONTABIL)", true)), (std::vector<qint64>{1}));
+    ASSERT_EQ(engine.totais().porLancamento.size(), 1);
+    EXPECT_EQ(engine.totais().porLancamento[0].linha, 1);
+    EXPECT_EQ(engine.totais().porLancamento[0].debito, 250000 + 10000);
+    EXPECT_EQ(engine.totais().porLancamento[0].credito, 250000 + 10000 + 250000);
 }
 
 TEST_P(Validation, PerLineEntriesCarryTheirOwnLine)
 {
     const std::vector<L> lines = {L{}, with([](L& l) { l.historico = 105; l.valor = QStringLiteral("000000000000010000"); }), L{}};
-    rubi::ImportRequest r;
     validate(lines, {1, false, true});
-    ASSERT_EQ(engine.lancamentos().size(), 3u);
-    EXPECT_EQ(engine.lancamentos()[1].id_historico, 5);
-    EXPECT_DOUBLE_EQ(engine.lancamentos()[1].valor, 100.0);
-    ASSERT_EQ(engine.itens().size(), 6u);
-    EXPECT_EQ(engine.itens()[2].id_lancamento_contabil, engine.lancamentos()[1].id_lancamento_contabil);
-    EXPECT_NE(engine.lancamentos()[0].id_lancamento_contabil, engine.lancamentos()[1].id_lancamento_contabil);
+    EXPECT_EQ(doLote("L.ID_HISTORICO || '/' || L.VALOR"), (std::vector<data::Value>{data::Value::text("1/2500"), data::Value::text("5/100"),
+                                                                                     data::Value::text("1/2500")}));
+    const std::vector<qint64> entries = ints(doLote("L.ID_LANCAMENTO_CONTABIL"));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(ints(doLote("I.ID_LANCAMENTO_CONTABIL", true)),
+              (std::vector<qint64>{entries[0], entries[0], entries[1], entries[1], entries[2], entries[2]}));
+    ASSERT_EQ(engine.totais().porLancamento.size(), 3);
+    EXPECT_EQ(engine.totais().porLancamento[1].linha, 2);
+    EXPECT_EQ(engine.totais().porLancamento[1].debito, 10000);
 }
 
 // Entry ids are drawn a block of lines at a time: every line that opens an
@@ -196,23 +184,25 @@ TEST_P(Validation, PerLineEntriesCarryTheirOwnLine)
 // draws exactly one value.
 TEST_P(Validation, EntryIdsFollowTheFileAcrossBlocks)
 {
+    const qint64 antes = ledger.count(QStringLiteral("nubra_fis.lancamento_contabil"));
     validate(std::vector<L>(300, L{}));
-    ASSERT_EQ(engine.lancamentos().size(), 1u);
-    const double single = engine.lancamentos()[0].id_lancamento_contabil;
+    const std::vector<qint64> single = ints(doLote("L.ID_LANCAMENTO_CONTABIL"));
+    ASSERT_EQ(single.size(), 1u);
 
     const size_t n = 600;  // more than two blocks
     validate(std::vector<L>(n, L{}), {1, false, true});
     ASSERT_TRUE(engine.inconsistencias().empty());
-    ASSERT_EQ(engine.lancamentos().size(), n);
-    ASSERT_EQ(engine.itens().size(), 2 * n);
+    const std::vector<qint64> ids = ints(doLote("L.ID_LANCAMENTO_CONTABIL"));
+    ASSERT_EQ(ids.size(), n);
+    const std::vector<qint64> items = ints(doLote("I.ID_LANCAMENTO_CONTABIL", true));
+    ASSERT_EQ(items.size(), 2 * n);
     for (size_t k = 0; k < n; ++k) {
-        const double id = engine.lancamentos()[k].id_lancamento_contabil;
-        ASSERT_EQ(id, single + 1 + double(k)) << "line " << k + 1;
-        EXPECT_EQ(engine.itens()[2 * k].id_lancamento_contabil, id);
-        EXPECT_EQ(engine.itens()[2 * k + 1].id_lancamento_contabil, id);
-        EXPECT_EQ(engine.itens()[2 * k + 1].linha, int(k) + 1);
+        ASSERT_EQ(ids[k], single[0] + 1 + qint64(k)) << "line " << k + 1;
+        EXPECT_EQ(items[2 * k], ids[k]);
+        EXPECT_EQ(items[2 * k + 1], ids[k]);
+        EXPECT_EQ(engine.totais().porLancamento[qint64(k)].linha, int(k) + 1);
     }
-    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), qint64(n) + 1);
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), antes + qint64(n) + 1);
 }
 
 TEST_P(Validation, EmptiesTheServersImportTableOnce)

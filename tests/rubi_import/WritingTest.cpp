@@ -131,8 +131,8 @@ TEST_P(Writing, AnErrorThatEscapesLeavesNothingWritten)
     r.codigoEmpresa = data::Value::integer(1);
     r.codigoFilialEscolhida = 1;
     engine.prepare(r, {});
-    engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), 10);  // 1 Dec 2026
-    engine.inserir_item_lancamento_contabil(1, 900, 777777, 0, 0, QStringLiteral("D"), 10);          // no such account
+    engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), 1000);  // 1 Dec 2026
+    engine.inserir_item_lancamento_contabil(1, 900, 777777, 0, 0, QStringLiteral("D"), 1000);          // no such account
     EXPECT_THROW(engine.gravar_lancamento_contabil(), data::DatabaseError);
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
@@ -145,13 +145,13 @@ TEST_P(Writing, ServerChecksRefuseTheValuesOfTheirOwnRun)
 {
     const struct {
         const char* name;
-        double valorLancamento;
-        double valorItem2;
+        rubi::Centavos valorLancamento;
+        rubi::Centavos valorItem2;
         std::vector<std::pair<int, QString>> rows;  // line and message
     } cases[] = {
-        {"item", 10, 0, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
-        {"itemNegativo", 10, -0.01, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
-        {"lancamento", 0, 10,
+        {"item", 1000, 0, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
+        {"itemNegativo", 1000, -1, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
+        {"lancamento", 0, 1000,
          {{1, QStringLiteral("O valor do lançamento contábil deve ser maior que zero.")},
           {1, QStringLiteral("O lançamento contábil do item não existe.")},
           {2, QStringLiteral("O lançamento contábil do item não existe.")},
@@ -165,9 +165,9 @@ TEST_P(Writing, ServerChecksRefuseTheValuesOfTheirOwnRun)
         r.codigoFilialEscolhida = 1;
         engine.prepare(r, {});
         engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), c.valorLancamento);  // 1 Dec 2026
-        engine.inserir_item_lancamento_contabil(1, 900, qint32(conta), 0, 0, QStringLiteral("D"), 10);
+        engine.inserir_item_lancamento_contabil(1, 900, qint32(conta), 0, 0, QStringLiteral("D"), 1000);
         engine.inserir_item_lancamento_contabil(2, 900, qint32(conta), 0, 0, QStringLiteral("C"), c.valorItem2);
-        engine.inserir_item_lancamento_contabil(3, 900, qint32(conta), 0, 0, QStringLiteral("C"), 10);
+        engine.inserir_item_lancamento_contabil(3, 900, qint32(conta), 0, 0, QStringLiteral("C"), 1000);
         engine.gravar_lancamento_contabil();
         EXPECT_EQ(engine.mensagem(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
         const rubi::InconsistencyList& rows = engine.inconsistencias();

@@ -7,6 +7,7 @@ namespace nubra::data {
 void Param::setAsString(const QString& v) { setValue(Value::text(v)); }
 void Param::setAsFloat(double v) { setValue(Value::real(v)); }
 void Param::setAsInteger(qint64 v) { setValue(Value::integer(v)); }
+void Param::setAsDecimal(qint64 unscaled, int scale) { setValue(Value::decimal(unscaled, scale)); }
 void Param::setAsDateTime(double days) { setValue(Value::dateTime(days)); }
 
 void Param::setNull(DataType type)

@@ -38,6 +38,27 @@ Value Value::real(double v)
     return r;
 }
 
+Value Value::decimal(qint64 unscaled, int scale)
+{
+    Value r;
+    r.type_ = DataType::Float;
+    // Divided once: the nearest double to the exact quotient.
+    double divisor = 1;
+    for (int i = 0; i < scale; ++i) divisor *= 10;
+    r.real_ = double(unscaled) / divisor;
+    const quint64 magnitude = unscaled < 0 ? quint64(0) - quint64(unscaled) : quint64(unscaled);
+    QString digits = QString::number(magnitude).rightJustified(scale + 1, u'0');
+    if (scale > 0) {
+        digits.insert(digits.size() - scale, u'.');
+        // As short as the number allows, as a double's shortest text would
+        // be: 2500 and 1234.5, not 2500.00 and 1234.50.
+        while (digits.endsWith(u'0')) digits.chop(1);
+        if (digits.endsWith(u'.')) digits.chop(1);
+    }
+    r.decimal_ = (unscaled < 0 ? QStringLiteral("-") : QString()) + digits;
+    return r;
+}
+
 Value Value::text(const QString& v)
 {
     Value r;

@@ -75,6 +75,10 @@ void PgStatement::bind(int index, const Value& v)
     case DataType::Null: nulls_[i] = true; break;
     case DataType::Integer: values_[i] = QByteArray::number(v.toInteger()); break;
     case DataType::Float: {
+        if (!v.exactDecimal().isEmpty()) {
+            values_[i] = v.exactDecimal().toLatin1();
+            break;
+        }
         // A whole number goes without an exponent: "1e+05" is no bigint.
         const double d = v.toFloat();
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) values_[i] = QByteArray::number(qint64(d));

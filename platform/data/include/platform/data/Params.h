@@ -22,6 +22,8 @@ public:
     void setAsString(const QString& v);
     void setAsFloat(double v);
     void setAsInteger(qint64 v);
+    // An exact decimal: unscaled / 10^scale (see Value::decimal).
+    void setAsDecimal(qint64 unscaled, int scale);
     void setAsDateTime(double days);
     void setNull(DataType type = DataType::Null);
     void setValue(const Value& v);

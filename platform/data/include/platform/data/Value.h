@@ -14,6 +14,10 @@ public:
     Value() = default;
     static Value integer(qint64 v);
     static Value real(double v);
+    // A decimal number given exactly, as unscaled / 10^scale (money as whole
+    // cents: decimal(12345, 2) is 123.45). It reads as the nearest double; a
+    // server with exact numbers receives its digits, not the double's.
+    static Value decimal(qint64 unscaled, int scale);
     static Value text(const QString& v);
     // Days since 30 December 1899, the fraction being the time of day.
     static Value dateTime(double days);
@@ -27,6 +31,9 @@ public:
     double toFloat() const;
     QString toText() const;
     double toDateTime() const;
+    // The exact digits of a decimal value, without trailing zeros ("-123.45",
+    // "2500"); empty for any other.
+    const QString& exactDecimal() const { return decimal_; }
 
     bool operator==(const Value& other) const;
 
@@ -35,6 +42,7 @@ private:
     qint64 int_ = 0;
     double real_ = 0;
     QString text_;
+    QString decimal_;
 };
 
 // Text of a number as fields show it: shortest round-trip form, with the

@@ -1,0 +1,19 @@
+#pragma once
+// Money as whole cents: exact from the file's columns to the ledger's bound
+// parameters and the totals, whatever the number of lines.
+
+#include <QString>
+#include <QtGlobal>
+
+namespace nubra::rubi {
+
+using Centavos = qint64;
+
+// "-1234.05": the digits as the ledger and JSON take them.
+QString textoDecimal(Centavos valor);
+// "1.234,05": as a Brazilian reads it.
+QString textoBrasileiro(Centavos valor);
+// The nearest double, for what holds only doubles.
+double emReais(Centavos valor);
+
+} // namespace nubra::rubi
