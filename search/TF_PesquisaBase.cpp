@@ -1,5 +1,8 @@
 #include "TF_PesquisaBase.h"
 
+#include "SearchMenus.h"
+#include "SearchPanel.h"
+
 #include "platform/grid/GridTableView.h"
 #include "platform/toolkit/Guard.h"
 
@@ -10,7 +13,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QRadioButton>
 #include <QToolButton>
 
 namespace nubra::search {
@@ -49,55 +51,32 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFrameShape(QFrame::NoFrame);
 
-    ComboBox1 = new QComboBox(Panel1);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox2 = new QComboBox(Panel1);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems(operators);
-    Word_Search = new QLineEdit(Panel1);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    const SearchChoosers choosers = searchChoosers(Panel1, operators);
+    ComboBox1 = choosers.field;
+    ComboBox2 = choosers.operation;
+    Word_Search = choosers.box;
+    const CaseModes modes = caseModes(Panel1, radioFont());
+    RadioMaiuscula = modes.maiusculas;
+    RadioMinuscula = modes.minusculas;
+    RadioIdentico = modes.identico;
 
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
-    for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) r->setFont(radioFont());
+    DBGrid1 = resultGrid(this, Query);
 
-    DBGrid1 = new grid::GridTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAutoColumns(true);
-    DBGrid1->setRowIndicator(true);
-    DBGrid1->setQuery(&Query);
-
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QString());
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
     // Shown in the menu as "Enter", the key's name on the keyboard (Qt calls
     // the main one "Return"); both Enter keys are routed in eventFilter.
-    OK1->setShortcut(QKeySequence(Qt::Key_Enter));
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    const GridMenu grid = gridMenu(this, QString(), {QKeySequence(Qt::Key_Enter)});
+    PopupMenu1 = grid.menu;
+    Pesquisar1 = grid.search;
+    N1 = grid.separator;
+    OK1 = grid.ok;
+    Cancela1 = grid.cancel;
     // The menu is the whole window's and the grid's.
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    popUpOver(this, PopupMenu1);
     DBGrid1->setPopupMenu(PopupMenu1);
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QString());
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcut(QKeySequence(Qt::Key_Enter));
+    const SearchAreaMenu area = searchAreaMenu(this, QStringLiteral("Localizar1"), QString(), {QKeySequence(Qt::Key_Enter)});
+    PopupMenu2 = area.menu;
+    Localizar1 = area.search;
 }
 
 TF_PesquisaBase::~TF_PesquisaBase() = default;
@@ -156,12 +135,7 @@ void TF_PesquisaBase::selecionarOperador(int defaultOperator)
     ComboBox2->setCurrentIndex(defaultOperator >= 1 && defaultOperator <= ComboBox2->count() ? defaultOperator - 1 : -1);
 }
 
-CaseMode TF_PesquisaBase::modoCaixa() const
-{
-    if (RadioMaiuscula->isChecked()) return CaseMode::Maiusculas;
-    if (RadioMinuscula->isChecked()) return CaseMode::Minusculas;
-    return CaseMode::Identico;
-}
+CaseMode TF_PesquisaBase::modoCaixa() const { return caseModeOf(RadioMinuscula, RadioIdentico); }
 
 void TF_PesquisaBase::executarPesquisa()
 {

@@ -3,6 +3,8 @@
 #include "OrdenarPorColuna.h"
 #include "PesquisaGlobalGlyphs.h"
 #include "SearchLook.h"
+#include "SearchMenus.h"
+#include "SearchPanel.h"
 #include "SearchStatement.h"
 #include "platform/data/Errors.h"
 #include "platform/grid/GridTableView.h"
@@ -54,18 +56,6 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
     return b;
 }
-
-QAction* menuItem(QMenu* menu, const QString& name, const QString& caption, QList<QKeySequence> keys = {})
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(name);
-    a->setShortcuts(keys);
-    return a;
-}
-
-// Both Enter keys; the menu shows the first, by the name on the keyboard
-// ("Enter", where Qt would say "Return").
-QList<QKeySequence> enterKeys() { return {QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)}; }
 
 std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
@@ -173,37 +163,30 @@ void TF_PesquisaGlobal::buildSearchPanel()
 
     // The search panel's menu: its Enter takes precedence over the grid's
     // while the focus is anywhere in the panel.
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Pesquisar2 = menuItem(PopupMenu2, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), enterKeys());
+    const SearchAreaMenu area = searchAreaMenu(this, QStringLiteral("Pesquisar2"), QStringLiteral("&Localizar"), enterKeys());
+    PopupMenu2 = area.menu;
+    Pesquisar2 = area.search;
     Pesquisar2->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     Panel1->addAction(Pesquisar2);
     connect(Pesquisar2, &QAction::triggered, this, toolkit::guard([this] { Pesquisar2Click(); }));
-    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Panel1->mapToGlobal(at)); });
+    popUpOver(Panel1, PopupMenu2);
 }
 
 void TF_PesquisaGlobal::buildGrid()
 {
-    DBGrid1 = new grid::GridTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setAutoColumns(true);
-    DBGrid1->setRowIndicator(true);
-    DBGrid1->setQuery(&Query_);
+    DBGrid1 = resultGrid(this, Query_);
     connect(DBGrid1, &grid::GridTableView::titleClicked, this,
             [this](const QString& column) { toolkit::guarded([&] { DBGrid1TitleClick(column); }); });
     DBGrid1->viewport()->installEventFilter(this);
 
     // The grid's menu: its shortcuts act only while the grid has the focus
     // (the window has no menu of its own).
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = menuItem(PopupMenu1, QStringLiteral("Pesquisar1"), QStringLiteral("&Pesquisar"), {QKeySequence(Qt::Key_F3)});
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    OK1 = menuItem(PopupMenu1, QStringLiteral("OK1"), QStringLiteral("OK"), enterKeys());
-    Cancela1 = menuItem(PopupMenu1, QStringLiteral("Cancela1"), QStringLiteral("Cancela"), {QKeySequence(Qt::Key_Escape)});
+    const GridMenu menu = gridMenu(this, QStringLiteral("&Pesquisar"), enterKeys());
+    PopupMenu1 = menu.menu;
+    Pesquisar1 = menu.search;
+    N1 = menu.separator;
+    OK1 = menu.ok;
+    Cancela1 = menu.cancel;
     for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
         a->setShortcutContext(Qt::WidgetShortcut);
         DBGrid1->addAction(a);

@@ -1,5 +1,7 @@
 #include "TF_PesquisaGlobal2.h"
 
+#include "SearchMenus.h"
+
 #include "platform/grid/GridTableView.h"
 #include "platform/toolkit/Guard.h"
 
@@ -68,9 +70,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaBase(parent
     B_Pesquisa->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     B_Pesquisa->setFixedHeight(22);
     B_Pesquisa->move(609, 27);
-    Panel1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Panel1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Panel1->mapToGlobal(at)); });
+    popUpOver(Panel1, PopupMenu2);
     Word_Search->setContextMenuPolicy(Qt::NoContextMenu);  // the panel's menu shows over it
     setSearchKeyArea(Panel1);
 

@@ -1,9 +1,11 @@
 #include "TF_PesquisaGlobal5.h"
 
+#include "AutoAccept.h"
 #include "SearchLook.h"
+#include "SearchMenus.h"
+#include "SearchPanel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/toolkit/Guard.h"
-#include "platform/toolkit/SilentAbort.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -17,20 +19,7 @@
 
 namespace nubra::search {
 
-namespace {
-
-// The operator chooser, in the order DefaultOperator counts.
-const QStringList& operadores()
-{
-    static const QStringList list{QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                                  QStringLiteral("="),        QStringLiteral("<"),          QStringLiteral("<="),
-                                  QStringLiteral(">"),        QStringLiteral(">="),         QStringLiteral("<>")};
-    return list;
-}
-
-} // namespace
-
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent, operadores())
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent, operadoresPesquisa())
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     resize(540, 438);
@@ -70,9 +59,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent
     RadioMaiuscula->setGeometry(446, 3, 92, 16);
     RadioMinuscula->setGeometry(446, 19, 92, 16);
     RadioIdentico->setGeometry(446, 35, 92, 16);
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
+    popUpOver(Word_Search, PopupMenu2);
     setSearchKeyArea(Word_Search);
 
     auto* layout = new QVBoxLayout(this);
@@ -151,17 +138,7 @@ void TF_PesquisaGlobal5::B_CancelaClick() { done(QDialog::Rejected); }
 void TF_PesquisaGlobal5::B_LocalizaClick()
 {
     executarPesquisa();
-    // Auto-accept: one row is the answer; only the first two rows are looked
-    // at, however large the result.
-    if (Query.isEmpty()) return;
-    Query.first();
-    Query.next();
-    if (Query.eof()) {
-        B_OKClick();
-        return;
-    }
-    Query.first();
-    throw toolkit::SilentAbort();
+    aceitarLinhaUnica(Query, [this] { B_OKClick(); });
 }
 
 void TF_PesquisaGlobal5::DBGrid1DblClick() { B_OKClick(); }

@@ -5,6 +5,8 @@
 #include "TF_PesquisaGlobal5Report.h"
 
 #include "SearchLook.h"
+#include "SearchMenus.h"
+#include "SearchPanel.h"
 #include "SelectionGlyphs.h"
 
 #include "platform/grid/Grid.h"
@@ -61,8 +63,6 @@ QToolButton* glyphButton(QWidget* parent, const char* name, const QString& hint,
     b->setGeometry(x, -1, 28, 27);  // as drawn: a pixel taller than the panel on either side
     return b;
 }
-
-const char* const kOperadores[] = {"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
 
 } // namespace
 
@@ -148,15 +148,12 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     Panel3 = panel(Panel1, "Panel3");
     Panel3->setFixedWidth(94);
 
-    ComboBox1 = new QComboBox(Panel5);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    const SearchChoosers choosers = searchChoosers(Panel5, operadoresPesquisa());
+    ComboBox1 = choosers.field;
+    ComboBox2 = choosers.operation;
+    Word_Search = choosers.box;
     ComboBox1->setGeometry(4, 5, 145, 21);
-    ComboBox2 = new QComboBox(Panel5);
-    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setGeometry(152, 5, 81, 21);
-    for (const char* op : kOperadores) ComboBox2->addItem(QString::fromUtf8(op));
-    Word_Search = new QLineEdit(Panel5);
-    Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(236, 5, 196, 21);
     Word_Search->installEventFilter(this);
 
@@ -168,20 +165,15 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(72, 3, 70, 17);
 
-    const QFont radioFont = windowFont(true, 7);  // the case-mode radios: small and bold
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel3);
-    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel3);
-    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel3);
-    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    const CaseModes modes = caseModes(Panel3, windowFont(true, 7));  // small and bold
+    RadioMaiuscula = modes.maiusculas;
+    RadioMinuscula = modes.minusculas;
+    RadioIdentico = modes.identico;
     int y = 3;
     for (QRadioButton* r : {RadioMaiuscula, RadioMinuscula, RadioIdentico}) {
-        r->setFont(radioFont);
         r->setGeometry(4, y, 88, 17);
         y += 17;
     }
-    RadioMaiuscula->setChecked(true);
 
     auto* left = new QVBoxLayout(Panel4);
     left->setContentsMargins(0, 0, 0, 0);
@@ -256,20 +248,12 @@ void TF_PesquisaGlobal5Report::buildSelectionPanel()
 
 void TF_PesquisaGlobal5Report::buildMenus()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
-    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
-    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    N1 = PopupMenu1->addSeparator();
-    N1->setObjectName(QStringLiteral("N1"));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
-    OK1->setObjectName(QStringLiteral("OK1"));
-    // "Enter" first: the menu shows the first key, and Qt calls the main one "Return".
-    OK1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
-    Cancela1->setObjectName(QStringLiteral("Cancela1"));
-    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    const GridMenu grid = gridMenu(this, QStringLiteral("&Localizar"), enterKeys());
+    PopupMenu1 = grid.menu;
+    Pesquisar1 = grid.search;
+    N1 = grid.separator;
+    OK1 = grid.ok;
+    Cancela1 = grid.cancel;
     for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
         a->setShortcutContext(Qt::WindowShortcut);
         addAction(a);  // the shortcuts work while the menu is closed
@@ -278,23 +262,17 @@ void TF_PesquisaGlobal5Report::buildMenus()
     connect(Pesquisar1, &QAction::triggered, this, toolkit::guard([this] { B_LocalizaClick(); }));
     connect(OK1, &QAction::triggered, this, toolkit::guard([this] { B_OKClick(); }));
     connect(Cancela1, &QAction::triggered, this, toolkit::guard([this] { B_CancelaClick(); }));
-    setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+    popUpOver(this, PopupMenu1);
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
     // Shown as the entry's shortcut; the search box's key handling gives it
     // Enter before the window's OK1 sees it.
-    Localizar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
+    const SearchAreaMenu area = searchAreaMenu(this, QStringLiteral("Localizar1"), QStringLiteral("Localizar"), enterKeys());
+    PopupMenu2 = area.menu;
+    Localizar1 = area.search;
     Localizar1->setShortcutContext(Qt::WidgetShortcut);
     Word_Search->addAction(Localizar1);
     connect(Localizar1, &QAction::triggered, this, toolkit::guard([this] { Localizar1Click(); }));
-    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Word_Search, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
+    popUpOver(Word_Search, PopupMenu2);
 }
 
 bool TF_PesquisaGlobal5Report::eventFilter(QObject* watched, QEvent* event)

@@ -3,13 +3,14 @@
 
 #include "TF_PesquisaGlobal5Report.h"
 
+#include "AutoAccept.h"
 #include "SearchLook.h"
+#include "SearchPanel.h"
 #include "platform/base/Error.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/QueryTableModel.h"
 #include "platform/toolkit/MessagePresenter.h"
-#include "platform/toolkit/SilentAbort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -199,17 +200,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
         Query.close();
         Query.open();
     }
-    // One row accepts at once; two or more end the search on the first row.
-    // Only the first two rows are looked at.
-    if (Query.isEmpty()) return;
-    Query.first();
-    Query.next();
-    if (Query.eof()) {
-        B_OKClick();
-        return;
-    }
-    Query.first();
-    throw toolkit::SilentAbort();
+    aceitarLinhaUnica(Query, [this] { B_OKClick(); });
 }
 
 void TF_PesquisaGlobal5Report::Word_SearchChange() { B_Localiza->setEnabled(!Word_Search->text().isEmpty()); }
@@ -272,12 +263,7 @@ QColor TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(int row) cons
     return flag == u"1" ? QColor(Qt::black) : QColor(Qt::red);
 }
 
-CaseMode TF_PesquisaGlobal5Report::caseMode() const
-{
-    if (RadioMinuscula->isChecked()) return CaseMode::Minusculas;
-    if (RadioIdentico->isChecked()) return CaseMode::Identico;
-    return CaseMode::Maiusculas;
-}
+CaseMode TF_PesquisaGlobal5Report::caseMode() const { return caseModeOf(RadioMinuscula, RadioIdentico); }
 
 bool TF_PesquisaGlobal5Report::ativoShown() const { return !pnlAtivo->isHidden(); }
 

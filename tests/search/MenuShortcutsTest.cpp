@@ -1,5 +1,7 @@
-// What the search dialogs' context menus show beside each entry: the keys by
-// the names a user reads on the keyboard, in the Portuguese the windows speak.
+// The search dialogs' context menus: what each shows beside an entry (the
+// keys by the names a user reads on the keyboard, in the Portuguese the
+// windows speak), its entries in order with their captions and every key
+// they take, and where a right click pops each up.
 
 #include "support/WidgetTestSupport.h"
 
@@ -11,6 +13,8 @@
 #include "platform/toolkit/QtTranslations.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <functional>
 #include <memory>
 
@@ -58,5 +62,96 @@ INSTANTIATE_TEST_SUITE_P(
                       MenuEntry{"Report_Localizar1", report, "Localizar1", "Enter"},
                       MenuEntry{"Report_Pesquisar1", report, "Pesquisar1", "F3"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- entries
+
+// A menu's entries, one text: "name caption [keys]" each, "|" between them,
+// a separator as "name -".
+QString entries(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+            out << a->objectName() + QStringLiteral(" -");
+            continue;
+        }
+        QStringList keys;
+        for (const QKeySequence& k : a->shortcuts()) keys << k.toString(QKeySequence::PortableText);
+        out << a->objectName() + u' ' + a->text() + QStringLiteral(" [") + keys.join(u',') + u']';
+    }
+    return out.join(QStringLiteral(" | "));
+}
+
+struct MenuCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    const char* menu;
+    const char* entries;
+};
+
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuEntries : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuEntries, ListTheirEntriesInOrderWithTheirKeys)
+{
+    const std::unique_ptr<QWidget> dialog = GetParam().make();
+    const auto* menu = dialog->findChild<QMenu*>(QString::fromUtf8(GetParam().menu));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(entries(menu), QString::fromUtf8(GetParam().entries));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, MenuEntries,
+    ::testing::Values(
+        MenuCase{"Global5_PopupMenu1", global5, "PopupMenu1", "Pesquisar1 &Localizar [F3] | N1 - | OK1 OK [Enter] | Cancela1 Cancela [Esc]"},
+        MenuCase{"Global5_PopupMenu2", global5, "PopupMenu2", "Localizar1 Localizar [Enter]"},
+        MenuCase{"Global2_PopupMenu1", global2, "PopupMenu1", "Pesquisar1 &Pesquisar [F3] | N1 - | OK1 OK [Enter] | Cancela1 Cancela [Esc]"},
+        MenuCase{"Global2_PopupMenu2", global2, "PopupMenu2", "Localizar1 &Localizar [Enter]"},
+        MenuCase{"Global_PopupMenu1", global, "PopupMenu1",
+                 "Pesquisar1 &Pesquisar [F3] | N1 - | OK1 OK [Enter,Return] | Cancela1 Cancela [Esc]"},
+        MenuCase{"Global_PopupMenu2", global, "PopupMenu2", "Pesquisar2 &Localizar [Enter,Return]"},
+        MenuCase{"Report_PopupMenu1", report, "PopupMenu1",
+                 "Pesquisar1 &Localizar [F3] | N1 - | OK1 OK [Enter,Return] | Cancela1 Cancela [Esc]"},
+        MenuCase{"Report_PopupMenu2", report, "PopupMenu2", "Localizar1 Localizar [Enter,Return]"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------- pop-ups
+
+struct PopUpCase {
+    const char* name;
+    std::function<std::unique_ptr<QWidget>()> make;
+    const char* area;  // empty: the window itself
+    const char* menu;
+};
+
+void PrintTo(const PopUpCase& c, std::ostream* os) { *os << c.name; }
+
+class MenuPopUps : public ::testing::TestWithParam<PopUpCase> {};
+
+TEST_P(MenuPopUps, ARightClickOnTheAreaShowsItsMenuAndNoOther)
+{
+    const std::unique_ptr<QWidget> dialog = GetParam().make();
+    QWidget* area = *GetParam().area ? dialog->findChild<QWidget*>(QString::fromUtf8(GetParam().area)) : dialog.get();
+    ASSERT_NE(area, nullptr);
+    const QList<QMenu*> menus = dialog->findChildren<QMenu*>();
+    ASSERT_EQ(menus.size(), 2);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2), area->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(area, &click);
+    for (QMenu* m : menus) {
+        EXPECT_EQ(m->isVisible(), m->objectName() == QString::fromUtf8(GetParam().menu)) << m->objectName().toStdString();
+        m->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, MenuPopUps,
+                         ::testing::Values(PopUpCase{"Global5_Window", global5, "", "PopupMenu1"},
+                                           PopUpCase{"Global5_SearchBox", global5, "Word_Search", "PopupMenu2"},
+                                           PopUpCase{"Global2_Window", global2, "", "PopupMenu1"},
+                                           PopUpCase{"Global2_Panel", global2, "Panel1", "PopupMenu2"},
+                                           PopUpCase{"Global_Panel", global, "Panel1", "PopupMenu2"},
+                                           PopUpCase{"Report_Window", report, "", "PopupMenu1"},
+                                           PopUpCase{"Report_SearchBox", report, "Word_Search", "PopupMenu2"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,21 +1,30 @@
-// A ledger of schema version 1 (built by the first schema's code path, with
-// journal entries written through its triggers) is migrated in place when
-// the administration verbs check it or when the server opens it: its rows
-// stay, the journal tables get native constraints and lose their insert
-// triggers, and the named errors read as before. A migration that cannot
-// finish leaves the file as it was.
+// Migrating a ledger in place. On both backends from one source: a
+// version-2 ledger (an entry with two items in it) is brought to the current
+// version when the verbs require it, and then has what a ledger created at
+// that version has (the whole schema), its own rows as they were, and the
+// server refuses deleting a closed period's items and takes import batches;
+// a migration that cannot finish changes nothing. The embedded ledger's own
+// first version (built by the first schema's code path, with journal entries
+// written through its triggers) is migrated when the verbs check it or when
+// the server opens it: its rows stay, the journal tables get native
+// constraints and lose their insert triggers, and the named errors read as
+// before; a broken key found on the way leaves the file as it was.
+// PostgreSQL's own case (version 4 takes a superuser) is in PgMigrationTest.
 
 #include "platform/data/Database.h"
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerSchema.h"
 #include "platform/server/LedgerServer.h"
+#include "support/PgTestDatabase.h"
+#include "support/TestLedger.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 using namespace nubra;
+using test::Backend;
 
 namespace {
 
@@ -44,6 +53,27 @@ public:
         const QString msg = QString::fromUtf8(err ? err : "");
         sqlite3_free(err);
         return msg;
+    }
+    // Every row, its columns joined by '|' (null as "<null>").
+    QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sqlite3_errmsg(db_) << " in " << sql.toStdString();
+            sqlite3_finalize(st);
+            return out;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            QStringList cells;
+            for (int i = 0; i < sqlite3_column_count(st); ++i) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                cells << (text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
+            }
+            out << cells.join(u'|');
+        }
+        sqlite3_finalize(st);
+        return out;
     }
     qint64 integer(const char* sql)
     {
@@ -166,49 +196,181 @@ TEST(Migration, AMigrationThatCannotFinishLeavesTheLedgerAsItWas)
     EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM sqlite_master WHERE name LIKE '%.V1')"), 0);
 }
 
-// A version-2 ledger (entry 7 of company 2 with two items) takes version 3
-// without loss: the same schema as a ledger created at 3, the rows as they
-// were, and deleting what a closed period holds refused by the server.
-TEST(Migration, AVersionTwoLedgerBecomesTheSameAsANewOneAndChecksDeletes)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("v2.db"));
-    server::CreateOptions o;
-    o.demo = true;
-    o.schemaVersion = 2;
-    server::createLedger(path, o);
-    const QString fresh = dir.filePath(QStringLiteral("v3.db"));
-    o.schemaVersion = server::kSchemaVersion;
-    server::createLedger(fresh, o);
-    {
-        Raw raw(path);
-        ASSERT_EQ(raw.integer("PRAGMA user_version"), 2);
-        ASSERT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.LANCAMENTO_CONTABIL" (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, DATA, VALOR)
-                              VALUES (7, 1, 2, '2026-11-30 00:00:00', 5))"),
-                  QString());
-        ASSERT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
-                              VALUES (1, 203101, 7, 'D', 5), (2, 202101, 7, 'C', 5))"),
-                  QString());
-    }
-    server::requireLedger(path);
-    expectMigrated(path);
-    const auto schema = [](const QString& file) {
-        Raw raw(file);
-        QStringList out;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(raw.get(), "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master ORDER BY type, name", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-        return out;
-    };
-    EXPECT_EQ(schema(path), schema(fresh));
+// ---------------------------------------------------------------------------
+// On both backends.
 
+// What a PostgreSQL schema is made of, one text per object, sorted.
+const std::vector<std::pair<const char*, const char*>> kPgCatalogue = {
+    {"columns", "SELECT table_schema || '.' || table_name || '.' || column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
+                "coalesce(column_default, '') FROM information_schema.columns WHERE table_schema IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"constraints", "SELECT conrelid::regclass::text || ' ' || conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+                    "WHERE connamespace::regnamespace::text IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"indexes", "SELECT indexdef FROM pg_indexes WHERE schemaname IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"sequences", "SELECT schemaname || '.' || sequencename || ' ' || start_value || ' ' || cache_size FROM pg_sequences "
+                  "WHERE schemaname IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"triggers", "SELECT tgrelid::regclass::text || ' ' || pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal ORDER BY 1"},
+    {"routines", "SELECT p.oid::regprocedure::text || ' ' || md5(p.prosrc) FROM pg_proc p "
+                 "WHERE p.pronamespace::regnamespace::text IN ('nubra', 'nubra_fis') AND p.prokind = 'f' "
+                 "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e') ORDER BY 1"},
+    {"grants", "SELECT table_schema || '.' || table_name || ' ' || privilege_type FROM information_schema.role_table_grants "
+               "WHERE grantee = 'NUBRA_USER' ORDER BY 1"},
+    {"sequence grants", "SELECT c.relname || ' ' || has_sequence_privilege('NUBRA_USER', c.oid, 'USAGE') FROM pg_class c "
+                        "WHERE c.relkind = 'S' AND c.relnamespace::regnamespace::text = 'nubra_fis' ORDER BY 1"},
+    {"routine grants", "SELECT p.oid::regprocedure::text || ' ' || has_function_privilege('NUBRA_USER', p.oid, 'EXECUTE') FROM pg_proc p "
+                       "WHERE p.pronamespace::regnamespace::text IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"causes", "SELECT nome || ' ' || causa FROM nubra.\"constraint\" ORDER BY 1"},
+    {"error texts", "SELECT codigo || ' ' || mensagem FROM nubra.mensagem_erro ORDER BY 1"},
+    {"version", "SELECT nubra.versao_esquema()"},
+};
+
+// What the embedded ledger's schema is made of.
+const char* const kSqliteCatalogue = "SELECT type || ' ' || name || ': ' || IFNULL(sql, '') FROM sqlite_master ORDER BY type, name";
+
+// A connection to a ledger of either backend beneath the server, which would
+// migrate an older ledger on opening it (the file) or refuse it (PostgreSQL).
+class Beneath {
+public:
+    Beneath(Backend backend, const QString& serverName)
+    {
+        if (backend == Backend::Sqlite) file_.emplace(serverName);
+        else pg_ = std::make_unique<test::PgClient>(serverName);
+    }
+
+    // A table as a statement names it here: "NUBRA_FIS.X" in the file,
+    // nubra_fis.x on PostgreSQL.
+    QString table(const char* name) const
+    {
+        return file_ ? u'"' + QString::fromLatin1(name) + u'"' : QString::fromLatin1(name).toLower();
+    }
+    // Runs SQL; the error's text, empty when it went through.
+    QString exec(const QString& sql)
+    {
+        if (file_) return file_->exec(sql.toUtf8().constData());
+        const test::PgOutcome o = pg_->run(sql);
+        return o.ok ? QString() : o.message;
+    }
+    // Every row of a query, columns joined by '|'.
+    QStringList rows(const QString& sql)
+    {
+        if (file_) return file_->rows(sql);
+        const test::PgOutcome o = pg_->run(sql);
+        EXPECT_TRUE(o.ok) << o.message.toStdString() << " in " << sql.toStdString();
+        QStringList out;
+        for (const QStringList& r : o.rows) out << r.join(u'|');
+        return out;
+    }
+    // The schema, part by part.
+    std::vector<std::pair<QString, QStringList>> schema()
+    {
+        if (file_) return {{QStringLiteral("schema"), rows(QString::fromLatin1(kSqliteCatalogue))}};
+        std::vector<std::pair<QString, QStringList>> parts;
+        for (const auto& [what, sql] : kPgCatalogue) parts.emplace_back(QString::fromLatin1(what), rows(QString::fromUtf8(sql)));
+        return parts;
+    }
+
+private:
+    std::optional<Raw> file_;
+    std::unique_ptr<test::PgClient> pg_;
+};
+
+// Counts of what version 3 adds, as each backend keeps it (null where a
+// version-2 ledger has it already: a file of an older version is made with every
+// sequence's row, its migration adds only those missing).
+struct AddedObject {
+    const char* what;
+    const char* sqlite;
+    const char* postgres;
+};
+const AddedObject kAddedInVersion3[] = {
+    {"the deletion check", "SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND name = 'CTB_ONLINE.D'",
+     "SELECT count(*) FROM pg_trigger WHERE tgname = 'CTB_ONLINE.D'"},
+    {"the batch sequence", nullptr, "SELECT count(*) FROM pg_class WHERE relname = 'sq_lote_importacao'"},
+};
+
+class LedgerMigrationTest : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Backend::Postgres) NUBRA_NEED_PG();
+    }
+
+    // A new demo ledger of the given version, in a file or database of its own.
+    QString ledgerOf(int version)
+    {
+        QString serverName;
+        if (GetParam() == Backend::Sqlite) {
+            serverName = dir_.filePath(QStringLiteral("v%1_%2.db").arg(version).arg(++files_));
+        } else {
+            databases_.push_back(std::make_unique<test::PgTestDatabase>());
+            serverName = databases_.back()->uri();
+        }
+        server::CreateOptions o;
+        o.demo = true;
+        // Every PostgreSQL test ledger shares the cluster's role: each sets the same password.
+        o.rolePassword = QString::fromLatin1(test::kTestRolePassword);
+        o.schemaVersion = version;
+        server::createLedger(serverName, o);
+        return serverName;
+    }
+    int currentVersion() const { return GetParam() == Backend::Sqlite ? server::kSchemaVersion : server::kPgSchemaVersion; }
+    // How this backend counts an added object (null: it cannot tell).
+    const char* countOf(const AddedObject& o) const { return GetParam() == Backend::Sqlite ? o.sqlite : o.postgres; }
+
+private:
+    QTemporaryDir dir_;
+    int files_ = 0;
+    std::vector<std::unique_ptr<test::PgTestDatabase>> databases_;
+};
+
+TEST_P(LedgerMigrationTest, AVersionTwoLedgerBecomesWhatANewOneIsAndChecksDeletes)
+{
+    const QString ledger = ledgerOf(2);
+    const QString fresh = ledgerOf(currentVersion());
+    ASSERT_EQ(server::inspectLedger(ledger).version, 2);
+    std::optional<Beneath> raw(std::in_place, GetParam(), ledger);
+    const QString entries = raw->table("NUBRA_FIS.LANCAMENTO_CONTABIL");
+    const QString items = raw->table("NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL");
+    ASSERT_NE(raw->exec(QStringLiteral("SELECT 1 FROM ") + raw->table("NUBRA_FIS.LOTE_IMPORTACAO")), QString());
+    ASSERT_EQ(raw->exec(QStringLiteral("INSERT INTO %1 (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                                       "VALUES (7, 1, 2, '2026-11-30 00:00:00', 5)")
+                            .arg(entries)),
+              QString());
+    ASSERT_EQ(raw->exec(QStringLiteral("INSERT INTO %1 (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+                                       "VALUES (1, 203101, 7, 'D', 5), (2, 202101, 7, 'C', 5)")
+                            .arg(items)),
+              QString());
+    const QString allEntries = QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(entries);
+    const QString allItems = QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(items);
+    const QStringList entriesBefore = raw->rows(allEntries);
+    const QStringList itemsBefore = raw->rows(allItems);
+    ASSERT_EQ(entriesBefore.size(), 1);
+    ASSERT_EQ(itemsBefore.size(), 2);
+    raw.reset();  // the file's migration takes its lock
+
+    server::requireLedger(ledger);
+    EXPECT_EQ(server::inspectLedger(ledger).state, server::LedgerState::Ok);
+    EXPECT_EQ(server::inspectLedger(ledger).version, currentVersion());
+    // Required again, a current ledger is left alone.
+    EXPECT_NO_THROW(server::requireLedger(ledger));
+    if (GetParam() == Backend::Sqlite) expectMigrated(ledger);
+
+    raw.emplace(GetParam(), ledger);
+    Beneath created(GetParam(), fresh);
+    const auto migratedSchema = raw->schema();
+    const auto freshSchema = created.schema();
+    ASSERT_EQ(migratedSchema.size(), freshSchema.size());
+    for (size_t i = 0; i < migratedSchema.size(); ++i) EXPECT_EQ(migratedSchema[i], freshSchema[i]) << migratedSchema[i].first.toStdString();
+    EXPECT_EQ(raw->rows(allEntries), entriesBefore);
+    EXPECT_EQ(raw->rows(allItems), itemsBefore);
+    raw.reset();
+
+    // The server on the migrated ledger, through the data layer.
     server::install();
-    data::Database db(QStringLiteral("MIGRADO2"));
-    db.setParams({QStringLiteral("SERVER NAME=") + path});
+    data::Database db(QStringLiteral("MIGRADO_V2"));
+    db.setParams({QStringLiteral("SERVER NAME=") + ledger});
     const auto run = [](const char* sql) {
         try {
-            data::Query q(QStringLiteral("MIGRADO2"));
+            data::Query q(QStringLiteral("MIGRADO_V2"));
             q.setSql(QString::fromUtf8(sql));
             q.execSQL();
         } catch (const data::DatabaseError& e) {
@@ -224,9 +386,33 @@ TEST(Migration, AVersionTwoLedgerBecomesTheSameAsANewOneAndChecksDeletes)
                   "VALUES (nubra_fis.sq_lote_importacao.nextval, 2, 1, 0, 'a.txt', 'ab', 1, 1, 2, 5, 5, 'ana', SYSDATE)"),
               QString());
     db.close();
-    Raw raw(path);
-    EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" WHERE ID_LANCAMENTO_CONTABIL = 7)"), 2);
-    EXPECT_EQ(raw.integer(R"(SELECT ID_LOTE FROM "NUBRA_FIS.LOTE_IMPORTACAO")"), 1);
+    raw.emplace(GetParam(), ledger);
+    EXPECT_EQ(raw->rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id_lancamento_contabil = 7").arg(items)), QStringList{"2"});
+    EXPECT_EQ(raw->rows(QStringLiteral("SELECT id_lote FROM ") + raw->table("NUBRA_FIS.LOTE_IMPORTACAO")), QStringList{"1"});
 }
 
+// A migration that cannot finish (a table in the way of the new one) leaves
+// the ledger at version 2, whole.
+TEST_P(LedgerMigrationTest, AMigrationThatFailsChangesNothing)
+{
+    const QString ledger = ledgerOf(2);
+    std::optional<Beneath> raw(std::in_place, GetParam(), ledger);
+    ASSERT_EQ(raw->exec(QStringLiteral("CREATE TABLE %1 (x integer)").arg(raw->table("NUBRA_FIS.LOTE_IMPORTACAO"))), QString());
+    const auto before = raw->schema();
+    raw.reset();
+
+    EXPECT_THROW(server::requireLedger(ledger), server::LedgerError);
+    EXPECT_EQ(server::inspectLedger(ledger).version, 2);
+    raw.emplace(GetParam(), ledger);
+    for (const AddedObject& o : kAddedInVersion3) {
+        if (const char* sql = countOf(o)) {
+            EXPECT_EQ(raw->rows(QString::fromUtf8(sql)), QStringList{"0"}) << o.what;
+        }
+    }
+    const auto after = raw->schema();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], before[i]) << after[i].first.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LedgerMigrationTest, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 } // namespace

@@ -227,6 +227,35 @@ TEST_F(PgLedgerBuildTest, AnExistingLedgerIsKeptUnlessReplaced)
     EXPECT_NO_THROW(server::requireLedger(database->uri()));
 }
 
+// Replacing a ledger fails halfway (its old schemas dropped, the new ones
+// made, then the routines refused): the old ledger stands whole, nothing of
+// the new one stays, and the failure is told in PostgreSQL's words.
+TEST_F(PgLedgerBuildTest, AReplacementThatFailsHalfwayKeepsTheOldLedgerWhole)
+{
+    ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO nubra_fis.historico VALUES (900, 900, 'marca')")).ok);
+    const QString objects = QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(c.oid::text || c.relname, ',' ORDER BY c.oid)) FROM pg_class c "
+                                           "WHERE c.relnamespace::regnamespace::text IN ('nubra', 'nubra_fis')");
+    const QString before = db->value(objects);
+    ASSERT_TRUE(db->run(QStringLiteral("CREATE FUNCTION public.nubra_t_recusa() RETURNS event_trigger LANGUAGE plpgsql AS "
+                                       "$$BEGIN RAISE EXCEPTION 'funções recusadas neste banco'; END$$; "
+                                       "CREATE EVENT TRIGGER nubra_t_recusa ON ddl_command_start WHEN TAG IN ('CREATE FUNCTION') "
+                                       "EXECUTE FUNCTION public.nubra_t_recusa()"))
+                    .ok);
+    server::CreateOptions o;
+    o.rolePassword = QString::fromLatin1(test::kTestRolePassword);
+    o.replace = true;
+    try {
+        server::createLedger(database->uri(), o);
+        ADD_FAILURE() << "the ledger was built past a refused step";
+    } catch (const server::LedgerError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("funções recusadas neste banco"));
+    }
+    ASSERT_TRUE(db->run(QStringLiteral("DROP EVENT TRIGGER nubra_t_recusa")).ok);
+    EXPECT_EQ(db->value(objects), before);
+    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM nubra_fis.historico WHERE id_historico = 900")), QStringLiteral("1"));
+    EXPECT_NO_THROW(server::requireLedger(database->uri()));
+}
+
 // ---------------------------------------------------------------------------
 // The same rows as the embedded demo ledger, table by table.
 

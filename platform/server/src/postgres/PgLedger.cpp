@@ -2,6 +2,7 @@
 
 #include "PgRoutines.h"
 #include "PgSchema.h"
+#include "PgTransaction.h"
 
 #include "DemoData.h"
 #include "platform/server/LedgerSchema.h"
@@ -72,17 +73,18 @@ void setUpRole(const PgConnection& db, const QString& password)
     const QString role = db.identifier(kRole);
     const QString passwordClause = verifier.isEmpty() ? QString() : QStringLiteral(" PASSWORD ") + db.literal(verifier);
     for (int attempt = 1;; ++attempt) {
-        db.exec(QStringLiteral("SAVEPOINT papel"));
         try {
+            // Left by an error, the step is rolled back to its savepoint
+            // before the error is looked at.
+            pg::PgTransaction step(db, "papel");
             const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {kRole}).isValid();
             if (!exists) db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN%2").arg(role, passwordClause));
             else if (!verifier.isEmpty()) db.exec(QStringLiteral("ALTER ROLE %1%2").arg(role, passwordClause));
             db.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role));
-            db.exec(QStringLiteral("RELEASE SAVEPOINT papel"));
+            step.commit();
             return;
         } catch (const PgError& e) {
             if (!clusterRace(e.sqlState()) || attempt == 20) throw;
-            db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT papel"));
             QThread::msleep(20UL * unsigned(attempt));
         }
     }
@@ -155,47 +157,29 @@ void createIn(const QString& uri, const CreateOptions& options)
     if (!isSuperuser(db))
         throw LedgerError(QStringLiteral("o usuário do PostgreSQL que cria o banco do razão precisa ser superusuário "
                                          "(ele cria o papel NUBRA_USER e a verificação da sua senha)"));
-    try {
-        db.exec(QStringLiteral("BEGIN"));
-        db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
-        if (hasLedgerSchemas(db)) {
-            if (!options.replace)
-                throw LedgerError(QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(data::displayLedgerName(uri)));
-            db.exec(QStringLiteral("DROP SCHEMA IF EXISTS nubra, nubra_fis CASCADE"));
-        }
-        db.exec(QStringLiteral("CREATE SCHEMA nubra"));
-        db.exec(QStringLiteral("CREATE SCHEMA nubra_fis"));
-        db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA nubra"));
-        const QString crypto = cryptoSchema(db);
-        for (const QString& s : pg::schemaStatements(options.schemaVersion)) db.exec(s);
-        for (const QString& s : pg::sequenceStatements(options.schemaVersion)) db.exec(s);
-        fixedRows(db, options.schemaVersion);
-        db.exec(pg::routineStatements(crypto, options.schemaVersion));
-        if (options.demo) {
-            PgDemoWriter writer(db);
-            insertDemoData(writer);
-        }
-        setUpRole(db, options.rolePassword);
-        grantRole(db);
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        // Everything above is one transaction: nothing stays half-built.
-        try {
-            db.exec("ROLLBACK");
-        } catch (const data::DataAccessError&) {
-            // The first error tells what went wrong, not the rollback's.
-        }
-        throw;
+    // Everything below is one transaction: nothing stays half-built.
+    pg::PgTransaction transaction(db);
+    db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
+    if (hasLedgerSchemas(db)) {
+        if (!options.replace)
+            throw LedgerError(QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(data::displayLedgerName(uri)));
+        db.exec(QStringLiteral("DROP SCHEMA IF EXISTS nubra, nubra_fis CASCADE"));
     }
-}
-
-// Rolls back what db began, unless it ended: the first error is the one told.
-void rollBack(const PgConnection& db) noexcept
-{
-    try {
-        db.exec("ROLLBACK");
-    } catch (const data::DataAccessError&) {
+    db.exec(QStringLiteral("CREATE SCHEMA nubra"));
+    db.exec(QStringLiteral("CREATE SCHEMA nubra_fis"));
+    db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto WITH SCHEMA nubra"));
+    const QString crypto = cryptoSchema(db);
+    for (const QString& s : pg::schemaStatements(options.schemaVersion)) db.exec(s);
+    for (const QString& s : pg::sequenceStatements(options.schemaVersion)) db.exec(s);
+    fixedRows(db, options.schemaVersion);
+    db.exec(pg::routineStatements(crypto, options.schemaVersion));
+    if (options.demo) {
+        PgDemoWriter writer(db);
+        insertDemoData(writer);
     }
+    setUpRole(db, options.rolePassword);
+    grantRole(db);
+    transaction.commit();
 }
 
 // Brings a ledger of an older version up to the current one in one
@@ -205,12 +189,12 @@ void rollBack(const PgConnection& db) noexcept
 void migrateIn(const PgConnection& db)
 {
     try {
-        db.exec(QStringLiteral("BEGIN"));
+        pg::PgTransaction transaction(db);
         db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
         db.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('nubra.versao_esquema'))"));
         const int version = db.scalar(QStringLiteral("SELECT nubra.versao_esquema()")).toInt();
         if (version >= kPgSchemaVersion) {
-            db.exec(QStringLiteral("COMMIT"));
+            transaction.commit();
             return;
         }
         if (version < kOldestPgVersion) throw LedgerError(QStringLiteral("a versão de esquema %1 não pode ser atualizada").arg(version));
@@ -225,13 +209,10 @@ void migrateIn(const PgConnection& db)
         constraintCauses(db, kPgSchemaVersion, version);
         db.exec(pg::addedRoutineStatements(version, kPgSchemaVersion, cryptoSchema(db)));
         grantRole(db);
-        db.exec(QStringLiteral("COMMIT"));
+        transaction.commit();
     } catch (const PgError& e) {
-        rollBack(db);
+        // The transaction has been rolled back on the way here.
         throw LedgerError(QStringLiteral("a atualização do banco falhou: %1").arg(e.serverText()));
-    } catch (...) {
-        rollBack(db);
-        throw;
     }
 }
 

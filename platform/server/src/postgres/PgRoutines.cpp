@@ -15,8 +15,8 @@ const char* const kVersion = R"SQL(
 CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT @VERSION@ $$;
 )SQL";
 
-// Placeholders: @CRYPTO@ the schema of pgcrypto, @CTB_TEXT@ the accounting
-// check's finding as an expression over v1..v5.
+// Placeholders: @CRYPTO@ the schema of pgcrypto, @CTB_CHECK@ the accounting
+// check's closed-period test over the new row (closedPeriodCheck).
 const char* const kRoutines = R"SQL(
 
 -- SYSDATE: local time shifted by the server's clock offset (seconds), fixed
@@ -101,27 +101,7 @@ DECLARE
   v1 text; v2 text; v3 text; v4 text; v5 text;
   v_descricao text;
 BEGIN
-  SELECT data_fechamento INTO v_fechamento FROM nubra_fis.fechamento_contabil WHERE codigo_empresa = NEW.codigo_empresa;
-  IF v_fechamento IS NULL OR NEW.data IS NULL OR NEW.data > v_fechamento THEN
-    RETURN NEW;
-  END IF;
-  SELECT razao_social INTO v_razao FROM nubra_fis.empresa WHERE codigo_empresa = NEW.codigo_empresa;
-  v1 := coalesce(NEW.id_lancamento_contabil::text, '(sem número)');
-  v2 := NEW.codigo_empresa::text || CASE WHEN coalesce(v_razao, '') = '' THEN '' ELSE ' - ' || v_razao END;
-  v3 := coalesce(nullif(NEW.documento, ''), '(sem documento)');
-  v4 := to_char(NEW.data, 'DD/MM/YYYY');
-  v5 := to_char(v_fechamento, 'DD/MM/YYYY');
-  v_descricao := @CTB_TEXT@;
-  RAISE EXCEPTION USING
-    ERRCODE = 'P0001',
-    MESSAGE = 'ORA-20100: CTB_ONLINE - ' || v_descricao,
-    DETAIL = 'nubra.pendente=' || jsonb_build_array(jsonb_build_object(
-      'codigo_empresa', NEW.codigo_empresa,
-      'data', to_char(NEW.data, 'YYYY-MM-DD HH24:MI:SS'),
-      'chave', NEW.id_lancamento_contabil::text,
-      'especie', 'LANCAMENTO CONTABIL',
-      'documento', NEW.documento,
-      'descricao_erro', v_descricao))::text;
+@CTB_CHECK@
 END $$;
 
 CREATE TRIGGER "CTB_ONLINE.I" BEFORE INSERT ON nubra_fis.lancamento_contabil
@@ -202,7 +182,8 @@ REVOKE ALL ON FUNCTION nubra.scram_confere(text, text) FROM PUBLIC;
 
 // Version 3 undoes import batches: deleting an entry of a closed period, or
 // one of its items (judged by its entry's date), is refused as changing it
-// is. @CTB_TEXT_D@ is the deletion's finding over v1..v5.
+// is. @CTB_CHECK_D@ is the closed-period test over the deleted entry, with
+// the deletion's finding.
 const char* const kRoutinesV3 = R"SQL(
 CREATE FUNCTION nubra_fis.ctb_online_exclusao() RETURNS trigger LANGUAGE plpgsql AS $$
 DECLARE
@@ -220,27 +201,7 @@ BEGIN
   ELSE
     v_lancamento := OLD;
   END IF;
-  SELECT data_fechamento INTO v_fechamento FROM nubra_fis.fechamento_contabil WHERE codigo_empresa = v_lancamento.codigo_empresa;
-  IF v_fechamento IS NULL OR v_lancamento.data IS NULL OR v_lancamento.data > v_fechamento THEN
-    RETURN OLD;
-  END IF;
-  SELECT razao_social INTO v_razao FROM nubra_fis.empresa WHERE codigo_empresa = v_lancamento.codigo_empresa;
-  v1 := coalesce(v_lancamento.id_lancamento_contabil::text, '(sem número)');
-  v2 := v_lancamento.codigo_empresa::text || CASE WHEN coalesce(v_razao, '') = '' THEN '' ELSE ' - ' || v_razao END;
-  v3 := coalesce(nullif(v_lancamento.documento, ''), '(sem documento)');
-  v4 := to_char(v_lancamento.data, 'DD/MM/YYYY');
-  v5 := to_char(v_fechamento, 'DD/MM/YYYY');
-  v_descricao := @CTB_TEXT_D@;
-  RAISE EXCEPTION USING
-    ERRCODE = 'P0001',
-    MESSAGE = 'ORA-20100: CTB_ONLINE - ' || v_descricao,
-    DETAIL = 'nubra.pendente=' || jsonb_build_array(jsonb_build_object(
-      'codigo_empresa', v_lancamento.codigo_empresa,
-      'data', to_char(v_lancamento.data, 'YYYY-MM-DD HH24:MI:SS'),
-      'chave', v_lancamento.id_lancamento_contabil::text,
-      'especie', 'LANCAMENTO CONTABIL',
-      'documento', v_lancamento.documento,
-      'descricao_erro', v_descricao))::text;
+@CTB_CHECK_D@
 END $$;
 
 CREATE TRIGGER "CTB_ONLINE.D" BEFORE DELETE ON nubra_fis.lancamento_contabil
@@ -352,13 +313,54 @@ QString ctbTextExpression(QString text)
     return u'\'' + text + u'\'';
 }
 
+// The closed-period check both accounting triggers run, over the entry in
+// @ROW@: the row @PASS@ goes on when the entry's company has no closing
+// date or the entry lies after it; otherwise the error with the finding
+// @TEXT@ (an expression over v1..v5). Both functions' text stays what it
+// was, so ledgers made before need no migration.
+const char* const kClosedPeriodCheck = R"SQL(
+  SELECT data_fechamento INTO v_fechamento FROM nubra_fis.fechamento_contabil WHERE codigo_empresa = @ROW@.codigo_empresa;
+  IF v_fechamento IS NULL OR @ROW@.data IS NULL OR @ROW@.data > v_fechamento THEN
+    RETURN @PASS@;
+  END IF;
+  SELECT razao_social INTO v_razao FROM nubra_fis.empresa WHERE codigo_empresa = @ROW@.codigo_empresa;
+  v1 := coalesce(@ROW@.id_lancamento_contabil::text, '(sem número)');
+  v2 := @ROW@.codigo_empresa::text || CASE WHEN coalesce(v_razao, '') = '' THEN '' ELSE ' - ' || v_razao END;
+  v3 := coalesce(nullif(@ROW@.documento, ''), '(sem documento)');
+  v4 := to_char(@ROW@.data, 'DD/MM/YYYY');
+  v5 := to_char(v_fechamento, 'DD/MM/YYYY');
+  v_descricao := @TEXT@;
+  RAISE EXCEPTION USING
+    ERRCODE = 'P0001',
+    MESSAGE = 'ORA-20100: CTB_ONLINE - ' || v_descricao,
+    DETAIL = 'nubra.pendente=' || jsonb_build_array(jsonb_build_object(
+      'codigo_empresa', @ROW@.codigo_empresa,
+      'data', to_char(@ROW@.data, 'YYYY-MM-DD HH24:MI:SS'),
+      'chave', @ROW@.id_lancamento_contabil::text,
+      'especie', 'LANCAMENTO CONTABIL',
+      'documento', @ROW@.documento,
+      'descricao_erro', v_descricao))::text;
+)SQL";
+
+// The check over row (the entry), letting pass go on, with the finding text
+// (ctbOnlineDescription() or ctbOnlineDeletionDescription()).
+QString closedPeriodCheck(const QString& row, const QString& pass, const QString& text)
+{
+    QString sql = QString::fromUtf8(kClosedPeriodCheck).mid(1);  // the raw text's opening line break
+    sql.chop(1);                                                   // and its closing one: the script has its own
+    sql.replace(QStringLiteral("@ROW@"), row);
+    sql.replace(QStringLiteral("@PASS@"), pass);
+    sql.replace(QStringLiteral("@TEXT@"), ctbTextExpression(text));
+    return sql;
+}
+
 } // namespace
 
 QString routineStatements(const QString& cryptoSchema, int version)
 {
     QString sql = QString::fromUtf8(kRoutines) + addedRoutineStatements(2, version, cryptoSchema);
     sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
-    sql.replace(QStringLiteral("@CTB_TEXT@"), ctbTextExpression(ctbOnlineDescription()));
+    sql.replace(QStringLiteral("@CTB_CHECK@"), closedPeriodCheck(QStringLiteral("NEW"), QStringLiteral("NEW"), ctbOnlineDescription()));
     return sql;
 }
 
@@ -369,7 +371,7 @@ QString addedRoutineStatements(int fromVersion, int toVersion, const QString& cr
     if (fromVersion < 4 && toVersion >= 4) sql += QString::fromUtf8(kRoutinesV4);
     sql += QString::fromUtf8(kVersion);
     sql.replace(QStringLiteral("@VERSION@"), QString::number(toVersion));
-    sql.replace(QStringLiteral("@CTB_TEXT_D@"), ctbTextExpression(ctbOnlineDeletionDescription()));
+    sql.replace(QStringLiteral("@CTB_CHECK_D@"), closedPeriodCheck(QStringLiteral("v_lancamento"), QStringLiteral("OLD"), ctbOnlineDeletionDescription()));
     sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
     return sql;
 }
