@@ -13,6 +13,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "platform/data/Transaction.h"
+#include "platform/data/postgres/PgDriver.h"
 
 #include <QHash>
 #include <cmath>
@@ -141,9 +142,13 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
     }
     const Diario& diario = diarioDaGravacao();
     totais_ = {};
+    // The writer per backend: the embedded ledger gets the statements as
+    // written and the batch afterwards; PostgreSQL gets entries that carry it.
+    loteDaGravacao_.reset();
+    if (data::postgres::isPostgresDatabase(db)) loteDaGravacao_ = proximoLote();
     {
         data::Query q(alias_);
-        q.setSql(QString::fromUtf8(sql::kGravaLancamento));
+        q.setSql(QString::fromUtf8(loteDaGravacao_ ? sql::kGravaLancamentoComLote : sql::kGravaLancamento));
         const qint64 empresa = request_.codigoEmpresa.toInteger();
         const std::unique_ptr<Leitor<LancamentoContabil>> lancamentos = diario.leLancamentos();
         LancamentoContabil l;
@@ -159,6 +164,7 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
             q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
             q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
             q.paramByName(QStringLiteral("valor")).setAsDecimal(l.valor, 2);
+            if (loteDaGravacao_) q.paramByName(QStringLiteral("id_lote")).setAsInteger(*loteDaGravacao_);
         }, [](int k) { return k + 1; });
         if (standing && db.inTransaction()) gravar_item_lancamento_contabil();
         // A commit without a transaction would report success for nothing.

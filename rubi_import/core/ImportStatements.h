@@ -93,6 +93,31 @@ inline constexpr const char* kGravaLancamento = R"(BEGIN
                                                 :valor);
 END;)";
 
+// On PostgreSQL the entries carry their batch as they are written: the
+// batch id is drawn first, and no second pass over the rows sets it.
+inline constexpr const char* kGravaLancamentoComLote = R"(BEGIN
+    INSERT INTO nubra_fis.lancamento_contabil
+                                              (id_lancamento_contabil,
+                                               id_historico,
+                                               codigo_empresa, 
+                                               DATA, 
+                                               documento, 
+                                               complemento, 
+                                               origem, 
+                                               valor,
+                                               id_lote) 
+                                        VALUES 
+                                               (:id_lancamento_contabil, 
+                                                :id_historico, 
+                                                :codigo_empresa, 
+                                                :data, 
+                                                :documento, 
+                                                :complemento, 
+                                                0, 
+                                                :valor,
+                                                :id_lote);
+END;)";
+
 inline constexpr const char* kGravaItemLancamento = R"(BEGIN
 INSERT INTO nubra_fis.item_lancamento_contabil
                                           (id_item_lancamento, 

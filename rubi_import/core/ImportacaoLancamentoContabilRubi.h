@@ -117,6 +117,7 @@ private:
     QString perguntaReimportacao();
     // Asks it; Não ends the run with nothing written.
     void confirmaReimportacao(const QString& pergunta);
+    qint64 proximoLote();
 
     ImportView& view_;
     QString alias_;
@@ -136,6 +137,7 @@ private:
     QString sha256_;
     bool reimportar_ = false;  // the user said to import this content again
     std::optional<qint64> lote_;
+    std::optional<qint64> loteDaGravacao_;  // drawn before the entries, which carry it (PostgreSQL)
     TotaisImportacao totais_;
 };
 

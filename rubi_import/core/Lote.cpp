@@ -71,15 +71,21 @@ void ImportacaoLancamentoContabilRubi::confirmaReimportacao(const QString& pergu
     throw toolkit::SilentAbort();
 }
 
+qint64 ImportacaoLancamentoContabilRubi::proximoLote()
+{
+    return qint64(std::llround(common::proximoSequencial(alias_, QString::fromUtf8(sql::kSequenciaLote))));
+}
+
 void ImportacaoLancamentoContabilRubi::gravar_lote()
 {
     const Diario& diario = diarioDaGravacao();
     const qint64 empresa = request_.codigoEmpresa.toInteger();
-    const qint64 lote = qint64(std::llround(common::proximoSequencial(alias_, QString::fromUtf8(sql::kSequenciaLote))));
+    const qint64 lote = loteDaGravacao_ ? *loteDaGravacao_ : proximoLote();
     const Consecutivos& ids = diario.ids();
     const qint64 n = ids.size();
 
-    if (n > 0) {
+    // Entries written without their batch get it now.
+    if (n > 0 && !loteDaGravacao_) {
         // One statement for the usual case: the range of our ids holds our
         // entries and nothing else.
         data::Query faixa(alias_);

@@ -69,18 +69,6 @@ private:
     std::function<void()> semRegistro_;
 };
 
-// Whether the ledger is a PostgreSQL server: there the run answers a code
-// it has already looked up from what it read (one snapshot, one answer).
-bool lembraRespostas(const data::Database& db)
-{
-    for (const QString& p : db.params()) {
-        const qsizetype eq = p.indexOf(u'=');
-        if (eq > 0 && p.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0)
-            return data::postgres::isPostgresUri(p.mid(eq + 1));
-    }
-    return false;
-}
-
 } // namespace
 
 void ImportacaoLancamentoContabilRubi::valida_estrutura()
@@ -132,10 +120,11 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
     qint64 itens = 0;
     {
         // The look-ups read one snapshot of the ledger, and each keeps its
-        // prepared statement from line to line.
+        // prepared statement from line to line. On PostgreSQL a code answered
+        // once is not asked again: inside one snapshot the answer is the same.
         data::Database& db = data::Session::defaultSession().database(alias_);
         const data::ReadTransaction leitura(db);
-        LedgerMasterData cadastro(alias_, filialQuery(), request_.codigoEmpresa, lembraRespostas(db));
+        LedgerMasterData cadastro(alias_, filialQuery(), request_.codigoEmpresa, data::postgres::isPostgresDatabase(db));
         respostas = RespostasGravadas(&cadastro);
 
         int linha = 1;

@@ -4,6 +4,7 @@
 
 #include "PgHandle.h"
 
+#include "platform/data/Database.h"
 #include "platform/data/LedgerName.h"
 #include "platform/data/postgres/PgDriver.h"
 
@@ -176,6 +177,15 @@ bool isPostgresUri(const QString& serverName)
 {
     const QString s = serverName.trimmed();
     return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+bool isPostgresDatabase(const Database& db)
+{
+    for (const QString& p : db.params()) {
+        const qsizetype eq = p.indexOf(u'=');
+        if (eq > 0 && p.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0) return isPostgresUri(p.mid(eq + 1));
+    }
+    return false;
 }
 
 QString displayUri(const QString& uri)

@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace nubra::data {
+class Database;
+}
+
 namespace nubra::data::postgres {
 
 // Registers the driver as "POSTGRESQL".
@@ -12,6 +16,9 @@ void registerPostgresDriver();
 
 // Whether a "SERVER NAME" (or --banco) names a PostgreSQL database.
 bool isPostgresUri(const QString& serverName);
+
+// Whether a database (an alias's parameters) is a PostgreSQL one.
+bool isPostgresDatabase(const Database& db);
 
 // The URI fit for a message: any password it carries replaced.
 QString displayUri(const QString& uri);
