@@ -75,7 +75,7 @@ public:
             }
             reset();
             return calls;
-        }, outcome);
+        }, outcome, subs_.size() == 1 ? subs_[0]->rowsBatch() : nullptr);
     }
 
     int rowsAffected() const override { return 1; }

@@ -6,6 +6,7 @@
 #include "PgCursor.h"
 #include "PgDialect.h"
 #include "PgInternal.h"
+#include "PgRowsInsert.h"
 
 #include <QHash>
 #include <deque>
@@ -19,6 +20,16 @@ struct PgCall {
     QByteArray name;
     std::vector<QByteArray> values;
     std::vector<bool> nulls;
+};
+
+// A statement whose batches may go as multi-row INSERTs: its form, and the
+// statement of a whole group of rows, prepared on first use.
+struct PgRowsBatch {
+    RowsInsert form;
+    QByteArray statement;  // the one-row statement every run must call
+    QByteArray name;       // the group's prepared statement
+    bool prepared = false;
+    bool refused = false;  // the server would not prepare it: run by run
 };
 
 class PgConnection final : public Connection {
@@ -68,7 +79,10 @@ public:
     // outcomes told in order. A chunk where a run fails is taken back whole
     // and run again one run at a time, each in its own savepoint, so every
     // failure is reported for its own run and takes back only itself.
-    void executeBatch(int runs, const std::function<std::vector<PgCall>(int)>& collect, const BatchOutcome& outcome);
+    // With rows, a chunk whose runs are each one call of that INSERT goes as
+    // multi-row INSERTs under the same savepoint instead.
+    void executeBatch(int runs, const std::function<std::vector<PgCall>(int)>& collect, const BatchOutcome& outcome,
+                      PgRowsBatch* rows = nullptr);
     // One run as a statement of its own: its savepoint, its calls in order.
     void runCalls(const std::vector<PgCall>& calls);
     QByteArray nextName() { return "nubra_s" + QByteArray::number(++statements_); }
@@ -81,7 +95,10 @@ private:
     void transactionEnded();
     // A chunk of a batch: sent under its savepoint and synced without
     // waiting, then its answers read; true when every run of it succeeded.
-    bool sendChunk(const std::vector<std::vector<PgCall>>& chunk);
+    bool sendChunk(const std::vector<std::vector<PgCall>>& chunk, PgRowsBatch* rows);
+    // The chunk's runs as rows of multi-row INSERTs; false when they are not
+    // all one call of that statement.
+    bool sendRows(const std::vector<std::vector<PgCall>>& chunk, PgRowsBatch& rows, bool& sending);
     bool readChunk(bool sent);
     // Tells a read chunk's outcomes (replayed run by run unless whole).
     bool tellChunk(int first, const std::vector<std::vector<PgCall>>& chunk, bool whole, const BatchOutcome& outcome);
@@ -105,6 +122,8 @@ private:
     quint64 statements_ = 0;
     int chunkCommands_ = 0;       // commands of the chunk in flight
     bool chunkInFlight_ = false;  // sent, its answers not yet read
+    PgRowsBatch* chunkRows_ = nullptr;  // whose group statement the chunk prepares
+    int chunkPrepare_ = -1;             // that command's place in the chunk
     QHash<QString, QString> routines_;
     QHash<QString, QHash<QString, bool>> columns_;
     PgCursors cursors_;
@@ -135,6 +154,8 @@ public:
     void runInBlock();
     // The bound values as a call of a batch.
     PgCall call() const { return {name_, values_, nulls_}; }
+    // Set when the statement is a one-row INSERT ... VALUES (PgRowsInsert.h).
+    PgRowsBatch* rowsBatch();
 
 private:
     bool readRow(Result r);
@@ -157,6 +178,7 @@ private:
     bool streaming_ = false;
     std::unique_ptr<PgCursor> cursor_;
     int affected_ = 0;
+    std::optional<std::unique_ptr<PgRowsBatch>> rowsBatch_;  // looked at once
 };
 
 } // namespace nubra::data::postgres

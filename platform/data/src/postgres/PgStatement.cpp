@@ -60,6 +60,8 @@ PgStatement::~PgStatement()
         if (c_.raw()) {
             c_.claim(this);
             Result r(PQexec(c_.raw(), ("DEALLOCATE " + name_).constData()));
+            if (rowsBatch_ && *rowsBatch_ && (*rowsBatch_)->prepared)
+                Result m(PQexec(c_.raw(), ("DEALLOCATE " + (*rowsBatch_)->name).constData()));
         }
     } catch (...) {
         // the connection is going or gone; its prepared statements go with it
@@ -143,7 +145,18 @@ void PgStatement::executeBatch(int runs, const BatchBinder& bindRun, const Batch
         std::vector<PgCall> calls{call()};
         nulls_.assign(nulls_.size(), true);
         return calls;
-    }, outcome);
+    }, outcome, rowsBatch());
+}
+
+PgRowsBatch* PgStatement::rowsBatch()
+{
+    if (!rowsBatch_) {
+        rowsBatch_.emplace();
+        if (t_.kind == sqlite::Translation::Dml)
+            if (std::optional<RowsInsert> form = RowsInsert::recognise(t_.sql, int(values_.size())))
+                *rowsBatch_ = std::make_unique<PgRowsBatch>(PgRowsBatch{std::move(*form), name_, name_ + "_linhas"});
+    }
+    return rowsBatch_->get();
 }
 
 void PgStatement::queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome)
