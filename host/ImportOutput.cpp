@@ -19,8 +19,11 @@ QString jsonString(const QString& s)
 // An amount as a JSON number with its two decimals, exact.
 QString jsonValor(rubi::Centavos v) { return rubi::textoDecimal(v); }
 
-// Written piece by piece: a run of a million entries has a million totals,
-// and the object whole would hold them all in memory at once.
+// Written piece by piece, not as one QJsonDocument: a run of a million
+// entries has a million totals, and the object whole would hold them all in
+// memory at once; and a JSON value holds numbers as doubles, which cannot
+// carry every sum of cents exactly (39999999999999999.96 would print 4e16).
+// The texts go through QJsonDocument's own escaping (jsonString).
 void printJsonObject(const QString& mensagem, const rubi::InconsistencyList& rows, int lancamentos, int itens,
                      const std::optional<qint64>& lote, const rubi::TotaisImportacao& totais, bool simulacao)
 {
