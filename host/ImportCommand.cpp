@@ -14,7 +14,7 @@
 #include "platform/server/LedgerServer.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/SilentAbort.h"
-#include "rubi_import/core/ImportStatements.h"
+#include "rubi_import/core/Escolhas.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 #include "rubi_import/report/RelatorioInconsistencias.h"
 
@@ -92,35 +92,11 @@ private:
     QString status_ = QStringLiteral("Importando...");
 };
 
-// The codes of a column of a statement's rows, ascending, each once.
-QList<qint64> codes(data::Query& q, const QString& column)
-{
-    QList<qint64> list;
-    for (q.open(); !q.eof(); q.next()) {
-        const qint64 code = q.fieldByName(column).asInteger();
-        if (!list.contains(code)) list << code;
-    }
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
 // The companies the window offers.
-QList<qint64> offeredCompanies()
-{
-    data::Query q(kAlias);
-    q.setSql(QString::fromUtf8(rubi::sql::kEmpresas));
-    return codes(q, QStringLiteral("CODIGO_EMPRESA"));
-}
+QList<qint64> offeredCompanies() { return rubi::empresasOferecidas(kAlias); }
 
-// The branch codes the window offers for a company (its head office first among them).
-QList<qint64> offeredBranches(qint64 company)
-{
-    data::Query q(kAlias);
-    q.setSql(QString::fromUtf8(rubi::sql::kFiliais));
-    q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(double(company));
-    q.paramByName(QStringLiteral("CODIGO_FILIAL")).setAsFloat(0);
-    return codes(q, QStringLiteral("CODIGO_FILIAL"));
-}
+// The branch codes the window offers for a company (its head office among them).
+QList<qint64> offeredBranches(qint64 company) { return rubi::filiaisOferecidas(kAlias, company); }
 
 QString joined(const QList<qint64>& list)
 {

@@ -4,31 +4,28 @@
 
 #include "ImportacaoLancamentoContabilRubi.h"
 
-#include "ImportStatements.h"
-#include "Mensagens.h"
-#include "RubiFile.h"
-#include "RubiLayout.h"
 #include "DiarioDoArquivo.h"
+#include "ImportStatements.h"
 #include "LedgerMasterData.h"
 #include "LinhaRubi.h"
+#include "Mensagens.h"
 #include "RespostasGravadas.h"
+#include "RubiFile.h"
+#include "RubiLayout.h"
 #include "ValidacaoLinha.h"
+
 #include "common/Sequencia.h"
+#include "platform/base/Error.h"
 #include "platform/data/Database.h"
-#include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
 #include "platform/data/postgres/PgDriver.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/SilentAbort.h"
 
-#include "platform/base/Error.h"
-
 #include <QScopeGuard>
 #include <cmath>
-#include <exception>
 #include <functional>
-#include <stdexcept>
 
 namespace nubra::rubi {
 

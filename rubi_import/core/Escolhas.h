@@ -1,0 +1,16 @@
+#pragma once
+// What the import window offers to choose, for callers without the window
+// (the command line): the companies, and the branches of a company, by code.
+
+#include <QList>
+#include <QString>
+
+namespace nubra::rubi {
+
+// The companies' codes, ascending, each once.
+QList<qint64> empresasOferecidas(const QString& databaseAlias);
+// The branch codes offered for a company (its own code is the head office),
+// ascending, each once.
+QList<qint64> filiaisOferecidas(const QString& databaseAlias, qint64 codigoEmpresa);
+
+} // namespace nubra::rubi
