@@ -89,7 +89,10 @@ TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
                                                 QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
     ASSERT_TRUE(import.waitForStarted(60000));
     const int ended = endBackendWhen(watcher.get(), GetParam().query, import);
-    ASSERT_TRUE(import.waitForFinished(120000));
+    // An import that ended before the phase was reached has finished already.
+    if (import.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(import.waitForFinished(120000));
+    }
     const QString out = QString::fromUtf8(import.readAllStandardOutput());
     const QString err = QString::fromUtf8(import.readAllStandardError());
     ASSERT_GT(ended, 0) << "the import ended before the phase was reached: " << err.toStdString();
@@ -152,7 +155,9 @@ TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
         }
     }
     if (reached) cluster.stopImmediately();
-    ASSERT_TRUE(import.waitForFinished(120000));
+    if (import.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(import.waitForFinished(120000));
+    }
     const QString err = QString::fromUtf8(import.readAllStandardError());
     ASSERT_TRUE(reached) << "the import ended before the phase was reached: " << err.toStdString();
     EXPECT_EQ(import.exitCode(), 3) << err.toStdString();
@@ -163,7 +168,9 @@ TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
     EXPECT_EQ(count(), before);
 }
 
-const Phase kFases[] = {Phase{"Validacao", "from nubra_fis\\.\"?(conta_contabil|historico)\\y"},
+// Validation: a look-up, or the draw of an entry id (on PostgreSQL a code is
+// looked up once per run, so after the first lines only the draws go on).
+const Phase kFases[] = {Phase{"Validacao", "from nubra_fis\\.\"?(conta_contabil|historico)\\y|sq_lancamento_contabil\\y"},
                         Phase{"Gravacao", "insert into nubra_fis\\.\"?item_lancamento_contabil"}};
 
 INSTANTIATE_TEST_SUITE_P(Fases, ImmediateShutdown, ::testing::ValuesIn(kFases),
