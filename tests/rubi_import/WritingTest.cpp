@@ -10,7 +10,7 @@
 #include "platform/data/Errors.h"
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
-#include "rubi_import/core/ImportStatements.h"
+#include "ImportStatements.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 

@@ -6,7 +6,7 @@
 
 #include "platform/data/DateTime.h"
 #include "platform/data/Query.h"
-#include "rubi_import/core/ImportStatements.h"
+#include "ImportStatements.h"
 
 #include <QDateTime>
 #include <QSet>

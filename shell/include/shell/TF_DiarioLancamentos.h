@@ -1,0 +1,64 @@
+#pragma once
+// "Diário de Lançamentos Contábeis": the current company's journal entries
+// of a period (or of every date), optionally of one import batch, with the
+// selected entry's items below and the totals of both. The entries are read
+// as the grid scrolls (on PostgreSQL through a server-side cursor, so the
+// items' queries in between never pull the rest of them), and a ledger of
+// millions of items opens at once; the totals come from the server's own
+// count and sums.
+
+#include "shell/DiarioFiltro.h"
+#include "framework/TF_Single_Form5.h"
+#include "platform/data/Query.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace nubra::grid {
+class Grid;
+class GridTableView;
+}
+
+namespace nubra::shell {
+
+class TF_DiarioLancamentos : public framework::TF_Single_Form5 {
+public:
+    explicit TF_DiarioLancamentos(QWidget* owner = nullptr);
+    ~TF_DiarioLancamentos() override;
+
+    QLineEdit* E_Inicio = nullptr;
+    QLineEdit* E_Fim = nullptr;
+    QCheckBox* C_Todos = nullptr;
+    QLineEdit* E_Lote = nullptr;
+    QToolButton* B_Atualizar = nullptr;
+    grid::Grid* G_Lancamentos = nullptr;
+    grid::Grid* G_Itens = nullptr;
+    QLabel* L_TotalLancamentos = nullptr;
+    QLabel* L_TotalSelecionado = nullptr;
+
+    data::Query Q_Lancamentos;
+    data::Query Q_Itens;
+
+    // The period from the server's date: its month, first to last day.
+    void PeriodoDoMes();
+    // Every date, the entries of batch lote only (from the batches window).
+    void FiltraLote(qint64 lote);
+    // Reads the entries of the filter typed; a wrong input is told and ends
+    // with the silent abort.
+    void B_AtualizarClick();
+
+    // The filter the last reading used.
+    const DiarioFiltro& filtro() const { return filtro_; }
+
+private:
+    DiarioFiltro filtroDigitado();
+    void G_LancamentosSelecionado();
+    grid::GridTableView* lancamentos() const;
+
+    DiarioFiltro filtro_;
+    qint64 selecionado_ = -1;
+};
+
+} // namespace nubra::shell
