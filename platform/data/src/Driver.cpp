@@ -1,4 +1,5 @@
 #include "platform/data/Driver.h"
+#include "ConnectionParams.h"
 
 #include "platform/data/Errors.h"
 #include "platform/data/postgres/PgDriver.h"
@@ -73,12 +74,8 @@ class DialectDriver final : public Driver {
 public:
     std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
     {
-        for (const QString& line : params) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq > 0 && line.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0 &&
-                postgres::isPostgresUri(line.mid(eq + 1)))
-                return createDriver(QStringLiteral("POSTGRESQL"))->connect(params, owner);
-        }
+        const std::optional<QString> server = connectionParam(params, QLatin1String("SERVER NAME"));
+        if (server && postgres::isPostgresUri(*server)) return createDriver(QStringLiteral("POSTGRESQL"))->connect(params, owner);
         return createDriver(QStringLiteral("SQLITE"))->connect(params, owner);
     }
 };

@@ -4,6 +4,7 @@
 // roles checked by the ledger's own functions without sending the password.
 
 #include "PgConnection.h"
+#include "ConnectionParams.h"
 #include "CommandStatement.h"
 
 #include "platform/data/postgres/PgDriver.h"
@@ -420,14 +421,8 @@ class PgDriver final : public Driver {
 public:
     std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
     {
-        QString uri, password;
-        for (const QString& line : params) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq <= 0) continue;
-            const QString key = line.left(eq).trimmed();
-            if (key.compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0) uri = line.mid(eq + 1).trimmed();
-            else if (key.compare(QLatin1String("PASSWORD"), Qt::CaseInsensitive) == 0) password = line.mid(eq + 1);
-        }
+        const QString uri = connectionParam(params, QLatin1String("SERVER NAME")).value_or(QString()).trimmed();
+        const QString password = connectionParam(params, QLatin1String("PASSWORD")).value_or(QString());
         if (uri.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
         return std::make_shared<PgConnection>(uri, password, owner);
     }

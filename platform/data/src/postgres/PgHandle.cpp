@@ -2,6 +2,7 @@
 // execution with the error mapping, quoting, and the ledger's version check
 // at connect.
 
+#include "ConnectionParams.h"
 #include "PgHandle.h"
 
 #include "platform/data/Database.h"
@@ -181,11 +182,8 @@ bool isPostgresUri(const QString& serverName)
 
 bool isPostgresDatabase(const Database& db)
 {
-    for (const QString& p : db.params()) {
-        const qsizetype eq = p.indexOf(u'=');
-        if (eq > 0 && p.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0) return isPostgresUri(p.mid(eq + 1));
-    }
-    return false;
+    const std::optional<QString> server = connectionParam(db.params(), QLatin1String("SERVER NAME"));
+    return server && isPostgresUri(*server);
 }
 
 QString displayUri(const QString& uri)

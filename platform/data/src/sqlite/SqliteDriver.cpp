@@ -2,6 +2,7 @@
 // translated once per SQL text, prepared statements reused from the cache.
 
 #include "sqlite/SqliteDriver.h"
+#include "ConnectionParams.h"
 #include "CommandStatement.h"
 #include "RowsRead.h"
 
@@ -383,12 +384,7 @@ class SqliteDriver final : public Driver {
 public:
     std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
     {
-        QString path;
-        for (const QString& line : params) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (eq > 0 && line.left(eq).trimmed().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0)
-                path = line.mid(eq + 1).trimmed();
-        }
+        const QString path = connectionParam(params, QLatin1String("SERVER NAME")).value_or(QString()).trimmed();
         if (path.isEmpty())
             throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
         return std::make_shared<SqliteConnection>(path, owner);
