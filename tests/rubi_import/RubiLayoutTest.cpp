@@ -245,7 +245,9 @@ TEST_F(Brazilian, CentsReadWhatTheDecimalReadingReads)
         EXPECT_EQ(centavosDaLinha(text), c.centavos) << c.valor;
         const std::optional<double> reais = valorDaLinha(text);
         ASSERT_EQ(reais.has_value(), c.centavos.has_value()) << c.valor;
-        if (reais && std::fabs(*reais) < 1e13) EXPECT_EQ(qint64(std::llround(*reais * 100)), *c.centavos) << c.valor;
+        if (reais && std::fabs(*reais) < 1e13) {
+            EXPECT_EQ(qint64(std::llround(*reais * 100)), *c.centavos) << c.valor;
+        }
     }
     // Every text of blanks, signs, digits, a point and a comma in the last
     // six columns (units padded with zeros): both readings agree.
@@ -261,7 +263,9 @@ TEST_F(Brazilian, CentsReadWhatTheDecimalReadingReads)
         const std::optional<qint64> centavos = centavosDaLinha(text);
         const std::optional<double> reais = valorDaLinha(text);
         ASSERT_EQ(centavos.has_value(), reais.has_value()) << columns.toStdString();
-        if (centavos) ASSERT_EQ(*centavos, qint64(std::llround(*reais * 100))) << columns.toStdString();
+        if (centavos) {
+            ASSERT_EQ(*centavos, qint64(std::llround(*reais * 100))) << columns.toStdString();
+        }
         checked += centavos.has_value();
     }
     EXPECT_GT(checked, 100);  // the agreement covered accepted texts too
