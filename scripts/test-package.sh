@@ -28,9 +28,9 @@ if $SUDO debootstrap --variant=minbase bookworm "$root" "$MIRROR" > "$work/deboo
   $SUDO mount -t proc proc "$root/proc"
   $SUDO cp "$deb" "$root/tmp/"
   in_root() { $SUDO chroot "$root" env -i HOME=/root PATH=/usr/bin:/bin:/usr/sbin:/sbin LANG=C.UTF-8 "$@"; }
-  in_root apt-get update -q > "$work/apt.log"
+  in_root apt-get update -q > "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get update"; }
   in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" man-db \
-    >> "$work/apt.log" || { cat "$work/apt.log"; fail "apt-get install do pacote"; }
+    >> "$work/apt.log" 2>&1 || { cat "$work/apt.log"; fail "apt-get install do pacote"; }
   prefix=""
   home=/root
 else
@@ -38,13 +38,20 @@ else
   echo "debootstrap não alcançou $MIRROR; o pacote vai para uma pasta nova com dpkg --root." >&2
   $SUDO mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates" "$root/home"
   $SUDO touch "$root/var/lib/dpkg/status"
-  $SUDO dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" > "$work/dpkg.log"
+  # Its dependencies are the machine's own, outside the folder.
+  $SUDO dpkg --root="$root" --force-depends --force-script-chrootless -i "$deb" > "$work/dpkg.log" 2>&1 \
+    || { cat "$work/dpkg.log"; fail "dpkg -i do pacote"; }
   in_root() { env -i HOME="$root/home" PATH=/usr/bin:/bin LANG=C.UTF-8 "$@"; }
   prefix=$root
   home=$root/home
 fi
 echo "Instalado ($mode): $(basename "$deb")"
-dpkg_root() { if [ "$mode" = chroot ]; then in_root dpkg "$@"; else $SUDO dpkg --root="$root" "$@"; fi; }
+dpkg_root() { if [ "$mode" = chroot ]; then in_root dpkg "$@"; else $SUDO dpkg --root="$root" --force-script-chrootless "$@"; fi; }
+status_of_nubra() {
+  if [ "$mode" = chroot ]; then in_root dpkg-query -W -f='${db:Status-Status}' nubra 2> /dev/null
+  else dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' nubra 2> /dev/null; fi || true
+}
+[ "$(status_of_nubra)" = installed ] || fail "o dpkg não registra o nubra como instalado"
 
 # Every binary finds every library it needs, without LD_LIBRARY_PATH.
 files=$(dpkg_root -L nubra)
@@ -59,13 +66,13 @@ ledger=$home/razao.db
 in_root "$nubra" --help | grep -q '^Uso: nubra <verbo>' || fail "nubra --help"
 in_root "$nubra" importar-rubi --help | grep -q '^Opções:' || fail "a ajuda não está em português"
 in_root env NUBRA_ROLE_PASSWORD=Senha_Pacote1 "$nubra" banco criar --banco "$ledger" --demo > /dev/null || fail "banco criar"
-out=$(in_root "$nubra" importar-rubi "$examples/rubi-folha-novembro-2026.txt" --banco "$ledger" --empresa 1 --filial-do-arquivo) \
+out=$(in_root "$nubra" importar-rubi "$examples/rubi-folha-novembro-2026.txt" --banco "$ledger" --empresa 1 --filial-do-arquivo 2>&1) \
   || fail "importação do exemplo"
 echo "$out" | grep -q 'Processo concluído com êxito!' || fail "importação do exemplo: $out"
 # The report's PDF needs the fonts and Qt's offscreen platform.
 status=0
 in_root "$nubra" importar-rubi "$examples/rubi-com-inconsistencias.txt" --banco "$ledger" --empresa 1 \
-  --relatorio "$home/inconsistencias.pdf" > /dev/null || status=$?
+  --relatorio "$home/inconsistencias.pdf" > /dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "exemplo com inconsistências: saída $status"
 in_root head -c 5 "$home/inconsistencias.pdf" | grep -q '%PDF-' || fail "relatório em PDF"
 # The desktop host's first start: the ledger in the user's data folder, the
@@ -86,6 +93,13 @@ for f in $(echo "$files" | grep -v '^/\.$'); do
   in_root test -e "$prefix$f" && fail "$f ficou depois de dpkg -r"
 done
 in_root test ! -d "$prefix/usr/lib/nubra" || fail "/usr/lib/nubra ficou depois de dpkg -r"
-if dpkg_root -s nubra > /dev/null 2>&1; then fail "o dpkg ainda registra o nubra"; fi
+# dpkg keeps a package with a postrm (CPack's ldconfig call) as config-files
+# until it is purged; there are no configuration files behind that.
+case "$(status_of_nubra)" in
+  "" | not-installed) ;;
+  config-files) dpkg_root -P nubra > /dev/null ;;
+  *) fail "o dpkg ainda registra o nubra: $(status_of_nubra)" ;;
+esac
+case "$(status_of_nubra)" in "" | not-installed) ;; *) fail "o nubra não saiu do dpkg: $(status_of_nubra)" ;; esac
 in_root test -f "$ledger" -a -f "$home/.local/share/nubra/razao.db" || fail "os razões do usuário sumiram"
 echo "Pacote instalado, usado e removido ($mode): tudo certo."
