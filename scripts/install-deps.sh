@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the examples need.
-# Idempotent; runs as root, or through sudo otherwise.
+# Installs every Debian package the build, the tests and the examples need;
+# with --pacote also what building and checking the Debian package takes
+# (scripts/package.sh, scripts/test-package.sh), kept off the two commands'
+# path. Idempotent; runs as root, or through sudo otherwise.
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +15,13 @@ PACKAGES=(
   poppler-utils xvfb xauth
   time
 )
+# CPack's DEB generator finds the binaries with file and their packages with
+# dpkg-shlibdeps; lintian checks the package; debootstrap builds the clean root
+# it is installed into; man-db reads the manual pages back.
+# (packaging/desenhar-icones.sh also takes librsvg2-bin, by hand.)
+if [ "${1:-}" = "--pacote" ]; then
+  PACKAGES+=(dpkg-dev file lintian debootstrap man-db)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -5,6 +5,7 @@
 #include "PluginLibrary.h"
 #include "host/SearchMenu.h"
 #include "LedgerTarget.h"
+#include "platform/base/Error.h"
 #include "platform/data/Database.h"
 #include "platform/data/ErrorTexts.h"
 #include "platform/data/Query.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -27,18 +29,44 @@ namespace {
 
 const QString kTitle = QStringLiteral("Nubra - Contabilidade");
 
-// The ledger in the user's data folder, created with demo data on first start.
-QString defaultLedger()
+bool interactive = true;
+
+// What goes into the ledger created on first start: an office's books must not
+// start with example companies in them, so the demonstration data is asked for.
+enum class FirstLedger { Vazio, Demonstracao, Cancelado };
+
+FirstLedger askFirstLedger(const QString& path)
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dir);
+    if (!interactive) return FirstLedger::Vazio;
+    QMessageBox box(QMessageBox::Question, kTitle,
+                    QStringLiteral("Primeiro início: o banco do razão será criado em\n%1\n\n"
+                                   "Criar o banco vazio, para a contabilidade da empresa, ou com os dados de "
+                                   "demonstração (empresas, filiais e contas de exemplo)?")
+                        .arg(QDir::toNativeSeparators(path)));
+    QPushButton* vazio = box.addButton(QStringLiteral("Banco &vazio"), QMessageBox::AcceptRole);
+    QPushButton* demo = box.addButton(QStringLiteral("Com dados de &demonstração"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+    box.setDefaultButton(vazio);
+    box.exec();
+    if (box.clickedButton() == vazio) return FirstLedger::Vazio;
+    if (box.clickedButton() == demo) return FirstLedger::Demonstracao;
+    return FirstLedger::Cancelado;
+}
+
+// razao.db in the user's data folder (~/.local/share/nubra), created on first
+// start; nothing when the user declines to create it.
+std::optional<QString> defaultLedger()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nubra");
     const QString path = QDir(dir).filePath(QStringLiteral("razao.db"));
-    if (!QFileInfo::exists(path)) {
-        server::CreateOptions o;
-        o.demo = true;
-        o.rolePassword = settings::value(settings::Key::RolePassword).value_or(QString());
-        server::createLedger(path, o);
-    }
+    if (QFileInfo::exists(path)) return path;
+    const FirstLedger choice = askFirstLedger(path);
+    if (choice == FirstLedger::Cancelado) return std::nullopt;
+    if (!QDir().mkpath(dir)) throw nubra::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
+    server::CreateOptions o;
+    o.demo = choice == FirstLedger::Demonstracao;
+    o.rolePassword = settings::value(settings::Key::RolePassword).value_or(QString());
+    server::createLedger(path, o);
     return path;
 }
 
@@ -70,8 +98,6 @@ void setCompany(int empresa)
     q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.execSQL();
 }
-
-bool interactive = true;
 
 // Every failure goes to standard error too; the dialog only when a user is there.
 int fail(const QString& text, QWidget* parent = nullptr)
@@ -164,7 +190,11 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         // [banco] servidor, a file or a postgresql:// URI), else the user's own file.
         ledger = options.banco;
         if (ledger.isEmpty()) ledger = settings::value(settings::Key::ServerName).value_or(QString()).trimmed();
-        if (ledger.isEmpty()) ledger = defaultLedger();
+        if (ledger.isEmpty()) {
+            const std::optional<QString> own = defaultLedger();
+            if (!own) return 0;  // the user chose not to create it
+            ledger = *own;
+        }
         server::requireLedger(ledger, ledgerPassword());
         db = std::make_unique<data::Database>(QStringLiteral("Nubra_Host"));
         const QString serverName = ledgerServerName(ledger);

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <dlfcn.h>
 
 namespace nubra::host {
@@ -22,7 +23,19 @@ F symbol(void* lib, const char* name)
 
 } // namespace
 
-QString pluginPath() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libnubra_contabil.so")); }
+// Beside the program in the build tree; installed, in the package's private
+// folder (/usr/bin/nubra, /usr/lib/nubra/libnubra_contabil.so). When neither
+// holds it, the path beside the program, so the message names where it was
+// looked for first.
+QString pluginPath()
+{
+    const QDir bin(QCoreApplication::applicationDirPath());
+    const QString name = QStringLiteral("libnubra_contabil.so");
+    const QString beside = bin.filePath(name);
+    if (QFileInfo::exists(beside)) return beside;
+    const QString installed = QDir::cleanPath(bin.filePath(QStringLiteral("../lib/nubra/") + name));
+    return QFileInfo::exists(installed) ? installed : beside;
+}
 
 PluginLibrary::PluginLibrary(const QString& path)
 {

@@ -44,7 +44,8 @@ private:
     SearchEntryPoints searches_;
 };
 
-// The plug-in's file in the installation folder (the executable's).
+// The plug-in's file: beside the executable, else in the installed package's
+// private folder (../lib/nubra from the executable's).
 QString pluginPath();
 
 } // namespace nubra::host
