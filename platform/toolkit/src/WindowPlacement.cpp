@@ -53,10 +53,12 @@ QMargins expectedFrame(const QWidget& window)
         if (parent->window()->isVisible() && hasFrame(frameOf(*parent->window()))) return frameOf(*parent->window());
     for (const QWidget* w : QApplication::topLevelWidgets())
         if (w != &window && w->isVisible() && w->isWindow() && hasFrame(frameOf(*w))) return frameOf(*w);
-    // Nothing shown yet: a platform without window decorations draws none;
-    // otherwise a title bar and thin borders.
-    if (QGuiApplication::platformName() == u"minimal") return {};
-    return {4, 30, 4, 4};
+    // Nothing shown yet. A window manager tells the frame only once the
+    // window is mapped: a title bar and thin borders. Other platforms know
+    // it from the start, none here.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == u"xcb" || platform.startsWith(u"wayland")) return {4, 30, 4, 4};
+    return {};
 }
 
 void placeCentred(QWidget& window)

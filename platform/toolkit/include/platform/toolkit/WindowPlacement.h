@@ -21,7 +21,8 @@ QRect centredWithin(const QRect& area, QSize frame);
 QScreen* screenFor(const QWidget& window);
 
 // The frame a window manager will draw around window: its own once known,
-// else that of another window already shown, else a title bar's guess.
+// else that of another window already shown, else (on a desktop's window
+// system) a title bar's guess.
 QMargins expectedFrame(const QWidget& window);
 
 // Sizes and moves window (a top-level not yet shown) centred on its screen,
