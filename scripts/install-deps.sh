@@ -13,6 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-liberation fonts-dejavu-core
   poppler-utils xvfb xauth
+  openbox xdotool imagemagick
   time
 )
 # CPack's DEB generator finds the binaries with file and their packages with

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Retakes the pictures of docs/ from real runs of the windows (the import
 # window as it opens, a finished run, the preview of the inconsistent
-# example's report on a demo ledger), headless. Builds first.
+# example's report on a demo ledger), headless; then the windows as a user
+# sees them on a desktop (tela-*.png: Xvfb with a window manager, the real
+# host driven by the keyboard and the mouse). Builds first.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
@@ -12,4 +14,5 @@ build/bin/shell_tests --gtest_filter='*PictureOfATranslatedServerMessage*:*Lists
 build/bin/ctb_window_tests --gtest_filter='*PictureOf*'
 build/bin/host_window_tests --gtest_filter='*PicturesOfTheDialogsFromTheMenu*'
 bash scripts/update-diario-screenshots.sh >/dev/null
+bash scripts/update-desktop-screenshots.sh
 echo "Imagens atualizadas em docs/: janela-importacao.png, importacao-concluida.png, preview-relatorio.png, janela-erro.png, janela-alterar-data.png, janela-lancamentos.png, janela-lotes.png, janela-inconsistencias-contabeis.png, relatorio-inconsistencias-contabeis.png, pesquisa-global5.png, pesquisa-global5-report.png, pesquisa-global2.png, pesquisa-global.png"

@@ -1,5 +1,7 @@
 #include "framework/TF_Global_Form5.h"
 
+#include "platform/toolkit/WindowPlacement.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -61,6 +63,18 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner)
     outer->setSpacing(0);
     outer->addWidget(Panel_ToolBar);
     outer->addWidget(client_, 1);
+}
+
+void TF_Global_Form5::setVisible(bool visible)
+{
+    if (visible && !placed_ && !isVisible()) {
+        placed_ = true;
+        // Qt would centre it over the parent, which may hang over the
+        // screen's edge; the layout's minimum counts before the window shows.
+        if (layout()) layout()->activate();
+        toolkit::placeCentred(*this);
+    }
+    QDialog::setVisible(visible);
 }
 
 void TF_Global_Form5::addToolButton(QAbstractButton* button)

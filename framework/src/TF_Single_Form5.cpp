@@ -113,6 +113,8 @@ bool TF_Single_Form5::FormKeyPress(QKeyEvent* event)
         return false;  // the grid gets the key too
     }
     if (isMultiLine(focused)) return false;
+    // A move by the keyboard, as Tab's: the styles draw the focus ring only then.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     focusNextPrevChild(true);
     return true;
 }

@@ -241,6 +241,8 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         main.setOpenAlterarData(opener(PluginLibrary::Janela::AlterarData));
         main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
         main.setBackup(backupOf(ledger));
+        const qint64 empresa = options.empresa;
+        main.setSummary([empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
         addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });
         main.show();
         if (options.verificar) {

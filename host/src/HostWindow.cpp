@@ -1,19 +1,59 @@
 #include "host/HostWindow.h"
 
+#include "platform/data/DateTime.h"
+#include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/MessagePresenter.h"
 #include "platform/toolkit/QtTranslations.h"
+#include "platform/toolkit/WindowPlacement.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace nubra::host {
 
 namespace {
+
 const QString kTitle = QStringLiteral("Nubra - Contabilidade");
+
+// A button of the start page that works its menu entry and follows its state.
+QPushButton* botao(QAction* action, const QString& texto, const char* nome, QWidget* parent)
+{
+    auto* b = new QPushButton(texto, parent);
+    b->setObjectName(QString::fromLatin1(nome));
+    b->setMinimumHeight(32);
+    b->setEnabled(action->isEnabled());
+    QObject::connect(action, &QAction::changed, b, [b, action] { b->setEnabled(action->isEnabled()); });
+    QObject::connect(b, &QPushButton::clicked, action, &QAction::trigger);
+    return b;
 }
+
+QLabel* negrito(const QString& texto, QWidget* parent, int pontosAMais = 0)
+{
+    auto* l = new QLabel(texto, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    if (pontosAMais) f.setPointSizeF(f.pointSizeF() + pontosAMais);
+    l->setFont(f);
+    return l;
+}
+
+QString dataHora(double days)
+{
+    return toolkit::dateToStr(days) + u' ' + data::fromDays(days).time().toString(QStringLiteral("hh:mm"));
+}
+
+} // namespace
 
 void configureHostApplication()
 {
@@ -47,14 +87,123 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     connect(alterarData, &QAction::triggered, this, [this] { openWindow(openAlterarData_); });
     connect(lotes, &QAction::triggered, this, [this] { openWindow(openLotes_); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
-    auto* info = new QLabel(QStringLiteral("Banco: %1").arg(QDir::toNativeSeparators(ledger)), this);
-    info->setMargin(12);
-    // The window needs a control that takes the keyboard: without one, the
-    // menu bar keeps it after keyboard navigation, and a stray letter typed
-    // later would work the menu (S its "Sair").
-    info->setFocusPolicy(Qt::StrongFocus);
-    setCentralWidget(info);
-    resize(640, 360);
+    // The start page. It takes the keyboard itself: without a control that
+    // does, the menu bar keeps it after keyboard navigation, and a stray
+    // letter typed later would work the menu (S its "Sair").
+    auto* inicio = new QWidget(this);
+    inicio->setObjectName(QStringLiteral("Inicio"));
+    inicio->setFocusPolicy(Qt::StrongFocus);
+    L_Empresa = negrito(QString(), inicio, 2);
+    L_Empresa->setObjectName(QStringLiteral("L_Empresa"));
+    L_Empresa->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Razao = new QLabel(QStringLiteral("Razão: %1").arg(QDir::toNativeSeparators(ledger)), inicio);
+    L_Razao->setObjectName(QStringLiteral("L_Razao"));
+    L_Razao->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    L_Razao->setWordWrap(true);
+
+    B_Importar = botao(importModal, QStringLiteral("Importar arquivo RUBI..."), "B_Importar", inicio);
+    B_Lotes = botao(lotes, QStringLiteral("Lotes de importação..."), "B_Lotes", inicio);
+    B_Lancamentos = botao(lancamentos, QStringLiteral("Lançamentos..."), "B_Lancamentos", inicio);
+    B_AlterarData = botao(alterarData, QStringLiteral("Alterar data de lançamento..."), "B_AlterarData", inicio);
+    auto* acoes = new QHBoxLayout;
+    for (QPushButton* b : {B_Importar, B_Lotes, B_Lancamentos, B_AlterarData}) {
+        b->setFocusPolicy(Qt::TabFocus);
+        acoes->addWidget(b);
+    }
+    acoes->addStretch(1);
+
+    G_Lotes = new QTableWidget(0, 7, inicio);
+    G_Lotes->setObjectName(QStringLiteral("G_Lotes"));
+    G_Lotes->setHorizontalHeaderLabels({QStringLiteral("Lote"), QStringLiteral("Data"), QStringLiteral("Arquivo"),
+                                        QStringLiteral("Linhas"), QStringLiteral("Lançamentos"), QStringLiteral("Débitos"),
+                                        QStringLiteral("Situação")});
+    G_Lotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    G_Lotes->setSelectionBehavior(QAbstractItemView::SelectRows);
+    G_Lotes->setFocusPolicy(Qt::ClickFocus);
+    G_Lotes->verticalHeader()->hide();
+    G_Lotes->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    G_Lotes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    L_SemLotes = new QLabel(QStringLiteral("Nenhuma importação desta empresa ainda: comece por \"Importar arquivo RUBI...\"."), inicio);
+    L_SemLotes->setObjectName(QStringLiteral("L_SemLotes"));
+    L_SemLotes->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(inicio);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->addWidget(L_Empresa);
+    layout->addWidget(L_Razao);
+    layout->addSpacing(8);
+    layout->addLayout(acoes);
+    layout->addSpacing(8);
+    layout->addWidget(negrito(QStringLiteral("Últimas importações"), inicio));
+    layout->addWidget(L_SemLotes);
+    layout->addWidget(G_Lotes, 1);
+    setCentralWidget(inicio);
+    showSummary(HostSummary{});
+    resize(900, 500);
+}
+
+void HostWindow::setSummary(std::function<HostSummary()> read)
+{
+    readSummary_ = std::move(read);
+    refreshSummary();
+}
+
+void HostWindow::refreshSummary()
+{
+    if (!readSummary_) return;
+    // The start page only informs: a failure to read is told on it, and
+    // the menu goes on working.
+    try {
+        showSummary(readSummary_());
+    } catch (const std::exception& e) {
+        L_SemLotes->setText(QStringLiteral("Não foi possível ler as importações: %1").arg(QString::fromUtf8(e.what())));
+        L_SemLotes->show();
+        G_Lotes->hide();
+    }
+}
+
+void HostWindow::showSummary(const HostSummary& s)
+{
+    L_Empresa->setText(s.empresa <= 0 ? QStringLiteral("Empresa: -")
+                       : s.nomeEmpresa.isEmpty()
+                           ? QStringLiteral("Empresa %1 (não cadastrada)").arg(s.empresa)
+                           : QStringLiteral("Empresa %1 - %2").arg(QString::number(s.empresa), s.nomeEmpresa));
+    G_Lotes->setRowCount(int(s.lotes.size()));
+    int row = 0;
+    for (const common::LoteImportacao& l : s.lotes) {
+        const auto cell = [&](int column, const QString& text, bool number = false) {
+            auto* item = new QTableWidgetItem(text);
+            if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            G_Lotes->setItem(row, column, item);
+        };
+        cell(0, QString::number(l.idLote), true);
+        cell(1, dataHora(l.dataHora));
+        cell(2, QFileInfo(l.arquivo).fileName());
+        G_Lotes->item(row, 2)->setToolTip(QDir::toNativeSeparators(l.arquivo));
+        cell(3, toolkit::formatFixed(double(l.linhas), 0, true), true);
+        cell(4, toolkit::formatFixed(double(l.lancamentos), 0, true), true);
+        cell(5, toolkit::formatFixed(l.totalDebito, 2, true), true);
+        cell(6, l.desfeito ? QStringLiteral("Desfeito") : QStringLiteral("Ativo"));
+        ++row;
+    }
+    L_SemLotes->setText(QStringLiteral("Nenhuma importação desta empresa ainda: comece por \"Importar arquivo RUBI...\"."));
+    L_SemLotes->setVisible(s.lotes.empty());
+    G_Lotes->setVisible(!s.lotes.empty());
+}
+
+void HostWindow::setVisible(bool visible)
+{
+    if (visible && !placed_ && !isVisible()) {
+        placed_ = true;
+        toolkit::placeCentred(*this);
+    }
+    QMainWindow::setVisible(visible);
+}
+
+bool HostWindow::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate) refreshSummary();
+    return QMainWindow::event(e);
 }
 
 void HostWindow::setOpener(QAction* action, std::function<void()>& slot, std::function<void()> opener)
@@ -78,9 +227,13 @@ void HostWindow::setBackup(LedgerBackup backup)
 void HostWindow::openWindow(const std::function<void()>& opener)
 {
     struct Refocus {
-        QWidget* w;
-        ~Refocus() { w->setFocus(Qt::OtherFocusReason); }
-    } refocus{centralWidget()};
+        HostWindow* w;
+        ~Refocus()
+        {
+            w->centralWidget()->setFocus(Qt::OtherFocusReason);
+            w->refreshSummary();
+        }
+    } refocus{this};
     if (opener) opener();
 }
 
@@ -89,9 +242,13 @@ void HostWindow::open(bool modal)
     // Leaving the menu by the keyboard hands the focus back to the menu bar;
     // give it to the window's own control, also when the call fails.
     struct Refocus {
-        QWidget* w;
-        ~Refocus() { w->setFocus(Qt::OtherFocusReason); }
-    } refocus{centralWidget()};
+        HostWindow* w;
+        ~Refocus()
+        {
+            w->centralWidget()->setFocus(Qt::OtherFocusReason);
+            w->refreshSummary();
+        }
+    } refocus{this};
     if (openImport_) openImport_(modal);
 }
 

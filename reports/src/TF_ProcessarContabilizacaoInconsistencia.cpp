@@ -1,5 +1,6 @@
 #include "reports/TF_ProcessarContabilizacaoInconsistencia.h"
 
+#include "reports/InconsistenciaDetalhe.h"
 #include "QueryPipeline.h"
 #include "RelatorioInconsistenciaContabil.h"
 
@@ -11,6 +12,7 @@
 #include "platform/toolkit/Guard.h"
 #include "common/U_NUBRA.h"
 
+#include <QKeyEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -74,6 +76,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->addColumn(gridColumn("cxGrid1DBTableView1DESCRICAO", "DESCRICAO", QStringLiteral("Descrição"),
                                               grid::GridColumn::kDefaultWidth));
     cxGrid1DBTableView1->setFooterVisible(true);
+    // The cells keep their widths (a cut one shows its text on hover); a
+    // row is read whole in its own box.
+    connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, toolkit::guard([this] { MostraInconsistencia(); }));
 
     Q_Inconsistencia.setSql(QStringList{
         QStringLiteral("select i.*,"),
@@ -113,6 +118,38 @@ void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
     RelatorioBeforePrint();
     const report::Document document = report::layoutReport(*Relatorio_);
     report::printWithDialog(document, this);
+}
+
+bool TF_ProcessarContabilizacaoInconsistencia::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == cxGrid1DBTableView1 && focusWidget() == cxGrid1DBTableView1) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && cxGrid1DBTableView1->currentIndex().isValid()) {
+            toolkit::guarded([this] { MostraInconsistencia(); });
+            return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::MostraInconsistencia()
+{
+    const QModelIndex current = cxGrid1DBTableView1->currentIndex();
+    if (!current.isValid() || !Q_Inconsistencia.active()) return;
+    const int row = current.row();
+    // The cells as the grid shows them; the description whole, as printed.
+    const auto celula = [&](int column) {
+        return cxGrid1DBTableView1->model()->index(row, column).data().toString();
+    };
+    Inconsistencia i;
+    i.empresa = celula(0);
+    i.data = celula(1);
+    i.chave = celula(2);
+    i.especie = celula(3);
+    i.documento = celula(4);
+    i.descricao = Q_Inconsistencia.valueAt(row, Q_Inconsistencia.fieldIndex(QStringLiteral("DESCRICAO_ERRO"))).toText();
+    InconsistenciaDetalhe detalhe(i, this);
+    detalhe.exec();
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()

@@ -47,6 +47,13 @@ void prepareTotais(data::Query& q, const DiarioFiltro& filtro)
     bind(q, filtro);
 }
 
+void prepareUltimaData(data::Query& q, qint64 empresa)
+{
+    // The company and date lead the ledger's index: one step, not a scan.
+    q.setSql(QStringLiteral("SELECT MAX(L.DATA) DATA FROM NUBRA_FIS.LANCAMENTO_CONTABIL L WHERE L.CODIGO_EMPRESA = :empresa"));
+    q.paramByName(QStringLiteral("empresa")).setAsInteger(empresa);
+}
+
 void prepareItens(data::Query& q, qint64 lancamento)
 {
     q.setSql(common::sqlText(u"SELECT I.ID_ITEM_LANCAMENTO, C.CONTA, C.DESCRICAO DESCRICAO_CONTA, F.CODIGO_FILIAL, "

@@ -190,7 +190,7 @@ void Ex_F_DiarioLancamentos()
 {
     toolkit::Application& a = app();
     const std::unique_ptr<TF_DiarioLancamentos> window(new TF_DiarioLancamentos(a.mainWindow()));
-    window->PeriodoDoMes();
+    window->PeriodoDosUltimosLancamentos();
     window->B_AtualizarClick();
     window->setWindowModality(Qt::ApplicationModal);
     window->exec();

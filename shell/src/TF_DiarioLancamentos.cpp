@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
@@ -186,6 +187,23 @@ void TF_DiarioLancamentos::PeriodoDoMes()
     C_Todos->setChecked(false);
 }
 
+void TF_DiarioLancamentos::PeriodoDosUltimosLancamentos()
+{
+    data::Query q(kAlias());
+    prepareUltimaData(q, common::GetEmpresaAtual());
+    q.open();
+    const data::Field ultima = q.fieldByName(QStringLiteral("DATA"));
+    if (ultima.isNull()) {
+        PeriodoDoMes();
+        return;
+    }
+    const QDate dia = data::fromDays(ultima.asDateTime()).date();
+    const QDate primeiro(dia.year(), dia.month(), 1);
+    E_Inicio->setText(textoData(primeiro));
+    E_Fim->setText(textoData(primeiro.addMonths(1).addDays(-1)));
+    C_Todos->setChecked(false);
+}
+
 void TF_DiarioLancamentos::FiltraLote(qint64 lote)
 {
     C_Todos->setChecked(true);
@@ -212,8 +230,33 @@ DiarioFiltro TF_DiarioLancamentos::filtroDigitado()
     return f;
 }
 
+QStringList TF_DiarioLancamentos::textosDoFiltro() const
+{
+    return {E_Inicio->text().trimmed(), E_Fim->text().trimmed(), C_Todos->isChecked() ? QStringLiteral("1") : QString(),
+            E_Lote->text().trimmed()};
+}
+
+bool TF_DiarioLancamentos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched == focusWidget()
+        && (watched == E_Inicio || watched == E_Fim || watched == E_Lote || watched == C_Todos)) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && textosDoFiltro() != lidos_) {
+            bool lido = false;
+            toolkit::guarded([&] {
+                B_AtualizarClick();
+                lido = true;
+            });
+            // A wrong field was told and has the focus: it stays there.
+            if (!lido) return true;
+        }
+    }
+    return TF_Single_Form5::eventFilter(watched, event);
+}
+
 void TF_DiarioLancamentos::B_AtualizarClick()
 {
+    const QStringList textos = textosDoFiltro();
     const DiarioFiltro f = filtroDigitado();
     // The totals from the server's count and sum, not from reading the rows.
     {
@@ -230,6 +273,7 @@ void TF_DiarioLancamentos::B_AtualizarClick()
     prepareLancamentos(Q_Lancamentos, f);
     Q_Lancamentos.open();
     filtro_ = f;
+    lidos_ = textos;
     // The first entry is the selected one (the view's own handling of the
     // new result may have let its current row go).
     grid::GridTableView* v = lancamentos();

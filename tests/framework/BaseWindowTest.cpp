@@ -5,7 +5,10 @@
 #include "support/WidgetTestSupport.h"
 
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QStyleOption>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
@@ -67,6 +70,21 @@ TEST_F(BaseWindow, EnterInAnEditMovesOnAndTheEditNeverSeesIt)
     focus(last);
     QTest::keyClick(last, Qt::Key_Enter);
     EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
+// The control Enter lands on is drawn with its focus ring: the styles draw
+// it only for a focus that the keyboard moved.
+TEST_F(BaseWindow, TheControlEnterMovesToShowsItsFocus)
+{
+    grid->setFocusPolicy(Qt::NoFocus);
+    memo->setFocusPolicy(Qt::NoFocus);
+    focus(first);
+    QTest::keyClick(first, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), last);
+    QStyleOption drawn;
+    drawn.initFrom(last);
+    EXPECT_TRUE(drawn.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange);
 }
 
 TEST_F(BaseWindow, EnterInAGridMovesToTheNextColumnAndWraps)
@@ -146,6 +164,50 @@ TEST(BaseWindowLayout, ToolbarStripAndCloseButton)
     EXPECT_EQ(form.Panel_ToolBar->height(), 37);
     EXPECT_EQ(form.Sair1->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(form.Sair1->text(), QStringLiteral("&Sair"));
+}
+
+std::string text(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// Every window of the family opens whole on its parent's screen, centred on
+// it, and no larger than the screen's available area, wherever its parent
+// stands (here partly off the screen's top left or bottom right).
+TEST(BaseWindowPlacement, OpensWholeAndCentredOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        const char* what;
+        QPoint parentAt;  // none: no parent
+        QSize size;
+        bool shrunk;  // to the area, its frame included
+    } cases[] = {
+        {"no parent", {}, {398, 210}, false},
+        {"parent above the top left", area.topLeft() - QPoint(500, 300), {500, 300}, false},
+        {"parent past the bottom right", area.bottomRight() - QPoint(20, 20), {500, 300}, false},
+        {"larger than the screen", area.topLeft(), area.size() * 2, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMainWindow parent;
+        if (!c.parentAt.isNull()) {
+            parent.setGeometry(QRect(c.parentAt, QSize(640, 360)));
+            parent.show();
+        }
+        TF_Single_Form5 form(c.parentAt.isNull() ? nullptr : &parent);
+        form.resize(c.size);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        const QRect frame = form.frameGeometry();
+        EXPECT_TRUE(area.contains(frame)) << text(frame) << " outside " << text(area);
+        if (c.shrunk)
+            EXPECT_EQ(frame.size(), area.size());
+        else
+            EXPECT_EQ(form.size(), c.size);
+        EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << text(frame) << " in " << text(area);
+        form.close();
+    }
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QLabel>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -115,6 +117,54 @@ TEST_F(HostWindowKeys, QtsOwnTextsAreInPortuguese)
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancelar"));
+}
+
+// The start page: where a user stands (company, ledger), the latest imports
+// (read again when a window opened from here closes) and the main actions,
+// each a button that works its menu entry; the whole window on the screen.
+TEST_F(HostWindowKeys, TheStartPageShowsTheCompanyTheLedgerTheLatestBatchesAndTheMainActions)
+{
+    EXPECT_TRUE(main->screen()->availableGeometry().contains(main->frameGeometry()));
+    main->setSummary([] { return host::readHostSummary(QStringLiteral("Host"), 1, 5); });
+    data::Query nome(QStringLiteral("Host"));
+    nome.setSql(QStringLiteral("SELECT razao_social FROM nubra_fis.empresa WHERE codigo_empresa = 1"));
+    nome.open();
+    EXPECT_EQ(main->L_Empresa->text(), QStringLiteral("Empresa 1 - ") + nome.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString());
+    EXPECT_TRUE(main->L_Razao->text().contains(QDir::toNativeSeparators(ledger.serverName())));
+    EXPECT_TRUE(main->L_SemLotes->isVisible());
+    EXPECT_FALSE(main->G_Lotes->isVisible());
+
+    // The buttons follow their menu entries and work them.
+    EXPECT_TRUE(main->B_Importar->isEnabled());
+    EXPECT_FALSE(main->B_Lotes->isEnabled());
+    int opened = 0;
+    main->setOpenLotes([&] {
+        ++opened;
+        // Seven batches recorded meanwhile, one of another company, one undone.
+        for (int id = 1; id <= 7; ++id)
+            hostSql(QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, "
+                                   "lancamento_por_linha, arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, "
+                                   "usuario, data_hora, situacao) VALUES (%1, %2, 1, 0, '/dados/folha-%1.txt', 'ab%1', 3, 1, 2, "
+                                   "1234.5, 1234.5, 'ana', '2026-12-0%1 10:30:00', '%3')")
+                        .arg(id)
+                        .arg(id == 6 ? 2 : 1)
+                        .arg(id == 5 ? QStringLiteral("D") : QStringLiteral("A")));
+    });
+    ASSERT_TRUE(main->B_Lotes->isEnabled());
+    QTest::mouseClick(main->B_Lotes, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    ASSERT_TRUE(main->G_Lotes->isVisible());
+    EXPECT_FALSE(main->L_SemLotes->isVisible());
+    QStringList ids, files, situations;
+    for (int r = 0; r < main->G_Lotes->rowCount(); ++r) {
+        ids << main->G_Lotes->item(r, 0)->text();
+        files << main->G_Lotes->item(r, 2)->text();
+        situations << main->G_Lotes->item(r, 6)->text();
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("7"), QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("3"), QStringLiteral("2")}));
+    EXPECT_EQ(files.value(0), QStringLiteral("folha-7.txt"));
+    EXPECT_EQ(situations.value(1), QStringLiteral("Desfeito"));
+    EXPECT_EQ(main->G_Lotes->item(0, 1)->text(), QStringLiteral("07/12/2026 10:30"));
 }
 
 TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)

@@ -11,16 +11,23 @@
 #include "platform/report/PrintDialog.h"
 #include "platform/report/Viewer.h"
 #include "platform/toolkit/FormatSettings.h"
+#include "reports/InconsistenciaDetalhe.h"
 #include "reports/TF_Preview.h"
 #include "reports/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -260,6 +267,62 @@ TEST_F(InconsistenciaContabil, ThePrintButtonGoesToTheDialogNeverToAPreview)
     const report::Document doc = report::readArchive(archive + QStringLiteral(".nbr"));
     ASSERT_EQ(doc.pages.size(), 1u);
     EXPECT_EQ(doc.name, QStringLiteral("Report"));
+    w.close();
+}
+
+// The grid keeps its widths; a row is read whole, description and all, in a
+// read-only box that a double click or Enter on it opens.
+TEST_F(InconsistenciaContabil, ARowIsReadWholeByDoubleClickOrEnter)
+{
+    insert(1, QDate(2024, 3, 5), QStringLiteral("1045"), QStringLiteral("LANÇAMENTO"), longDescription());
+    insert(1, QDate(2024, 3, 6), QStringLiteral("1046"), QStringLiteral("NOTA FISCAL"), QStringLiteral("Curta."));
+    TF_ProcessarContabilizacaoInconsistencia w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    grid::GridTableView* v = w.cxGrid1DBTableView1;
+    ASSERT_EQ(v->model()->rowCount(), 2);
+    EXPECT_EQ(v->model()->index(0, 5).data().toString().size(), 250);  // the grid's cut description
+    struct Seen {
+        QStringList fields;
+        QString descricao;
+        bool readOnly = false;
+    };
+    const auto open = [&](const std::function<void()>& how) {
+        Seen seen;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* d = dynamic_cast<reports::InconsistenciaDetalhe*>(modal);
+            if (d) {
+                for (QLineEdit* e : {d->E_Empresa, d->E_Data, d->E_Chave, d->E_Especie, d->E_Documento}) {
+                    seen.fields << e->text();
+                    seen.readOnly = e->isReadOnly();
+                }
+                seen.descricao = d->M_Descricao->toPlainText();
+                seen.readOnly = seen.readOnly && d->M_Descricao->isReadOnly();
+                EXPECT_TRUE(modal->screen()->availableGeometry().contains(modal->frameGeometry()));
+            }
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        how();
+        EXPECT_TRUE(driver.acted());
+        return seen;
+    };
+    const auto cell = [&](int row) { return v->visualRect(v->model()->index(row, 5)).center(); };
+    Seen first = open([&] {
+        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell(0));
+        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell(0));
+    });
+    EXPECT_EQ(first.fields, (QStringList{QStringLiteral("1"), QStringLiteral("05/03/2024"), QStringLiteral("1045"),
+                                        QStringLiteral("LANÇAMENTO"), QStringLiteral("NF 1045")}));
+    EXPECT_EQ(first.descricao, longDescription());
+    EXPECT_TRUE(first.readOnly);
+    // Enter on the second row, the focus on the grid afterwards.
+    v->setFocus();
+    v->setCurrentIndex(v->model()->index(1, 0));
+    Seen second = open([&] { QTest::keyClick(v, Qt::Key_Return); });
+    EXPECT_EQ(second.fields.value(2), QStringLiteral("1046"));
+    EXPECT_EQ(second.descricao, QStringLiteral("Curta."));
+    EXPECT_EQ(w.focusWidget(), v);
     w.close();
 }
 

@@ -236,26 +236,79 @@ TEST_P(DiarioFixture, AWrongFilterIsToldAndTheGridKeepsItsRows)
     }
 }
 
-// From the entry point: the month of the server's date, whatever the local one.
-TEST_P(DiarioFixture, TheWindowOpensOnTheServersMonth)
+// From the entry point: the month of the company's latest entry, so last
+// month's payroll imported today shows; the server's month without entries.
+TEST_P(DiarioFixture, TheWindowOpensOnTheMonthOfTheLatestEntries)
 {
-    shiftServerClock(QDateTime::currentDateTime().secsTo(QDateTime(QDate(2026, 11, 20), QTime(12, 0))));
-    QList<qint64> shown;
-    QString inicio, fim;
-    ModalDriver driver([&](QWidget* modal) {
-        auto* w = dynamic_cast<shell::TF_DiarioLancamentos*>(modal);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Diário de Lançamentos Contábeis"));
-        inicio = w->E_Inicio->text();
-        fim = w->E_Fim->text();
-        shown = ids(*w);
-        QTest::keyClick(modal, Qt::Key_Escape);
-    });
-    shell::Ex_F_DiarioLancamentos();
-    ASSERT_TRUE(driver.acted());
-    EXPECT_EQ(inicio, QStringLiteral("01/11/2026"));
-    EXPECT_EQ(fim, QStringLiteral("30/11/2026"));
-    EXPECT_EQ(shown, (QList<qint64>{600, 601}));
+    shiftServerClock(QDateTime::currentDateTime().secsTo(QDateTime(QDate(2027, 1, 15), QTime(12, 0))));
+    const struct {
+        const char* what;
+        int empresa;
+        const char* antes;  // a statement run first
+        const char* inicio;
+        const char* fim;
+        QList<qint64> ids;
+    } casos[] = {
+        {"latest entry in December", 1, nullptr, "01/12/2026", "31/12/2026", {603}},
+        {"another company's latest", 2, nullptr, "01/11/2026", "30/11/2026", {604}},
+        {"no entries", 2, "DELETE FROM nubra_fis.lancamento_contabil WHERE codigo_empresa = 2", "01/01/2027", "31/01/2027", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.what);
+        if (c.antes) hostSql(QString::fromUtf8(c.antes));
+        hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(%1); END;").arg(c.empresa));
+        QList<qint64> shown;
+        QString inicio, fim;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* w = dynamic_cast<shell::TF_DiarioLancamentos*>(modal);
+            ASSERT_NE(w, nullptr);
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Diário de Lançamentos Contábeis"));
+            inicio = w->E_Inicio->text();
+            fim = w->E_Fim->text();
+            shown = ids(*w);
+            QTest::keyClick(modal, Qt::Key_Escape);
+        });
+        shell::Ex_F_DiarioLancamentos();
+        ASSERT_TRUE(driver.acted());
+        EXPECT_EQ(inicio, QString::fromUtf8(c.inicio));
+        EXPECT_EQ(fim, QString::fromUtf8(c.fim));
+        EXPECT_EQ(shown, c.ids);
+    }
+}
+
+// Enter in a filter field applies a changed filter at once; a wrong one is
+// told and keeps the focus; an unchanged one just moves on.
+TEST_P(DiarioFixture, EnterInAFilterFieldAppliesTheChangedFilter)
+{
+    shell::TF_DiarioLancamentos w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    filtra(w, QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026"), false, QString());
+    ASSERT_EQ(ids(w), (QList<qint64>{600, 601}));
+    const auto typeAndEnter = [&](QLineEdit* e, const QString& text) {
+        e->setFocus();
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    };
+    typeAndEnter(w.E_Inicio, QStringLiteral("01/10/2026"));
+    EXPECT_EQ(ids(w), (QList<qint64>{602, 600, 601}));
+    EXPECT_EQ(QApplication::focusWidget(), w.E_Fim);
+    typeAndEnter(w.E_Lote, QStringLiteral("7"));
+    EXPECT_EQ(ids(w), (QList<qint64>{600}));
+    EXPECT_TRUE(messages.shown.empty());
+    typeAndEnter(w.E_Fim, QStringLiteral("31/02/2026"));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, QStringLiteral("Data final inválida."));
+    EXPECT_EQ(QApplication::focusWidget(), w.E_Fim);
+    EXPECT_EQ(ids(w), (QList<qint64>{600}));
+    // Back to what was read: Enter moves on and reads nothing.
+    w.E_Fim->setText(QStringLiteral("30/11/2026"));
+    QTest::keyClick(w.E_Fim, Qt::Key_Return);
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(QApplication::focusWidget(), w.E_Fim);
+    EXPECT_EQ(ids(w), (QList<qint64>{600}));
+    w.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DiarioFixture, ::testing::ValuesIn(kBackends), backendParamName);

@@ -25,9 +25,14 @@ public:
     // Where a descendant puts its controls.
     QWidget* clientArea() const { return client_; }
 
+    // The first showing places the window whole at the centre of its
+    // parent's screen, no larger than the screen's available area.
+    void setVisible(bool visible) override;
+
 private:
     QHBoxLayout* toolLayout_ = nullptr;
     QWidget* client_ = nullptr;
+    bool placed_ = false;
 };
 
 } // namespace nubra::framework

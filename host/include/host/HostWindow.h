@@ -1,14 +1,19 @@
 #pragma once
 // The desktop host's main window: the menu "Arquivo" with the ledger's
-// backup, the menu "Contabilidade" that opens the plug-in's import window,
-// and the ledger in use.
+// backup, the menu "Contabilidade" that opens the plug-in's windows, and a
+// start page: the session's company, the ledger in use, the latest import
+// batches and buttons for the menu's main actions.
 
+#include "host/HostSummary.h"
 #include "host/LedgerBackup.h"
 
 #include <QMainWindow>
 #include <functional>
 
 class QAction;
+class QLabel;
+class QPushButton;
+class QTableWidget;
 
 namespace nubra::host {
 
@@ -32,13 +37,36 @@ public:
     QAction* lotes = nullptr;        // the import batches
     QAction* sair = nullptr;
 
+    // The start page.
+    QLabel* L_Empresa = nullptr;
+    QLabel* L_Razao = nullptr;
+    QLabel* L_SemLotes = nullptr;  // shown while the company has no batch
+    QTableWidget* G_Lotes = nullptr;
+    QPushButton* B_Importar = nullptr;
+    QPushButton* B_Lotes = nullptr;
+    QPushButton* B_Lancamentos = nullptr;
+    QPushButton* B_AlterarData = nullptr;
+
+    // How the start page reads the company and its batches; read at once,
+    // again after each window opened from here and when the window is
+    // activated (a modeless import may have ended meanwhile).
+    void setSummary(std::function<HostSummary()> read);
+    void refreshSummary();
+
+    // The first showing places the window whole at the centre of the screen.
+    void setVisible(bool visible) override;
+
     void setOpenLancamentos(std::function<void()> openLancamentos);
     void setOpenAlterarData(std::function<void()> openAlterarData);
     void setOpenLotes(std::function<void()> openLotes);
     void setBackup(LedgerBackup backup);
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void open(bool modal);
+    void showSummary(const HostSummary& summary);
     void openWindow(const std::function<void()>& opener);
     static void setOpener(QAction* action, std::function<void()>& slot, std::function<void()> opener);
 
@@ -48,6 +76,8 @@ private:
     std::function<void()> openLancamentos_;
     std::function<void()> openAlterarData_;
     std::function<void()> openLotes_;
+    std::function<HostSummary()> readSummary_;
+    bool placed_ = false;
 };
 
 } // namespace nubra::host

@@ -2,10 +2,13 @@
 
 #include "platform/grid/QueryTableModel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace nubra::grid {
 
@@ -54,6 +57,43 @@ void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     box.state &= ~QStyle::State_HasFocus;
     box.state |= opt.checkState == Qt::Checked ? QStyle::State_On : QStyle::State_Off;
     style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, opt.widget);
+}
+
+bool GridItemDelegate::textFits(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    if (opt.text.isEmpty()) return true;
+    // Rows are one line high: a second line is never seen.
+    if (opt.text.contains(u'\n') || opt.text.contains(QChar::LineSeparator)) return false;
+    QStyle* style = styleOf(opt);
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    // The margin the styles leave on either side of an item's text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, &opt, opt.widget) + 1;
+    return opt.fontMetrics.horizontalAdvance(opt.text) <= textRect.width() - 2 * margin;
+}
+
+QString GridItemDelegate::wholeTextTip(const QString& text)
+{
+    // Rich text: Qt wraps a rich tooltip at words, a plain one never.
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
+}
+
+bool GridItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index)
+{
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid() || isCheckCell(index)
+        || !index.data(Qt::ToolTipRole).toString().isEmpty())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    if (textFits(option, index)) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), wholeTextTip(index.data(Qt::DisplayRole).toString()), view->viewport(),
+                       view->visualRect(index));
+    event->accept();
+    return true;
 }
 
 bool GridItemDelegate::toggle(QAbstractItemModel* model, const QModelIndex& index)

@@ -61,6 +61,14 @@ public:
     void B_ImprimeClick();
     void RelatorioBeforePrint();
 
+    // The grid's current row read whole (a double click or Enter on it):
+    // every column and the whole description in a read-only box.
+    void MostraInconsistencia();
+
+protected:
+    // Enter on the grid shows its row; the grid is the window's one control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     std::unique_ptr<report::Report> Relatorio_;
 };

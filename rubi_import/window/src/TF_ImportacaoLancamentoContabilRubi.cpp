@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStyle>
+#include <QStyleOptionProgressBar>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -56,6 +58,26 @@ public:
         }
         QFileDialog::accept();
         if (isVisible()) setDefaultSuffix(suffix);  // not accepted: the next name gets it again
+    }
+};
+
+// The run's gauge. A file of no lines leaves a maximum of 0, which Qt would
+// draw as its busy indicator, moving for ever: an empty gauge instead.
+class Gauge final : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionProgressBar option;
+        initStyleOption(&option);
+        if (option.minimum >= option.maximum) {
+            option.maximum = option.minimum + 1;
+            option.progress = option.minimum;
+        }
+        painter.drawControl(QStyle::CE_ProgressBar, option);
     }
 };
 
@@ -124,7 +146,7 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(b_arquivo, &QToolButton::clicked, this, toolkit::guard([this] { b_arquivoClick(); }));
 
-    Gauge1 = new QProgressBar(area);
+    Gauge1 = new Gauge(area);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setRange(0, 100);
     Gauge1->setValue(0);

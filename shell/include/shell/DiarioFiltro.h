@@ -28,6 +28,8 @@ struct DiarioFiltro {
 void prepareLancamentos(data::Query& q, const DiarioFiltro& filtro);
 // Sets q to the count (N) and amount (VALOR) of the same entries.
 void prepareTotais(data::Query& q, const DiarioFiltro& filtro);
+// Sets q to the date (DATA) of the company's latest entry, null without any.
+void prepareUltimaData(data::Query& q, qint64 empresa);
 // Sets q to one entry's items. Fields: ID_ITEM_LANCAMENTO, CONTA,
 // DESCRICAO_CONTA, CODIGO_FILIAL, CODIGO_OBJETO_CUSTO, TIPO, VALOR.
 void prepareItens(data::Query& q, qint64 lancamento);

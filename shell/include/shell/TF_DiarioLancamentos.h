@@ -43,6 +43,9 @@ public:
 
     // The period from the server's date: its month, first to last day.
     void PeriodoDoMes();
+    // The month of the current company's latest entry, so what was just
+    // imported shows whatever its date; the server's month without entries.
+    void PeriodoDosUltimosLancamentos();
     // Every date, the entries of batch lote only (from the batches window).
     void FiltraLote(qint64 lote);
     // Reads the entries of the filter typed; a wrong input is told and ends
@@ -52,12 +55,20 @@ public:
     // The filter the last reading used.
     const DiarioFiltro& filtro() const { return filtro_; }
 
+protected:
+    // Enter in a filter field reads the entries again when the filter was
+    // changed, then moves on as anywhere else.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     DiarioFiltro filtroDigitado();
+    // The filter's fields as typed, to tell a changed filter.
+    QStringList textosDoFiltro() const;
     void G_LancamentosSelecionado();
     grid::GridTableView* lancamentos() const;
 
     DiarioFiltro filtro_;
+    QStringList lidos_;  // textosDoFiltro() of the last reading
     qint64 selecionado_ = -1;
 };
 

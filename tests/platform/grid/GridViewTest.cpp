@@ -8,6 +8,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/Transaction.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridItemDelegate.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Lifecycle.h"
 #include "platform/grid/QueryTableModel.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -165,6 +168,56 @@ TEST_F(GridView, AColumnLaysOutItsOwnTextAndTooltipFromTheRowsValue)
         EXPECT_EQ(m->index(row, 1).data().toString(), key == u"1" ? QString() : QStringLiteral("doc")) << row;
         EXPECT_FALSE(m->index(row, 1).data(Qt::ToolTipRole).isValid());  // no tooltip function
     }
+}
+
+// A cell cut short shows its whole text on hover (wrapped, its line breaks
+// kept); a cell shown whole, or with a tooltip of its column's, keeps that.
+TEST_F(GridView, ACellCutShortShowsItsWholeTextOnHover)
+{
+    const QString longText = QStringLiteral("O lançamento contábil 200 da empresa 1 não pode ser excluído: a contabilidade está fechada até 31/12/2025 & <revisada>.");
+    {
+        data::Query ins(QStringLiteral("G"));
+        ins.setSql(QStringLiteral("insert into nubra_fis.inconsistencia_contabilizacao (codigo_empresa, chave, especie, documento, descricao_erro) "
+                                  "values (1, '1', 'LCT', :doc, :descricao)"));
+        ins.paramByName(QStringLiteral("doc")).setAsString(QStringLiteral("Linha um\nlinha dois"));
+        ins.paramByName(QStringLiteral("descricao")).setAsString(longText);
+        ins.execSQL();
+    }
+    data::Query q(QStringLiteral("G"));
+    openAll(q);
+    grid::GridTableView view;
+    view.addColumn(column("CHAVE", "Chave", 60));
+    view.addColumn(column("DESCRICAO_ERRO", "Descrição", 90));
+    auto especie = column("ESPECIE", "Espécie", 40);
+    especie.toolTip = [](const data::Value&) { return QStringLiteral("a espécie"); };
+    view.addColumn(especie);
+    view.addColumn(column("DOCUMENTO", "Documento", 300));
+    view.resize(600, 200);
+    view.setQuery(&q);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const auto hover = [&](int column) {
+        QToolTip::hideText();
+        const QRect cell = view.visualRect(view.model()->index(0, column));
+        QHelpEvent help(QEvent::ToolTip, cell.center(), view.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(view.viewport(), &help);
+        return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const struct {
+        int column;
+        QString tip;
+    } cases[] = {
+        {0, QString()},  // "1" fits
+        {1, grid::GridItemDelegate::wholeTextTip(longText)},
+        {2, QStringLiteral("a espécie")},
+        {3, grid::GridItemDelegate::wholeTextTip(QStringLiteral("Linha um\nlinha dois"))},  // a second line never shows
+    };
+    for (const auto& c : cases) EXPECT_EQ(hover(c.column), c.tip) << c.column;
+    EXPECT_TRUE(grid::GridItemDelegate::wholeTextTip(longText).contains(QStringLiteral("&amp; &lt;revisada&gt;")));
+    // Widened until the text fits, the cell shows no tooltip of its own.
+    view.setColumnWidth(1, view.fontMetrics().horizontalAdvance(longText) + 40);
+    EXPECT_EQ(hover(1), QString());
+    QToolTip::hideText();
 }
 
 TEST_F(GridView, FooterCountsEveryRowWithThousandsSeparators)

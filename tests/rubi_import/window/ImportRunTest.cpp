@@ -25,6 +25,7 @@ protected:
     void SetUp() override
     {
         WindowFixture::SetUp();
+        idleGauge = window->Gauge1->grab().toImage();
         messages.onShow = [this](const ShownMessage& m) {
             moments.push_back({m, window->focusWidget(), window->Gauge1->maximum()});
         };
@@ -49,6 +50,8 @@ protected:
         EXPECT_EQ(window->lbInformation->text(), QString());
         EXPECT_EQ(window->Gauge1->value(), 0);
         EXPECT_EQ(window->EdArquivo->selectedText(), window->EdArquivo->text());
+        // Idle: the gauge drawn empty, as before the run, not busy (moving).
+        EXPECT_EQ(window->Gauge1->grab().toImage(), idleGauge) << "the gauge is busy";
     }
 
     struct StatusWatcher : QObject {
@@ -65,6 +68,7 @@ protected:
     };
 
     QTemporaryDir files;
+    QImage idleGauge;
     std::vector<Moment> moments;
     QStringList statuses;
     std::unique_ptr<StatusWatcher> statusWatcher;
