@@ -167,7 +167,7 @@ TEST_F(InconsistenciaContabil, NoCurrentCompanyGivesAll)
     }
     hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
     TF_ProcessarContabilizacaoInconsistencia w;
-    EXPECT_EQ(w.sEmpresaContabil, QStringLiteral("NUBRA COMéRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(w.sEmpresaContabil, QStringLiteral("NUBRA COMÉRCIO DE ALIMENTOS LTDA"));
 }
 
 TEST_F(InconsistenciaContabil, ThePeriodIsTheServersDateTwice)
