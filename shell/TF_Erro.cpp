@@ -107,7 +107,8 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     // Enter is the item's shortcut; it reaches it while the memo has the focus.
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // The menu writes the first key, named "Enter" as in every other menu.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Fechar1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(Fechar1);
     Memo1->addAction(Copiarinformaestcnicas1);
