@@ -415,6 +415,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Then { Nothing, Accept, SelectAllAndAccept };
 
+// A failure before the dialog is accepted gives no list; one after it, the
+// list as filled up to the failure.
 struct FailureCase {
     const char* name;
     const char* sql;
@@ -422,11 +424,12 @@ struct FailureCase {
     int resultField;
     Then then;
     bool shows;
+    std::optional<QStringList> expected;
 };
 
 class FailureInOpen : public ReportDialogFixture, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureInOpen, IsSwallowedWithNoListAndTheParametersReset)
+TEST_P(FailureInOpen, IsSwallowedWithTheParametersResetAndTheListAsFarAsItGot)
 {
     const auto& c = GetParam();
     fill(QString::fromUtf8(c.sql), c.multi, c.resultField);
@@ -434,7 +437,7 @@ TEST_P(FailureInOpen, IsSwallowedWithNoListAndTheParametersReset)
         if (c.then == Then::SelectAllAndAccept) QTest::mouseClick(d.b_SelecionarTodos, Qt::LeftButton);
         QTest::mouseClick(d.B_OK, Qt::LeftButton);
     });
-    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(result, c.expected);
     EXPECT_EQ(shownAtAll, c.shows);
     expectReset(dlg.parametrosPesquisa());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
@@ -445,23 +448,23 @@ TEST_P(FailureInOpen, IsSwallowedWithNoListAndTheParametersReset)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureInOpen,
     ::testing::Values(
-        FailureCase{"BadStatement", "select nada from lugar_nenhum", false, 1, Then::Nothing, false},
+        FailureCase{"BadStatement", "select nada from lugar_nenhum", false, 1, Then::Nothing, false, std::nullopt},
         FailureCase{"MoreColumnsThanSlots",
                     "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", false, 1, Then::Nothing,
-                    false},
+                    false, std::nullopt},
         FailureCase{"MoreColumnsThanSlotsBesidesSel",
                     "select 0 sel, 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", true, 1,
-                    Then::Nothing, false},
+                    Then::Nothing, false, std::nullopt},
         FailureCase{"NullInTheReturnedColumn",
                     "select codigo_empresa, null vazio from nubra_fis.empresa where codigo_empresa < 100", false, 2,
-                    Then::Accept, true},
+                    Then::Accept, true, QStringList{}},
         FailureCase{"NullInATickedRow",
                     "select 0 sel, codigo_empresa, decode(codigo_empresa, 2, null, 'x') vazio from nubra_fis.empresa "
                     "where codigo_empresa < 100 order by codigo_empresa",
-                    true, 2, Then::SelectAllAndAccept, true},
+                    true, 2, Then::SelectAllAndAccept, true, QStringList{QStringLiteral("x")}},
         FailureCase{"ResultFieldBeyondTheColumns",
                     "select codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa < 100", false, 5,
-                    Then::Accept, true}),
+                    Then::Accept, true, QStringList{}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportDialogFixture, TheNextCallAfterAFailureWorks)
