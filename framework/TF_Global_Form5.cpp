@@ -1,5 +1,7 @@
 #include "TF_Global_Form5.h"
 
+#include "platform/toolkit/DesignedFonts.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -26,6 +28,9 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    // The designed 8-point face: the windows below inherit it, their toolbar
+    // captions and the inconsistency window's grid headers too.
+    setFont(toolkit::interfaceFont());
     resize(398, 210);
 
     Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));

@@ -4,17 +4,18 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
+#include <QToolButton>
 #include <QWidget>
 
 namespace nubra::search {
 
-QFont windowFont(bool bold, int points)
+void glyphAboveCaption(QToolButton* button, const QIcon& glyph)
 {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
+    button->setIcon(glyph);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedHeight(kToolButtonHeight);
 }
 
 void searchThenFocus(const std::function<void()>& search, QWidget* grid)

@@ -8,6 +8,7 @@
 #include "platform/data/Query.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Desktop.h"
+#include "platform/toolkit/DesignedFonts.h"
 #include "platform/toolkit/Guard.h"
 
 #include <QAction>
@@ -27,16 +28,7 @@ namespace {
 
 QString kAlias() { return QStringLiteral("Data_Base"); }
 
-// "MS Sans Serif 8 pt" on this platform: a metric-similar sans face that the
-// installation ships.
-QFont windowFont(bool bold = false)
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    f.setBold(bold);
-    return f;
-}
+QFont windowFont(bool bold = false) { return toolkit::interfaceFont(bold); }
 
 const QColor kNavy(0, 0, 128);
 

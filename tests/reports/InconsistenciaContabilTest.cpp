@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -115,6 +116,11 @@ TEST_F(InconsistenciaContabil, BuildsAsDesignedAndListsEveryRow)
     EXPECT_EQ(w.B_Imprime->toolTip(), QStringLiteral("Imprimir o relatório"));
     EXPECT_EQ(w.B_Imprime->size(), QSize(65, 26));
     EXPECT_TRUE(w.B_Imprime->font().bold());
+    // The windows' designed 8-point face, the same in "Sair" and "Imprime".
+    for (const QToolButton* b : {w.B_Sair, w.B_Imprime}) {
+        EXPECT_EQ(QFontInfo(b->font()).family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(b->font().pointSize(), 8);
+    }
     EXPECT_EQ(w.Q_Inconsistencia.sql(),
               (QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
                            QStringLiteral("  from nubra_fis.inconsistencia_contabilizacao i"),
