@@ -1,7 +1,5 @@
 #include "SearchLook.h"
 
-#include "platform/toolkit/SilentAbort.h"
-
 #include <QApplication>
 #include <QCursor>
 #include <QIcon>
@@ -20,12 +18,7 @@ void glyphAboveCaption(QToolButton* button, const QIcon& glyph)
 
 void searchThenFocus(const std::function<void()>& search, QWidget* grid)
 {
-    try {
-        search();
-    } catch (const toolkit::SilentAbort&) {
-        grid->setFocus();
-        throw;
-    }
+    search();  // several rows end it with the silent abort: the focus stays put
     grid->setFocus();
 }
 

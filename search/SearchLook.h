@@ -19,9 +19,9 @@ constexpr int kToolButtonHeight = 40;
 // A toolbar button's glyph above its caption, as designed, both whole.
 void glyphAboveCaption(QToolButton* button, const QIcon& glyph);
 
-// Runs a search, then gives grid the focus, also when several rows ended the
-// search with the silent abort (which goes on): the user picks one there, and
-// Enter accepts instead of searching again.
+// Runs a search, then gives grid the focus. A search that leaves several rows
+// ends with the silent abort, which passes through and leaves the focus where
+// it was (in the search box): the user narrows the text or moves to the grid.
 void searchThenFocus(const std::function<void()>& search, QWidget* grid);
 
 // The database-wait cursor for a scope; the default one comes back on every

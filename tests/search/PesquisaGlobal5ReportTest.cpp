@@ -247,6 +247,7 @@ TEST_F(ReportDialogFixture, TicksAreGoneAfterANewSearchAndEnterInTheBoxSearchesW
         EXPECT_TRUE(d.B_Localiza->isEnabled());
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible()) << "Enter in the search box searches";
+        EXPECT_EQ(QApplication::focusWidget(), d.Word_Search) << "several rows: the focus stays in the box";
         EXPECT_EQ(column(d, 2).size(), 3);
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(d.cxGrid1DBTableView1->model()->index(r, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
@@ -305,9 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------ choosing by the keys
 
 // Keys typed where the focus is, from the dialog as it shows (focus in the
-// search box): the search box's Enter searches and hands the focus to the
-// grid, also when several rows are left, so the next Enter accepts; the arrow
-// keys move the current row, also while the check-box column is hidden.
+// search box): the search box's Enter searches and, when several rows are
+// left, the focus stays in the box, so Enter there searches again; kToGrid
+// stands for the user moving to the grid. The arrow keys move the current
+// row, also while the check-box column is hidden.
+constexpr Qt::Key kToGrid = Qt::Key_unknown;
 struct KeysCase {
     const char* name;
     bool multi;
@@ -331,7 +334,8 @@ TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
         else d.cxGrid1DBTableView1->setFocus();
         for (Qt::Key k : c.keys) {
             if (!d.isVisible()) break;
-            QTest::keyClick(QApplication::focusWidget(), k);
+            if (k == kToGrid) d.cxGrid1DBTableView1->setFocus();
+            else QTest::keyClick(QApplication::focusWidget(), k);
         }
     });
     ASSERT_TRUE(result.has_value());
@@ -341,13 +345,13 @@ TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChoosingByKeys,
     ::testing::Values(
-        KeysCase{"EnterInTheBoxLeavingSeveralRowsThenEnterAccepts", false, "r", {Qt::Key_Return, Qt::Key_Return},
-                 {"Nubra Alimentos"}},
+        KeysCase{"EnterInTheBoxLeavingSeveralRowsSearchesAgainThenEnterInTheGridAccepts", false, "r",
+                 {Qt::Key_Return, Qt::Key_Return, kToGrid, Qt::Key_Return}, {"Nubra Alimentos"}},
         KeysCase{"SingleSelectArrowDownThenEnter", false, nullptr, {Qt::Key_Down, Qt::Key_Return}, {"Razidora"}},
-        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, kToGrid, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
                  {"Vale Verde"}},
         KeysCase{"MultiSelectSearchSpaceDownSpaceEnter", true, "r",
-                 {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return},
+                 {Qt::Key_Return, kToGrid, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return},
                  {"Nubra Alimentos", "Razidora"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
