@@ -13,13 +13,6 @@ namespace {
 // A function, not a global: the start-up block runs from a static initialiser.
 QString kAlias() { return QStringLiteral("Data_Base"); }
 
-QString asciiUpper(QString text)
-{
-    for (QChar& c : text)
-        if (c >= u'a' && c <= u'z') c = QChar(c.unicode() - 'a' + 'A');
-    return text;
-}
-
 } // namespace
 
 QString GetNomeEmpresa(double codigoEmpresa)
@@ -30,7 +23,8 @@ QString GetNomeEmpresa(double codigoEmpresa)
     q.paramByName(QStringLiteral("empresa")).setAsFloat(codigoEmpresa);
     q.open();
     if (q.isEmpty()) return QString();
-    return asciiUpper(q.fieldByName(QStringLiteral("NOME")).asString());
+    // Whole-Unicode capitals: an ASCII-only fold printed "COMéRCIO" in report headers.
+    return q.fieldByName(QStringLiteral("NOME")).asString().toUpper();
 }
 
 qint32 GetEmpresaAtual()

@@ -2,6 +2,8 @@
 
 #include "platform/toolkit/WindowPlacement.h"
 
+#include "platform/toolkit/DesignedFonts.h"
+
 #include <QAbstractButton>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -28,6 +30,9 @@ TF_Global_Form5::TF_Global_Form5(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    // The designed 8-point face: the windows below inherit it, their toolbar
+    // captions and the inconsistency window's grid headers too.
+    setFont(toolkit::interfaceFont());
     resize(398, 210);
 
     Panel_ToolBar = whitePanel(this, QStringLiteral("Panel_ToolBar"));

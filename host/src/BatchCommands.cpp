@@ -33,6 +33,8 @@ const QString kUso = QStringLiteral("uso: nubra importacoes listar --banco PATH 
 QString dataHora(double days) { return data::fromDays(days).toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 QString iso(double days) { return data::fromDays(days).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 QString valor(double v) { return toolkit::formatFixed(v, 2, true); }
+// Counts with the thousands separator, as the windows show them; ids are not counts.
+QString quantidade(qint64 n) { return toolkit::formatFixed(double(n), 0, true); }
 
 // A positive whole number given on the command line.
 std::optional<qint64> positive(const QString& text)
@@ -89,8 +91,8 @@ void printTable(const std::vector<common::LoteImportacao>& lotes, bool todasEmpr
             cells << QString::number(l.codigoEmpresa);
             right.push_back(true);
         }
-        cells << dataHora(l.dataHora) << l.usuario << l.arquivo << QString::number(l.linhas) << QString::number(l.lancamentos)
-              << QString::number(l.itens) << valor(l.totalDebito) << valor(l.totalCredito) << common::situacaoDoLote(l);
+        cells << dataHora(l.dataHora) << l.usuario << l.arquivo << quantidade(l.linhas) << quantidade(l.lancamentos)
+              << quantidade(l.itens) << valor(l.totalDebito) << valor(l.totalCredito) << common::situacaoDoLote(l);
         for (bool r : {false, false, false, true, true, true, true, true, false}) right.push_back(r);
         table.addRow(cells, right);
     }

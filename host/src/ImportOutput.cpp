@@ -3,6 +3,8 @@
 #include "Console.h"
 #include "TablePrinter.h"
 
+#include "platform/toolkit/FormatSettings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -14,6 +16,13 @@ QString jsonString(const QString& s)
 {
     QString a = QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact));
     return a.mid(1, a.size() - 2);
+}
+
+// An amount in a table, exact, with the separators every number a user reads has.
+QString valorLido(rubi::Centavos v)
+{
+    const toolkit::FormatSettings& f = toolkit::formatSettings();
+    return rubi::textoComSeparadores(v, f.decimalSeparator, f.thousandSeparator);
 }
 
 // An amount as a JSON number with its two decimals, exact.
@@ -78,15 +87,15 @@ void printText(const rubi::ImportResult& r)
             out(), {QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")}, n + 1,
             [&](size_t i) {
                 if (i == n)
-                    return QStringList{QStringLiteral("Total"), QString(), rubi::textoBrasileiro(r.totais.debito), rubi::textoBrasileiro(r.totais.credito)};
+                    return QStringList{QStringLiteral("Total"), QString(), valorLido(r.totais.debito), valorLido(r.totais.credito)};
                 const rubi::TotalLancamento t = totals[qint64(i)];
-                return QStringList{QString::number(t.id_lancamento_contabil), QString::number(t.linha), rubi::textoBrasileiro(t.debito),
-                                   rubi::textoBrasileiro(t.credito)};
+                return QStringList{QString::number(t.id_lancamento_contabil), QString::number(t.linha), valorLido(t.debito),
+                                   valorLido(t.credito)};
             },
             {true, true, true, true});
         const rubi::Centavos diferenca = r.totais.debito - r.totais.credito;
         if (diferenca != 0)
-            out() << QStringLiteral("Débitos e créditos diferem em R$ %1.").arg(rubi::textoBrasileiro(diferenca < 0 ? -diferenca : diferenca)) << '\n';
+            out() << QStringLiteral("Débitos e créditos diferem em R$ %1.").arg(valorLido(diferenca < 0 ? -diferenca : diferenca)) << '\n';
     }
     if (r.simulacao) {
         if (r.success)

@@ -5,6 +5,7 @@
 #include "reports/TNumEdit.h"
 
 #include "platform/report/Viewer.h"
+#include "platform/toolkit/DesignedFonts.h"
 #include "platform/toolkit/FormatSettings.h"
 
 #include <QAction>
@@ -72,6 +73,7 @@ QGroupBox* group(QWidget* parent, const QString& caption)
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Visualização"));
+    setFont(toolkit::interfaceFontPixels(11));  // the designed face, 11 pixels high
     resize(979, 692);
     setSizeGripEnabled(true);
 
@@ -138,10 +140,7 @@ QWidget* TF_Preview::BuildToolBar()
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
     NumEdit1->SetValue(1);
-    QFont boxFont = NumEdit1->font();
-    boxFont.setBold(true);
-    boxFont.setPixelSize(13);
-    NumEdit1->setFont(boxFont);
+    NumEdit1->setFont(toolkit::interfaceFontPixels(13, true));
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->setFixedSize(60, 25);
     SpeedButton5 = pageButton(paginacao, QStringLiteral("Próxima página"), GlyphProxima());

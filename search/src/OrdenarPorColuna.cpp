@@ -17,13 +17,13 @@ namespace {
 const QString kAsc = QStringLiteral(" ASC /* ORDER ASC */");
 const QString kDesc = QStringLiteral(" DESC /* ORDER DESC */");
 
-// Blanks and tabs at the end of the base go: " where " brings its own, and
-// repeated clicks would otherwise let the statement grow. Line breaks stay,
-// since a line comment may end the line before them.
-QString withoutTrailingBlanks(QString text)
+// The text after a keyword up to the end, less the line break that ends the
+// statement's last line.
+QString tailWithoutFinalBreak(const QString& s, qsizetype from)
 {
-    while (!text.isEmpty() && (text.back() == u' ' || text.back() == u'\t')) text.chop(1);
-    return text;
+    QString tail = from < s.size() ? s.mid(from) : QString();
+    if (tail.endsWith(QStringLiteral("\r\n"))) tail.chop(2);
+    return tail;
 }
 
 // The kept values go back by name: a parameter the new text no longer
@@ -58,28 +58,30 @@ QString joinedStatement(const QStringList& lines)
 QString statementOrderedBy(const QString& statement, const QString& columnName)
 {
     const QString& s = statement;
-    // Case-insensitive search keeps positions those of the original text.
+    // The first "where" and the first "order by" anywhere in the text, found
+    // without regard to case so positions stay those of the original text.
     const qsizetype p = s.indexOf(QStringLiteral("where"), 0, Qt::CaseInsensitive);
-    // The ordering is looked for after the condition: an inline view's own
-    // "order by" before it would otherwise cut the condition away unseen.
-    const qsizetype q = s.indexOf(QStringLiteral("order by"), p >= 0 ? p : 0, Qt::CaseInsensitive);
-    constexpr qsizetype kWhere = 5;
-    constexpr qsizetype kOrderBy = 8;
+    const qsizetype q = s.indexOf(QStringLiteral("order by"), 0, Qt::CaseInsensitive);
+    // Each keyword is taken with the one character after it.
+    const qsizetype afterWhere = p + 6;
+    const qsizetype afterOrderBy = q + 9;
 
     QString base = s;
     QString condition;
     QString ordering;
-    if (p >= 0) {
+    if (p >= 0 && q < 0) {
         base = s.left(p);
-        const qsizetype from = p + kWhere;
-        const qsizetype to = q >= 0 ? q : s.size();
-        if (to > from) condition = s.mid(from, to - from);
-    } else if (q >= 0) {
+        condition = tailWithoutFinalBreak(s, afterWhere);
+    } else if (p < 0 && q >= 0) {
         base = s.left(q);
+        ordering = tailWithoutFinalBreak(s, afterOrderBy);
+    } else if (p >= 0) {
+        base = s.left(p);
+        if (q > afterWhere) condition = s.mid(afterWhere, q - afterWhere);
+        ordering = tailWithoutFinalBreak(s, afterOrderBy);
     }
-    if (q >= 0) ordering = trimBlanks(s.mid(q + kOrderBy));
 
-    QString result = withoutTrailingBlanks(base);
+    QString result = base;
     condition = trimBlanks(condition);
     if (!condition.isEmpty()) result += QStringLiteral(" where ") + condition;
 
@@ -108,6 +110,8 @@ void OrdenarPorColuna(grid::GridTableView& grid, const QString& columnName)
     } catch (const std::exception&) {
         wait.release();
         toolkit::messagePresenter().show(QStringLiteral("Erro no filtro!"), toolkit::MessageIcon::Error, grid.window());
+        // The old statement runs again with its values: without them its
+        // parameters would be unbound and the run would fail once more.
         query->setSql(oldLines);
         giveBack(*query, kept);
         reopen(*query);

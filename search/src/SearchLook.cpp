@@ -1,30 +1,24 @@
 #include "search/SearchLook.h"
 
-#include "platform/toolkit/SilentAbort.h"
-
 #include <QApplication>
 #include <QCursor>
+#include <QIcon>
+#include <QToolButton>
 #include <QWidget>
 
 namespace nubra::search {
 
-QFont windowFont(bool bold, int points)
+void glyphAboveCaption(QToolButton* button, const QIcon& glyph)
 {
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(points);
-    f.setBold(bold);
-    return f;
+    button->setIcon(glyph);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFixedHeight(kToolButtonHeight);
 }
 
 void searchThenFocus(const std::function<void()>& search, QWidget* grid)
 {
-    try {
-        search();
-    } catch (const toolkit::SilentAbort&) {
-        grid->setFocus();
-        throw;
-    }
+    search();  // several rows end it with the silent abort: the focus stays put
     grid->setFocus();
 }
 

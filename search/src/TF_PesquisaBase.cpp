@@ -17,14 +17,7 @@
 
 namespace nubra::search {
 
-QFont radioFont()
-{
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(9);
-    f.setBold(true);
-    return f;
-}
+QFont radioFont() { return toolkit::compactFont(9, true); }
 
 namespace {
 
@@ -43,7 +36,7 @@ TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators)
     : QDialog(parent), Query(QStringLiteral("Data_Base"))
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(windowFont());
+    setFont(toolkit::interfaceFont());
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
@@ -91,7 +84,7 @@ QToolButton* TF_PesquisaBase::speedButton(const QString& name, const QString& ca
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIconSize(QSize(14, 14));
     b->setFixedSize(width, 26);
-    b->setFont(windowFont(true));
+    b->setFont(toolkit::interfaceFont(true));
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     b->setPalette(p);

@@ -32,14 +32,7 @@ QString kAlias() { return QStringLiteral("Data_Base"); }
 QString kParametro() { return QStringLiteral("WordSearch"); }
 
 // The mode buttons' italic "Times New Roman".
-QFont modeFont()
-{
-    QFont f(QStringLiteral("Liberation Serif"));
-    f.setStyleHint(QFont::Serif);
-    f.setPointSize(9);
-    f.setItalic(true);
-    return f;
-}
+QFont modeFont() { return toolkit::serifFont(9, true); }
 
 QToolButton* speedButton(QWidget* parent, const QString& name, const QString& caption, const QIcon& glyph, QSize size)
 {
@@ -52,7 +45,7 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     b->setFixedSize(size);
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
-    b->setFont(windowFont(true));
+    b->setFont(toolkit::interfaceFont(true));
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
     return b;
 }
@@ -78,7 +71,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(windowFont());
+    setFont(toolkit::interfaceFont());
     resize(426, 336);
 
     buildToolBar();
@@ -103,7 +96,7 @@ void TF_PesquisaGlobal::buildToolBar()
 {
     auto* strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("ToolBar1"));
-    strip->setFixedHeight(37);
+    strip->setFixedHeight(kToolBarHeight);
     strip->setFrameShape(QFrame::StyledPanel);
     strip->setAutoFillBackground(true);
     QPalette p = strip->palette();
@@ -112,7 +105,9 @@ void TF_PesquisaGlobal::buildToolBar()
     ToolBar1 = strip;
 
     B_OK = speedButton(ToolBar1, QStringLiteral("B_OK"), QStringLiteral("&OK"), GlyphOK(), QSize(76, 26));
+    glyphAboveCaption(B_OK, GlyphOK());
     B_Cancela = speedButton(ToolBar1, QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), GlyphCancela(), QSize(76, 26));
+    glyphAboveCaption(B_Cancela, GlyphCancela());
     connect(B_OK, &QToolButton::clicked, this, toolkit::guard([this] { B_OKClick(); }));
     connect(B_Cancela, &QToolButton::clicked, this, toolkit::guard([this] { B_CancelaClick(); }));
 

@@ -1,5 +1,8 @@
 #include "search/TF_PesquisaGlobal2.h"
 
+#include "PesquisaGlobalGlyphs.h"
+#include "search/SearchLook.h"
+
 #include "SearchMenus.h"
 
 #include "platform/grid/GridTableView.h"
@@ -42,14 +45,14 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaBase(parent
 
     ToolBar1 = new QFrame(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(32);
+    ToolBar1->setFixedHeight(kToolBarHeight);
     ToolBar1->setStyleSheet(QStringLiteral("QFrame#ToolBar1 { border: none; border-bottom: 1px solid #A0A0A0; }"));
     B_OK = speedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), 76, ToolBar1);
-    B_OK->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    glyphAboveCaption(B_OK, GlyphOK());
     B_Cancela = speedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), 76, ToolBar1);
-    B_Cancela->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+    glyphAboveCaption(B_Cancela, GlyphCancela());
     auto* bar = new QHBoxLayout(ToolBar1);
-    bar->setContentsMargins(2, 2, 2, 3);
+    bar->setContentsMargins(2, 1, 2, 2);
     bar->setSpacing(0);
     bar->addWidget(B_OK);
     bar->addWidget(B_Cancela);

@@ -1,6 +1,7 @@
 #include "search/TF_PesquisaGlobal5.h"
 
 #include "AutoAccept.h"
+#include "PesquisaGlobalGlyphs.h"
 #include "search/SearchLook.h"
 #include "SearchMenus.h"
 #include "SearchPanel.h"
@@ -26,21 +27,23 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent
 
     Panel_ToolBar = new QFrame(this);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
+    Panel_ToolBar->setFixedHeight(kToolBarHeight);
     Panel_ToolBar->setStyleSheet(
         QStringLiteral("QFrame#Panel_ToolBar { background: white; border: none; border-bottom: 1px solid #A0A0A0; }"));
-    // Captions only: at 65 pixels a glyph beside "&Localizar" would cut it.
     B_OK = speedButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), 65, Panel_ToolBar);
+    glyphAboveCaption(B_OK, GlyphOK());
     B_Cancela = speedButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), 65, Panel_ToolBar);
+    glyphAboveCaption(B_Cancela, GlyphCancela());
     auto* divider = new QFrame(Panel_ToolBar);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
     divider->setFixedHeight(26);
     B_Localiza = speedButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), 65, Panel_ToolBar);
+    glyphAboveCaption(B_Localiza, GlyphPesquisa());
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
     auto* bar = new QHBoxLayout(Panel_ToolBar);
-    bar->setContentsMargins(4, 5, 4, 6);
+    bar->setContentsMargins(4, 1, 4, 2);
     bar->setSpacing(0);
     bar->addWidget(B_OK);
     bar->addWidget(B_Cancela);

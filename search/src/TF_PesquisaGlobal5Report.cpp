@@ -4,6 +4,8 @@
 
 #include "search/TF_PesquisaGlobal5Report.h"
 
+#include "PesquisaGlobalGlyphs.h"
+
 #include "search/SearchLook.h"
 #include "SearchMenus.h"
 #include "SearchPanel.h"
@@ -46,7 +48,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     b->setAutoRaise(true);
     b->setFixedSize(65, 26);
     b->setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
-    b->setFont(windowFont(true));
+    b->setFont(toolkit::interfaceFont(true));
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
     return b;
 }
@@ -70,7 +72,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
     setWindowTitle(QStringLiteral("Pesquisa "));
-    setFont(windowFont());
+    setFont(toolkit::interfaceFont());
     resize(526, 380);
 
     buildToolBar();
@@ -96,19 +98,22 @@ TF_PesquisaGlobal5Report::~TF_PesquisaGlobal5Report() = default;
 void TF_PesquisaGlobal5Report::buildToolBar()
 {
     Panel_ToolBar = panel(this, "Panel_ToolBar");
-    Panel_ToolBar->setFixedHeight(37);
+    Panel_ToolBar->setFixedHeight(kToolBarHeight);
     Panel_ToolBar->setAutoFillBackground(true);
     QPalette white = Panel_ToolBar->palette();
     white.setColor(QPalette::Window, Qt::white);
     Panel_ToolBar->setPalette(white);
 
     B_OK = toolButton(Panel_ToolBar, "B_OK", QStringLiteral("&OK"));
+    glyphAboveCaption(B_OK, GlyphOK());
     B_Cancela = toolButton(Panel_ToolBar, "B_Cancela", QStringLiteral("&Cancela"));
+    glyphAboveCaption(B_Cancela, GlyphCancela());
     auto* divider = new QFrame(Panel_ToolBar);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
     divider->setFixedSize(8, 26);
     B_Localiza = toolButton(Panel_ToolBar, "B_Localiza", QStringLiteral("&Localizar"));
+    glyphAboveCaption(B_Localiza, GlyphPesquisa());
     B_Localiza->setToolTip(QStringLiteral("Localiza um registro"));
     B_Localiza->setEnabled(false);
 
@@ -125,7 +130,7 @@ void TF_PesquisaGlobal5Report::buildToolBar()
     line->setFrameShadow(QFrame::Sunken);
     line->setFixedHeight(3);
     auto* strip = new QVBoxLayout(Panel_ToolBar);
-    strip->setContentsMargins(0, 5, 0, 0);
+    strip->setContentsMargins(0, 0, 0, 0);
     strip->setSpacing(0);
     strip->addLayout(row);
     strip->addStretch(1);
@@ -165,7 +170,7 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(72, 3, 70, 17);
 
-    const CaseModes modes = caseModes(Panel3, windowFont(true, 7));  // small and bold
+    const CaseModes modes = caseModes(Panel3, toolkit::compactFont(9, true));  // small and bold
     RadioMaiuscula = modes.maiusculas;
     RadioMinuscula = modes.minusculas;
     RadioIdentico = modes.identico;

@@ -42,15 +42,16 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
     try {
         prepareGrid();
         if (exec() == QDialog::Accepted) {
-            result = chosenValues();
+            result.emplace();
+            chosenValues(*result);
             LimparParametros();
         }
         Query.close();
     } catch (...) {
         // The report windows expect no error from here: whatever failed (the
-        // statement, too many columns, a null to return), the call ends with
-        // no list, never with part of one, and the parameters reset.
-        result.reset();
+        // statement, too many columns, a null to return), the parameters are
+        // reset and the call returns no list if it was not accepted yet, or
+        // the values taken before the failure.
         LimparParametros();
         Query.close();
     }
@@ -123,7 +124,7 @@ void TF_PesquisaGlobal5Report::MontarConsulta()
 }
 
 // Open, step 16: the accepted row's value, or every ticked row's in the rows' order.
-QStringList TF_PesquisaGlobal5Report::chosenValues()
+void TF_PesquisaGlobal5Report::chosenValues(QStringList& list)
 {
     const TParametrosPesquisa& p = parametrosPesquisa_;
     const bool multi = p.utilizaMultiplasSelecao;
@@ -134,10 +135,9 @@ QStringList TF_PesquisaGlobal5Report::chosenValues()
         if (f.isNull()) throw nubra::Error(QStringLiteral("a coluna devolvida está nula"));
         return f.asString();
     };
-    QStringList list;
     if (!multi) {
         list << text();
-        return list;
+        return;
     }
     Query.first();
     Query.next();
@@ -146,11 +146,10 @@ QStringList TF_PesquisaGlobal5Report::chosenValues()
     if (oneRow) {
         // The one row of a result is the choice, ticked or not.
         if (!Query.isEmpty()) list << text();
-        return list;
+        return;
     }
     for (; !Query.eof(); Query.next())
         if (Query.fieldByName(kSel).asString() == u"1") list << text();
-    return list;
 }
 
 void TF_PesquisaGlobal5Report::FormShow()

@@ -1,5 +1,7 @@
 #include "ErroArtwork.h"
 
+#include "platform/toolkit/DesignedFonts.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -40,10 +42,7 @@ QPixmap fundoMensagemErro()
     p.fillRect(QRect(143, 0, 2, 209), QColor(0xee, 0xf3, 0xfa));
 
     // The heading beside the icon, and the rule above the button row.
-    QFont heading(QStringLiteral("Liberation Sans"));
-    heading.setPixelSize(17);
-    heading.setBold(true);
-    p.setFont(heading);
+    p.setFont(toolkit::interfaceFontPixels(17, true));
     p.setPen(kNavy);
     p.drawText(QRect(226, 22, 240, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Mensagem"));
     p.setPen(QPen(QColor(0xd5, 0xdf, 0xec), 1));

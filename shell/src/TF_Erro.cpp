@@ -8,6 +8,7 @@
 #include "platform/data/Query.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Desktop.h"
+#include "platform/toolkit/DesignedFonts.h"
 #include "platform/toolkit/Guard.h"
 
 #include <QAction>
@@ -27,16 +28,7 @@ namespace {
 
 QString kAlias() { return QStringLiteral("Data_Base"); }
 
-// "MS Sans Serif 8 pt" on this platform: a metric-similar sans face that the
-// installation ships.
-QFont windowFont(bool bold = false)
-{
-    QFont f(QStringLiteral("Liberation Sans"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSize(8);
-    f.setBold(bold);
-    return f;
-}
+QFont windowFont(bool bold = false) { return toolkit::interfaceFont(bold); }
 
 const QColor kNavy(0, 0, 128);
 
@@ -107,7 +99,8 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     // Enter is the item's shortcut; it reaches it while the memo has the focus.
-    Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    // The menu writes the first key, named "Enter" as in every other menu.
+    Fechar1->setShortcuts({QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Return)});
     Fechar1->setShortcutContext(Qt::WidgetShortcut);
     Memo1->addAction(Fechar1);
     Memo1->addAction(Copiarinformaestcnicas1);

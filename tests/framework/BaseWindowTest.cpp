@@ -4,6 +4,7 @@
 #include "framework/TF_Single_Form5.h"
 #include "support/WidgetTestSupport.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -208,6 +209,20 @@ TEST(BaseWindowPlacement, OpensWholeAndCentredOnTheScreen)
         EXPECT_LE((frame.center() - area.center()).manhattanLength(), 2) << text(frame) << " in " << text(area);
         form.close();
     }
+}
+
+// The designed 8-point face, drawn by its stand-in (not a fallback), in the
+// window and in what it holds, the toolbar's bold caption included.
+TEST(BaseWindowLayout, TheDesignedFaceThroughout)
+{
+    TF_Single_Form5 form;
+    auto* edit = new QLineEdit(form.clientArea());
+    for (const QWidget* w : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(edit),
+                             static_cast<const QWidget*>(form.B_Sair)}) {
+        EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans")) << w->metaObject()->className();
+        EXPECT_EQ(w->font().pointSize(), 8) << w->metaObject()->className();
+    }
+    EXPECT_TRUE(form.B_Sair->font().bold());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -122,6 +123,11 @@ TEST_F(InconsistenciaContabil, BuildsAsDesignedAndListsEveryRow)
     EXPECT_EQ(w.B_Imprime->toolTip(), QStringLiteral("Imprimir o relatório"));
     EXPECT_EQ(w.B_Imprime->size(), QSize(65, 26));
     EXPECT_TRUE(w.B_Imprime->font().bold());
+    // The windows' designed 8-point face, the same in "Sair" and "Imprime".
+    for (const QToolButton* b : {w.B_Sair, w.B_Imprime}) {
+        EXPECT_EQ(QFontInfo(b->font()).family(), QStringLiteral("Liberation Sans"));
+        EXPECT_EQ(b->font().pointSize(), 8);
+    }
     EXPECT_EQ(w.Q_Inconsistencia.sql(),
               (QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
                            QStringLiteral("  from nubra_fis.inconsistencia_contabilizacao i"),
@@ -174,7 +180,7 @@ TEST_F(InconsistenciaContabil, NoCurrentCompanyGivesAll)
     }
     hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
     TF_ProcessarContabilizacaoInconsistencia w;
-    EXPECT_EQ(w.sEmpresaContabil, QStringLiteral("NUBRA COMéRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(w.sEmpresaContabil, QStringLiteral("NUBRA COMÉRCIO DE ALIMENTOS LTDA"));
 }
 
 TEST_F(InconsistenciaContabil, ThePeriodIsTheServersDateTwice)

@@ -221,6 +221,56 @@ TEST(BatchText, TotalsInBrazilianFormatAndTheDifferenceIsTold)
     EXPECT_EQ(lines[6], QStringLiteral("Débitos e créditos diferem em R$ 1.234,56."));
 }
 
+// Every number a user reads follows one rule: Brazilian unless the settings
+// name other separators, whatever the machine's locale; the import's table
+// and the batch list alike. The JSON stays plain numbers.
+struct NumberRuleCase {
+    const char* name;
+    const char* locale;
+    const char* decimal;  // NUBRA_DECIMAL_SEPARATOR; nullptr: unset
+    const char* debit;    // the file's debit total as shown
+    const char* credit;
+};
+
+class NumberRule : public ::testing::TestWithParam<NumberRuleCase> {};
+
+TEST_P(NumberRule, TheImportsTableAndTheBatchListAgree)
+{
+    const auto& c = GetParam();
+    nubra::test::TestLedger ledger;
+    const QString file = nubra::test::writeFile(ledger.dir(), QStringLiteral("desigual.txt"), arquivoDesigual());
+    const auto environment = [&](QProcessEnvironment& env) {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) env.insert(QString::fromLatin1(name), QString::fromLatin1(c.locale));
+        env.remove(QStringLiteral("NUBRA_THOUSAND_SEPARATOR"));
+        env.remove(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"));
+        if (c.decimal) env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QString::fromLatin1(c.decimal));
+        env.insert(QStringLiteral("NUBRA_SETTINGS_FILE"), ledger.dir() + QStringLiteral("/nenhum.ini"));
+    };
+    const CliRun imported = nubra::test::runNubra({QStringLiteral("importar-rubi"), file, QStringLiteral("--banco"), ledger.serverName(),
+                                                   QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--separar-por-conta")},
+                                                  environment);
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    const QString debit = QString::fromUtf8(c.debit), credit = QString::fromUtf8(c.credit);
+    EXPECT_TRUE(imported.out.contains(QStringLiteral("Total |       | %1 | %2").arg(debit, credit))) << imported.out.toStdString();
+    const CliRun listed =
+        nubra::test::runNubra({QStringLiteral("importacoes"), QStringLiteral("listar"), QStringLiteral("--banco"), ledger.serverName()}, environment);
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(listed.out.contains(QStringLiteral("| %1 | %2 |").arg(debit, credit))) << listed.out.toStdString();
+    const CliRun json = nubra::test::runNubra(
+        {QStringLiteral("importacoes"), QStringLiteral("listar"), QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--json")},
+        environment);
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonArray rows = QJsonDocument::fromJson(json.out.toUtf8()).array();
+    ASSERT_EQ(rows.size(), 1) << json.out.toStdString();
+    EXPECT_DOUBLE_EQ(rows[0].toObject().value(QStringLiteral("debito")).toDouble(), 3744.57);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NumberRule,
+                         ::testing::Values(NumberRuleCase{"EnglishLocale", "en_US.UTF-8", nullptr, "3.744,57", "2.510,01"},
+                                           NumberRuleCase{"BrazilianLocale", "pt_BR.UTF-8", nullptr, "3.744,57", "2.510,01"},
+                                           NumberRuleCase{"PointFromTheSettings", "pt_BR.UTF-8", ".", "3,744.57", "2,510.01"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --validar: the real run's output, the simulation's line besides, and the
 // ledger untouched but for its sequences.
 struct TestRun {

@@ -36,51 +36,63 @@ TEST_P(StatementOrderedByTest, RebuildsTheStatement)
     EXPECT_EQ(statementOrderedBy(s, QString::fromUtf8(c.column)), QString::fromUtf8(c.expected));
 }
 
+// The text rules are taken as written: the first "where" and the first
+// "order by" anywhere, each keyword with the one character after it, the base
+// as it is (its trailing blanks too), the old ordering compared untrimmed.
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatementOrderedByTest,
     ::testing::Values(
         TextCase{"NoConditionNoOrdering", "SELECT A FROM T", "A",
                  "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
         TextCase{"ConditionSurvivesInLowerCase", "SELECT A FROM T WHERE A > 1", "A",
-                 "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */"},
+                 "SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"},
         TextCase{"CallersOrderingByAnotherColumnReplaced", "SELECT A, B FROM T ORDER BY B DESC", "A",
-                 "SELECT A, B FROM T order by \"A\" ASC /* ORDER ASC */"},
+                 "SELECT A, B FROM T  order by \"A\" ASC /* ORDER ASC */"},
         TextCase{"ConditionAndOrdering", "SELECT A FROM T\nWhere A LIKE :WordSearch\nOrder By A", "A",
                  "SELECT A FROM T\r\n where A LIKE :WordSearch order by \"A\" ASC /* ORDER ASC */"},
         TextCase{"SecondClickDescending", "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */", "A",
-                 "SELECT A FROM T where A > 1 order by \"A\" DESC /* ORDER DESC */"},
+                 "SELECT A FROM T  where A > 1 order by \"A\" DESC /* ORDER DESC */"},
         TextCase{"ThirdClickAscendingAgain", "SELECT A FROM T where A > 1 order by \"A\" DESC /* ORDER DESC */", "A",
-                 "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */"},
+                 "SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"},
         TextCase{"OtherTitleStartsAscending", "SELECT A, B FROM T order by \"A\" ASC /* ORDER ASC */", "B",
-                 "SELECT A, B FROM T order by \"B\" ASC /* ORDER ASC */"},
+                 "SELECT A, B FROM T  order by \"B\" ASC /* ORDER ASC */"},
         TextCase{"CallersPlainOrderingByThisColumnDropped", "SELECT A FROM T WHERE A > 1\nORDER BY \"A\"", "A",
-                 "SELECT A FROM T where A > 1"},
+                 "SELECT A FROM T  where A > 1"},
         TextCase{"PlainOrderingWithoutQuotesIsNotTheColumn", "SELECT A FROM T ORDER BY A", "A",
-                 "SELECT A FROM T order by \"A\" ASC /* ORDER ASC */"},
+                 "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
         TextCase{"InnerQuotesDoubled", "SELECT 1 \"A\"\"B\" FROM T", "A\"B",
                  "SELECT 1 \"A\"\"B\" FROM T\r\n order by \"A\"\"B\" ASC /* ORDER ASC */"},
         TextCase{"QuotedNameFlipsToo", "SELECT 1 \"A\"\"B\" FROM T order by \"A\"\"B\" ASC /* ORDER ASC */", "A\"B",
-                 "SELECT 1 \"A\"\"B\" FROM T order by \"A\"\"B\" DESC /* ORDER DESC */"},
+                 "SELECT 1 \"A\"\"B\" FROM T  order by \"A\"\"B\" DESC /* ORDER DESC */"},
         TextCase{"BlankConditionWritesNoWhere", "SELECT A FROM T WHERE   \nORDER BY B", "A",
-                 "SELECT A FROM T order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"ConditionStartingRightAfterWhereKept", "SELECT A FROM T WHERE(A > 1)", "A",
-                 "SELECT A FROM T where (A > 1) order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"InlineViewOrderingBeforeConditionKeepsIt", "SELECT * FROM (SELECT A FROM T ORDER BY A) WHERE A > 1",
-                 "A", "SELECT * FROM (SELECT A FROM T ORDER BY A) where A > 1 order by \"A\" ASC /* ORDER ASC */"}),
+                 "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
+        // One rule each:
+        TextCase{"FirstOrderByAnywhereEvenBeforeTheWhere",
+                 "SELECT * FROM (SELECT A FROM T ORDER BY A) WHERE A > 1", "A",
+                 "SELECT * FROM (SELECT A FROM T ORDER BY A)  order by \"A\" ASC /* ORDER ASC */"},
+        TextCase{"ConditionFromTheSixthCharacterAfterWhere", "SELECT A FROM T WHERE(A > 1)", "A",
+                 "SELECT A FROM T  where A > 1) order by \"A\" ASC /* ORDER ASC */"},
+        TextCase{"OrderingTextNotTrimmed", "SELECT A FROM T\nORDER BY \"A\" ", "A",
+                 "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
+        TextCase{"OrderingTextLessOnlyTheFinalLineBreak", "SELECT A FROM T\nORDER BY \"A\"\n", "A",
+                 "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
+        TextCase{"BaseKeepsItsTrailingBlanks", "SELECT A FROM T   WHERE A > 1", "A",
+                 "SELECT A FROM T    where A > 1 order by \"A\" ASC /* ORDER ASC */"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(StatementOrderedBy, RepeatedClicksAlternateWithoutGrowing)
+TEST(StatementOrderedBy, RepeatedClicksAlternateAndTheBaseGainsABlankEachTime)
 {
     QString s = QStringLiteral("SELECT A FROM T WHERE A > 1\r\n");
     QStringList seen;
-    for (int i = 0; i < 4; ++i) {
-        const QString next = statementOrderedBy(s, QStringLiteral("A"));
-        seen << next;
-        s = joinedStatement({next});
+    for (int i = 0; i < 3; ++i) {
+        seen << statementOrderedBy(s, QStringLiteral("A"));
+        s = joinedStatement({seen.back()});
     }
-    EXPECT_EQ(seen.at(0), seen.at(2));
-    EXPECT_EQ(seen.at(1), seen.at(3));
-    EXPECT_NE(seen.at(0), seen.at(1));
+    EXPECT_EQ(seen, (QStringList{
+                        QStringLiteral("SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"),
+                        QStringLiteral("SELECT A FROM T   where A > 1 order by \"A\" DESC /* ORDER DESC */"),
+                        QStringLiteral("SELECT A FROM T    where A > 1 order by \"A\" ASC /* ORDER ASC */"),
+                    }));
 }
 
 class OrdenarPorColunaTest : public ::testing::Test {

@@ -247,6 +247,7 @@ TEST_F(ReportDialogFixture, TicksAreGoneAfterANewSearchAndEnterInTheBoxSearchesW
         EXPECT_TRUE(d.B_Localiza->isEnabled());
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible()) << "Enter in the search box searches";
+        EXPECT_EQ(QApplication::focusWidget(), d.Word_Search) << "several rows: the focus stays in the box";
         EXPECT_EQ(column(d, 2).size(), 3);
         for (int r = 0; r < 3; ++r)
             EXPECT_EQ(d.cxGrid1DBTableView1->model()->index(r, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
@@ -305,9 +306,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------ choosing by the keys
 
 // Keys typed where the focus is, from the dialog as it shows (focus in the
-// search box): the search box's Enter searches and hands the focus to the
-// grid, also when several rows are left, so the next Enter accepts; the arrow
-// keys move the current row, also while the check-box column is hidden.
+// search box): the search box's Enter searches and, when several rows are
+// left, the focus stays in the box, so Enter there searches again; kToGrid
+// stands for the user moving to the grid. The arrow keys move the current
+// row, also while the check-box column is hidden.
+constexpr Qt::Key kToGrid = Qt::Key_unknown;
 struct KeysCase {
     const char* name;
     bool multi;
@@ -331,7 +334,8 @@ TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
         else d.cxGrid1DBTableView1->setFocus();
         for (Qt::Key k : c.keys) {
             if (!d.isVisible()) break;
-            QTest::keyClick(QApplication::focusWidget(), k);
+            if (k == kToGrid) d.cxGrid1DBTableView1->setFocus();
+            else QTest::keyClick(QApplication::focusWidget(), k);
         }
     });
     ASSERT_TRUE(result.has_value());
@@ -341,13 +345,13 @@ TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChoosingByKeys,
     ::testing::Values(
-        KeysCase{"EnterInTheBoxLeavingSeveralRowsThenEnterAccepts", false, "r", {Qt::Key_Return, Qt::Key_Return},
-                 {"Nubra Alimentos"}},
+        KeysCase{"EnterInTheBoxLeavingSeveralRowsSearchesAgainThenEnterInTheGridAccepts", false, "r",
+                 {Qt::Key_Return, Qt::Key_Return, kToGrid, Qt::Key_Return}, {"Nubra Alimentos"}},
         KeysCase{"SingleSelectArrowDownThenEnter", false, nullptr, {Qt::Key_Down, Qt::Key_Return}, {"Razidora"}},
-        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, kToGrid, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
                  {"Vale Verde"}},
         KeysCase{"MultiSelectSearchSpaceDownSpaceEnter", true, "r",
-                 {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return},
+                 {Qt::Key_Return, kToGrid, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return},
                  {"Nubra Alimentos", "Razidora"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -415,6 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 enum class Then { Nothing, Accept, SelectAllAndAccept };
 
+// A failure before the dialog is accepted gives no list; one after it, the
+// list as filled up to the failure.
 struct FailureCase {
     const char* name;
     const char* sql;
@@ -422,11 +428,12 @@ struct FailureCase {
     int resultField;
     Then then;
     bool shows;
+    std::optional<QStringList> expected;
 };
 
 class FailureInOpen : public ReportDialogFixture, public ::testing::WithParamInterface<FailureCase> {};
 
-TEST_P(FailureInOpen, IsSwallowedWithNoListAndTheParametersReset)
+TEST_P(FailureInOpen, IsSwallowedWithTheParametersResetAndTheListAsFarAsItGot)
 {
     const auto& c = GetParam();
     fill(QString::fromUtf8(c.sql), c.multi, c.resultField);
@@ -434,7 +441,7 @@ TEST_P(FailureInOpen, IsSwallowedWithNoListAndTheParametersReset)
         if (c.then == Then::SelectAllAndAccept) QTest::mouseClick(d.b_SelecionarTodos, Qt::LeftButton);
         QTest::mouseClick(d.B_OK, Qt::LeftButton);
     });
-    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(result, c.expected);
     EXPECT_EQ(shownAtAll, c.shows);
     expectReset(dlg.parametrosPesquisa());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
@@ -445,23 +452,23 @@ TEST_P(FailureInOpen, IsSwallowedWithNoListAndTheParametersReset)
 INSTANTIATE_TEST_SUITE_P(
     Cases, FailureInOpen,
     ::testing::Values(
-        FailureCase{"BadStatement", "select nada from lugar_nenhum", false, 1, Then::Nothing, false},
+        FailureCase{"BadStatement", "select nada from lugar_nenhum", false, 1, Then::Nothing, false, std::nullopt},
         FailureCase{"MoreColumnsThanSlots",
                     "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", false, 1, Then::Nothing,
-                    false},
+                    false, std::nullopt},
         FailureCase{"MoreColumnsThanSlotsBesidesSel",
                     "select 0 sel, 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", true, 1,
-                    Then::Nothing, false},
+                    Then::Nothing, false, std::nullopt},
         FailureCase{"NullInTheReturnedColumn",
                     "select codigo_empresa, null vazio from nubra_fis.empresa where codigo_empresa < 100", false, 2,
-                    Then::Accept, true},
+                    Then::Accept, true, QStringList{}},
         FailureCase{"NullInATickedRow",
                     "select 0 sel, codigo_empresa, decode(codigo_empresa, 2, null, 'x') vazio from nubra_fis.empresa "
                     "where codigo_empresa < 100 order by codigo_empresa",
-                    true, 2, Then::SelectAllAndAccept, true},
+                    true, 2, Then::SelectAllAndAccept, true, QStringList{QStringLiteral("x")}},
         FailureCase{"ResultFieldBeyondTheColumns",
                     "select codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa < 100", false, 5,
-                    Then::Accept, true}),
+                    Then::Accept, true, QStringList{}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportDialogFixture, TheNextCallAfterAFailureWorks)

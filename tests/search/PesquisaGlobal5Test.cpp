@@ -72,7 +72,7 @@ TEST_F(PesquisaGlobal5Test, ASearchLeavingOneRowAcceptsItAndReturnsTheResultColu
     EXPECT_TRUE(errors.isEmpty());
 }
 
-TEST_F(PesquisaGlobal5Test, SeveralRowsKeepItOpenOnTheFirstAndEnterInTheGridAccepts)
+TEST_F(PesquisaGlobal5Test, SeveralRowsKeepItOpenOnTheFirstWithTheFocusInTheBoxAndEnterInTheGridAccepts)
 {
     QStringList found;
     QWidget* focusAfterSearch = nullptr;
@@ -84,11 +84,15 @@ TEST_F(PesquisaGlobal5Test, SeveralRowsKeepItOpenOnTheFirstAndEnterInTheGridAcce
             focusAfterSearch = QApplication::focusWidget();
             EXPECT_TRUE(dlg.isVisible());
             EXPECT_EQ(dlg.DBGrid1->currentIndex().row(), 0);
+            enter(dlg.Word_Search);  // searches again: still open, the focus still in the box
+            EXPECT_TRUE(dlg.isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), dlg.Word_Search);
+            dlg.DBGrid1->setFocus();
             enter(dlg.DBGrid1);  // accepts the current row
         },
         test::kHistoricos, 3, 3, kContendo);
     EXPECT_EQ(found, (QStringList{"Provisão de férias", "Provisão de 13º salário"}));
-    EXPECT_EQ(focusAfterSearch, dlg.DBGrid1);
+    EXPECT_EQ(focusAfterSearch, dlg.Word_Search) << "the silent abort ends the search before the focus moves";
     EXPECT_EQ(v.toText(), QStringLiteral("Provisão de férias"));
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(messages.shown.empty());

@@ -156,6 +156,9 @@ TEST_F(ErrorWindow, TheMenusFecharAndOkClose)
         ASSERT_EQ(w.PopupMenu1->actions().size(), 2);
         EXPECT_EQ(w.PopupMenu1->actions()[0]->text(), QStringLiteral("Copiar informações técnicas"));
         EXPECT_EQ(w.PopupMenu1->actions()[1]->text(), QStringLiteral("Fechar"));
+        // The menu writes the key as every other menu does, and both keys close.
+        EXPECT_EQ(w.Fechar1->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Enter"));
+        EXPECT_EQ(w.Fechar1->shortcuts().size(), 2);
         w.Fechar1->trigger();
         afterFechar = w.isVisible();
     }));

@@ -27,11 +27,10 @@ TEST(HelpersWithoutConnection, NoCompanyCodeRunsNoStatement)
     EXPECT_ANY_THROW(common::GetNomeEmpresa(1));
 }
 
-TEST_F(Helpers, CompanyNameInAsciiCapitals)
+TEST_F(Helpers, CompanyNameInCapitalsAccentsIncluded)
 {
-    // Accented lower-case letters keep their case.
-    EXPECT_EQ(common::GetNomeEmpresa(1), QStringLiteral("NUBRA COMéRCIO DE ALIMENTOS LTDA"));
-    EXPECT_EQ(common::GetNomeEmpresa(2), QStringLiteral("RAZIDORA SERVIçOS CONTáBEIS S.A."));
+    EXPECT_EQ(common::GetNomeEmpresa(1), QStringLiteral("NUBRA COMÉRCIO DE ALIMENTOS LTDA"));
+    EXPECT_EQ(common::GetNomeEmpresa(2), QStringLiteral("RAZIDORA SERVIÇOS CONTÁBEIS S.A."));
     EXPECT_EQ(common::GetNomeEmpresa(999), QString());
 }
 

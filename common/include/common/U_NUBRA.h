@@ -7,7 +7,7 @@
 
 namespace nubra::common {
 
-// The company's name in ASCII capitals; "<Todas>" for a code <= 0, empty
+// The company's name in capitals, accented letters included; "<Todas>" for a code <= 0, empty
 // when no company has the code.
 QString GetNomeEmpresa(double codigoEmpresa);
 // The session's current company (0 when none is set).

@@ -1,8 +1,13 @@
 #include "platform/toolkit/FileIcons.h"
 
+#include "FileDialogColumns.h"
+
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace nubra::toolkit {
 
@@ -56,6 +61,12 @@ void prepareFileDialog(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);  // makes the dialog's model, before its provider
     dialog.setIconProvider(&(new ProviderOwner(&dialog))->provider);
+    dialog.setProxyModel(new FileDialogColumns(&dialog));  // the dialog owns it
+    // The date column as wide as the dates it now shows, whole.
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics metrics(details->font());
+        details->header()->resizeSection(3, metrics.horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 24);
+    }
 }
 
 void listFilesByName(QWidget& dialog)

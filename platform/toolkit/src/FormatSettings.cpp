@@ -5,7 +5,6 @@
 #include "platform/settings/DeploymentSettings.h"
 
 #include <QDate>
-#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -14,23 +13,17 @@ namespace nubra::toolkit {
 
 namespace {
 
+// Brazilian numbers, as the Portuguese the windows speak, whatever the
+// machine's locale; only the deployment settings change them.
 FormatSettings fromEnvironment()
 {
     FormatSettings f;  // Brazilian defaults
-    QString name = qEnvironmentVariable("LC_ALL");
-    if (name.isEmpty()) name = qEnvironmentVariable("LC_NUMERIC");
-    if (name.isEmpty()) name = qEnvironmentVariable("LANG");
-    name = name.section(u'.', 0, 0).section(u'@', 0, 0);
-    // Only a locale that names a region says something; C and POSIX do not.
-    if (name.contains(u'_')) {
-        const QLocale locale(name);
-        if (locale.language() != QLocale::C) {
-            f.decimalSeparator = locale.decimalPoint().at(0);
-            f.thousandSeparator = locale.groupSeparator().isEmpty() ? QChar(u' ') : locale.groupSeparator().at(0);
-        }
-    }
-    if (auto d = settings::value(settings::Key::DecimalSeparator); d && !d->isEmpty()) f.decimalSeparator = d->at(0);
-    if (auto t = settings::value(settings::Key::ThousandSeparator); t && !t->isEmpty()) f.thousandSeparator = t->at(0);
+    const auto d = settings::value(settings::Key::DecimalSeparator);
+    const auto t = settings::value(settings::Key::ThousandSeparator);
+    if (d && !d->isEmpty()) f.decimalSeparator = d->at(0);
+    if (t && !t->isEmpty()) f.thousandSeparator = t->at(0);
+    // A decimal point alone brings the comma for thousands: "1,234.50", never "1.234.50".
+    else if (f.thousandSeparator == f.decimalSeparator) f.thousandSeparator = f.decimalSeparator == u',' ? u'.' : u',';
     return f;
 }
 

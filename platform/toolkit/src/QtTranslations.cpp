@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <memory>
 
@@ -15,6 +16,9 @@ bool installQtTranslations()
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) return false;
+    // Qt's locale-bound words too (the file types' names, the date editors'
+    // forms) speak the interface's language, not the machine's.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     if (app->findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly)) return true;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;

@@ -1,7 +1,5 @@
 #include "rubi_import/core/Dinheiro.h"
 
-#include <QLocale>
-
 namespace nubra::rubi {
 
 namespace {
@@ -18,11 +16,16 @@ QString textoDecimal(Centavos valor)
     return (valor < 0 ? QStringLiteral("-") : QString()) + QString::number(m / 100) + u'.' + centesimos(m);
 }
 
-QString textoBrasileiro(Centavos valor)
+QString textoComSeparadores(Centavos valor, QChar decimal, QChar milhar)
 {
-    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
     const quint64 m = magnitude(valor);
-    return (valor < 0 ? QStringLiteral("-") : QString()) + brasil.toString(m / 100) + u',' + centesimos(m);
+    const QString inteiros = QString::number(m / 100);
+    QString agrupados;
+    for (qsizetype i = 0; i < inteiros.size(); ++i) {
+        if (i > 0 && (inteiros.size() - i) % 3 == 0) agrupados += milhar;
+        agrupados += inteiros[i];
+    }
+    return (valor < 0 ? QStringLiteral("-") : QString()) + agrupados + decimal + centesimos(m);
 }
 
 double emReais(Centavos valor) { return double(valor) / 100.0; }

@@ -18,12 +18,15 @@ namespace nubra::search {
 QString joinedStatement(const QStringList& lines);
 
 // The statement after a click on the title of columnName, from the text that
-// joinedStatement gives: what precedes the first "where" (or the first
-// "order by" when there is no "where") is kept, the condition (up to the
-// first "order by" after it) is written again after " where ", and
-// " order by <quoted name> ASC|DESC" follows
-// (descending when the text already holds this column's ascending ordering;
-// no ordering at all when the old ordering was exactly the quoted name).
+// joinedStatement gives. With p the first "where" and q the first "order by"
+// anywhere in it: the base is the text before p (before q when there is no
+// "where"), kept as it is, trailing blanks included; the condition is the
+// text from the sixth character after p's start up to q (or the end), written
+// again after " where " when it is not blank; the old ordering is the text
+// from the ninth character after q's start to the end, less the final line
+// break. " order by <quoted name> ASC|DESC" follows (descending when the text
+// already holds this column's ascending ordering), except when the old
+// ordering is exactly the quoted name: then no ordering at all.
 QString statementOrderedBy(const QString& statement, const QString& columnName);
 
 // The click itself: rewrites the grid's query as one line, gives its

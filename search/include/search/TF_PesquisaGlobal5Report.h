@@ -3,8 +3,9 @@
 // statement in an inline view, searches it like the general search dialog,
 // can restrict it to active or inactive rows through an active-flag column,
 // and returns the value of one row or, in multi-select mode, of every ticked
-// row, as texts. Every failure inside Open is swallowed: no list, and the
-// parameters reset.
+// row, as texts. Every failure inside Open is swallowed and the parameters
+// reset: no list before the dialog is accepted, after it the list as filled
+// up to the failure.
 
 #include "search/SearchStatement.h"
 #include "nubra/search/PesquisaGlobal5Report.h"
@@ -122,7 +123,8 @@ private:
     void MontarConsulta();
     void bindSlot(int slot, const QString& fieldName);
     void prepareGrid();
-    QStringList chosenValues();
+    // Appends the chosen values to list, so a failure keeps those taken before it.
+    void chosenValues(QStringList& list);
     CaseMode caseMode() const;
     bool ativoShown() const;
     // Sets SEL of every row: 1, 0, or the inverse of each row's own.

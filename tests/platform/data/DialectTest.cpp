@@ -281,6 +281,20 @@ const DialectCase kCases[] = {
     {"RownumBeforeDistinct", "SELECT COUNT(*) X FROM (SELECT DISTINCT CODIGO_EMPRESA FROM nubra_fis.conta_contabil WHERE ROWNUM <= 3)", "=1"},
     {"RownumWithAggregateOverJoinIsRefused", "SELECT COUNT(*) X FROM nubra_fis.empresa E, dual D WHERE ROWNUM <= 2", "!ORA-00933"},
     {"RownumWithParameterIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= :n", "!ORA-00933"},
+    // Over an inline view made of a UNION ALL, as callers write it.
+    {"RownumOverUnionAllView", "select * from (select 1 x from dual union all select 2 x from dual) where rownum <= 1", "=1"},
+    {"RownumOverUnionAllViewBeforeOrderBy",
+     "SELECT X FROM (SELECT 1 X FROM dual UNION ALL SELECT 2 X FROM dual) WHERE ROWNUM <= 1 ORDER BY X DESC", "=1"},
+    {"RownumOverUnionAllViewBeforeCount",
+     "select count(*) x from (select 1 x from dual union all select 2 x from dual) where rownum <= 1", "=1"},
+    {"RownumOverUnionAllViewBeforeSortByExpression",
+     "select x from (select 1 x from dual union all select 2 x from dual) where rownum <= 1 order by -x", "=1"},
+    {"RownumOverAliasedUnionAllViewBeforeSum",
+     "SELECT SUM(V.X) X FROM (SELECT 1 X FROM dual UNION ALL SELECT 2 X FROM dual UNION ALL SELECT 3 X FROM dual) V "
+     "WHERE V.X > 1 AND ROWNUM < 3", "=5"},
+    {"RownumOverUnionAllViewBeforeGroupBy",
+     "SELECT COUNT(*) X FROM (SELECT X, COUNT(*) N FROM (SELECT 1 X FROM dual UNION ALL SELECT 1 X FROM dual UNION ALL "
+     "SELECT 2 X FROM dual) WHERE ROWNUM <= 2 GROUP BY X)", "=1"},
     {"RownumInUnionIsRefused", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 UNION ALL SELECT 2 FROM dual", "!ORA-00933"},
     {"RownumOrderedOverJoinIsRefused",
      "SELECT E.CODIGO_EMPRESA X FROM nubra_fis.empresa E, dual D WHERE ROWNUM <= 2 ORDER BY E.CODIGO_EMPRESA", "!ORA-00933"},

@@ -7,12 +7,15 @@
 #include "support/TestFiles.h"
 #include "support/WidgetTestSupport.h"
 
+#include <QAbstractProxyModel>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QMimeDatabase>
+#include <QLocale>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace nubra::test {
 namespace {
@@ -67,6 +70,39 @@ TEST(FileDialogs, PreparedDialogsAreQtsOwnWithTheNameOnlyProvider)
     auto* model = dialog.findChild<QFileSystemModel*>();
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->iconProvider(), dialog.iconProvider());
+}
+
+// What the dialog lists reads as the rest of the interface: Portuguese type
+// names, sizes and dates as the format settings write them, whatever the
+// machine's locale.
+TEST(FileDialogs, SizesDatesAndTypesFollowTheInterfacesLanguage)
+{
+    ASSERT_TRUE(toolkit::installQtTranslations());
+    EXPECT_EQ(QLocale().name(), QStringLiteral("pt_BR"));
+    const BrazilianFormat brazilian;
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("pasta")));
+    const QString path = writeFile(dir.path(), QStringLiteral("folha.txt"), QByteArray(1536, 'x'));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30)), QFileDevice::FileModificationTime));
+    }
+    QFileDialog dialog;
+    toolkit::prepareFileDialog(dialog);
+    dialog.setDirectory(dir.path());
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(dialog.proxyModel(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(files->index(dir.path())) == 2; }, 10000));
+    const auto cell = [&](const QString& name, int column) {
+        const QModelIndex source = files->index(QDir(dir.path()).filePath(name), column);
+        return dialog.proxyModel()->mapFromSource(source).data().toString();
+    };
+    EXPECT_EQ(cell(QStringLiteral("folha.txt"), 1), QStringLiteral("1,5 KB"));
+    EXPECT_EQ(cell(QStringLiteral("folha.txt"), 3), QStringLiteral("05/03/2024 14:30"));
+    EXPECT_EQ(cell(QStringLiteral("folha.txt"), 2), QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment());
+    EXPECT_EQ(cell(QStringLiteral("pasta"), 2), QStringLiteral("Pasta"));
 }
 
 } // namespace

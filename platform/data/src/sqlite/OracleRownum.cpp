@@ -108,20 +108,26 @@ void Typer::applyLimit(std::vector<Node>& lv, size_t b, size_t e, qint64 limit, 
             return;
         }
     }
-    // ... or, over one table, the table's first rows become an inline view
-    // under the table's name or alias, so that the rest reads as written.
+    // ... or, over one table or one inline view (a UNION ALL of rows, say),
+    // its first rows become an inline view under the same name or alias, so
+    // that the rest reads as written.
     const size_t ce = findWord(lv, f, e, {"GROUP", "HAVING", "ORDER", "CONNECT", "START"});
     const size_t fe = findWord(lv, f, ce, {"WHERE"});
     const size_t items = fe > f ? fe - f - 1 : 0;
-    const bool oneTable = f < ce && (items == 1 || (items == 2 && isNamePart(lv[f + 2]))) && lv[f + 1].kind == Node::Tok &&
-                          (isNamePart(lv[f + 1]) || lv[f + 1].raw);
-    if (!oneTable) refuseRownum();
-    Node alias = items == 2 ? lv[f + 2] : Node::rawText(u'"' + nameText(lv[f + 1]) + u'"');
-    alias.tok.spaceBefore = true;
+    const bool oneSource = f < ce && (items == 1 || (items == 2 && isNamePart(lv[f + 2])));
+    const bool oneTable = oneSource && lv[f + 1].kind == Node::Tok && (isNamePart(lv[f + 1]) || lv[f + 1].raw);
+    const bool oneView = oneSource && lv[f + 1].kind == Node::Group;
+    if (!oneTable && !oneView) refuseRownum();
     std::vector<Node> inner{Node::rawText(QStringLiteral("SELECT * FROM"), false)};
     inner.insert(inner.end(), lv.begin() + qsizetype(f) + 1, lv.begin() + qsizetype(ce));
     inner[1].tok.spaceBefore = true;
     inner.push_back(limitNode);
+    // A view without an alias gets one of ours (PostgreSQL wants every
+    // inline view named); the statement names its columns bare anyway.
+    Node alias = items == 2  ? lv[f + 2]
+                 : oneTable ? Node::rawText(u'"' + nameText(lv[f + 1]) + u'"')
+                            : Node::rawText(QStringLiteral("NUBRA_ROWNUM"));
+    alias.tok.spaceBefore = true;
     replaceRange(lv, f + 1, ce, {Node::group(std::move(inner), true), alias});
 }
 

@@ -27,8 +27,10 @@ public:
     // Fill before every call.
     virtual TParametrosPesquisa& parametrosPesquisa() = 0;
     // The chosen values as texts in the rows' order; no list when cancelled
-    // or when a failure stopped the call before it was accepted (failures are
-    // swallowed and the parameters reset).
+    // or when a failure stopped the call before it was accepted. Failures are
+    // swallowed and the parameters reset; one after acceptance (a null in the
+    // returned column of a ticked row, say) returns the list as filled up to
+    // it, so the caller gets the values read before the failing row.
     virtual std::optional<QStringList> Open() = 0;
 
 protected:

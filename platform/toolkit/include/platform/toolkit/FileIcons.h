@@ -25,7 +25,8 @@ private:
 };
 
 // Qt's own dialog (a desktop's native one reads the files it lists too),
-// listing with a NameOnlyIconProvider the dialog owns. Call before it shows.
+// listing with a NameOnlyIconProvider the dialog owns, its sizes and dates
+// written by the process's format settings. Call before it shows.
 void prepareFileDialog(QFileDialog& dialog);
 
 // Every list of files inside another of Qt's dialogs (the print dialog's

@@ -15,10 +15,12 @@ struct FormatSettings {
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  // d, m, y letters; '/' between
 };
 
-// Taken at first use from the user's locale where it names a region (Brazilian
-// where it does not, as in C/POSIX), then from the deployment settings.
+// Brazilian at first use, whatever the machine's locale, unless the
+// deployment settings (NUBRA_DECIMAL_SEPARATOR, NUBRA_THOUSAND_SEPARATOR)
+// say otherwise: every number a user reads, in windows, reports, messages
+// and the command line's tables, follows them.
 FormatSettings& formatSettings();
-// Re-reads the locale and the settings (tests change them).
+// Re-reads the settings (tests change them).
 void reloadFormatSettings();
 
 // Optional leading blanks, an optional sign, one or more digits, nothing else;

@@ -6,8 +6,9 @@
 namespace nubra::toolkit {
 
 // Loads Qt's Brazilian Portuguese translation from Qt's translations folder
-// into the running application (once; later calls do nothing). Needs a
-// QCoreApplication; false when there is none or the file is missing.
+// into the running application (once; later calls do nothing) and makes
+// Brazilian Portuguese the default QLocale. Needs a QCoreApplication; false
+// when there is none or the file is missing.
 bool installQtTranslations();
 
 } // namespace nubra::toolkit
