@@ -60,10 +60,14 @@ int fill(const char* path, long items)
     exec("BEGIN");
     sqlite3_stmt* entry = nullptr;
     sqlite3_stmt* item = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO \"NUBRA_FIS.LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, "
-                           "DATA, DOCUMENTO, COMPLEMENTO, VALOR, ID_LOTE) VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6, ?7)", -1, &entry, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO \"NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL\" (ID_ITEM_LANCAMENTO, ID_LANCAMENTO_CONTABIL, "
-                           "CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR) VALUES (?1, ?2, ?3, 11, ?4, ?5)", -1, &item, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"NUBRA_FIS.LANCAMENTO_CONTABIL\" (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, "
+                       "DATA, DOCUMENTO, COMPLEMENTO, VALOR, ID_LOTE) VALUES (?1, ?2, 1, ?3, ?4, ?5, ?6, ?7)",
+                       -1, &entry, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO \"NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL\" (ID_ITEM_LANCAMENTO, ID_LANCAMENTO_CONTABIL, "
+                       "CODIGO_CONTA_CONTABIL, ID_FILIAL, TIPO, VALOR) VALUES (?1, ?2, ?3, 11, ?4, ?5)",
+                       -1, &item, nullptr);
     const long entries = items / 2;
     const QDate start(QDate::currentDate().year(), 1, 1);
     for (long i = 0; i < entries; ++i) {

@@ -27,8 +27,8 @@ int main(int argc, char** argv)
         char complement[31];
         std::snprintf(complement, sizeof complement, "FOLHA 11/2026 MAT %07ld", i + 1);
         char line[128];
-        std::snprintf(line, sizeof line, "%08d%08d%08d%08d%08d%-30s%s%016ld%02ld\r\n", 10 + int(i % 4), 1 + int(i % 3), debits[k], credits[k],
-                      101 + int(i % 12), complement, "30112026", cents / 100, cents % 100);
+        std::snprintf(line, sizeof line, "%08d%08d%08d%08d%08d%-30s%s%016ld%02ld\r\n", 10 + int(i % 4), 1 + int(i % 3), debits[k],
+                      credits[k], 101 + int(i % 12), complement, "30112026", cents / 100, cents % 100);
         std::fputs(line, out);
     }
     return std::fclose(out) == 0 ? 0 : 1;

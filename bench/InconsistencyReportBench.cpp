@@ -10,9 +10,10 @@ namespace {
 
 nubra::rubi::InconsistencyList rows()
 {
-    static const QStringList vocabulary = QStringLiteral(
-        "conta débito crédito histórico filial empresa valor data inválida não encontrada lançamento contábil "
-        "linha campo código centro custo complemento registro arquivo RUBI plano de contas").split(u' ');
+    static const QStringList vocabulary =
+        QStringLiteral("conta débito crédito histórico filial empresa valor data inválida não encontrada lançamento contábil "
+                       "linha campo código centro custo complemento registro arquivo RUBI plano de contas")
+            .split(u' ');
     nubra::rubi::InconsistencyList list;
     quint32 seed = 12345;
     auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };

@@ -130,13 +130,14 @@ int importar(const char* raw, const char* rubi, bool perLine)
     if (!in) fail(rubi);
     const sqlite3_int64 empresa = 1;
     sqlite3_stmt* historico = prepare("SELECT ID_HISTORICO FROM HISTORICO WHERE CODIGO_HISTORICO = ?1");
-    sqlite3_stmt* conta = prepare("SELECT CODIGO_CONTA_CONTABIL, POSSUI_CENTRO_CUSTO FROM CONTA_CONTABIL WHERE CONTA = ?1 AND CODIGO_EMPRESA = ?2");
-    sqlite3_stmt* entry = prepare(
-        "INSERT INTO LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, DATA, DOCUMENTO, COMPLEMENTO, ORIGEM, VALOR) "
-        "VALUES (?1, ?2, ?3, ?4, 'Folha', ?5, 0, ?6)");
-    sqlite3_stmt* item = prepare(
-        "INSERT INTO ITEM_LANCAMENTO_CONTABIL (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_FILIAL, CODIGO_OBJETO_CUSTO, ID_LANCAMENTO_CONTABIL, TIPO, VALOR) "
-        "VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)");
+    sqlite3_stmt* conta =
+        prepare("SELECT CODIGO_CONTA_CONTABIL, POSSUI_CENTRO_CUSTO FROM CONTA_CONTABIL WHERE CONTA = ?1 AND CODIGO_EMPRESA = ?2");
+    sqlite3_stmt* entry = prepare("INSERT INTO LANCAMENTO_CONTABIL (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, DATA, DOCUMENTO, "
+                                  "COMPLEMENTO, ORIGEM, VALOR) "
+                                  "VALUES (?1, ?2, ?3, ?4, 'Folha', ?5, 0, ?6)");
+    sqlite3_stmt* item = prepare("INSERT INTO ITEM_LANCAMENTO_CONTABIL (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_FILIAL, "
+                                 "CODIGO_OBJETO_CUSTO, ID_LANCAMENTO_CONTABIL, TIPO, VALOR) "
+                                 "VALUES (?1, ?2, NULL, ?3, ?4, ?5, ?6)");
     exec("BEGIN IMMEDIATE");
     sqlite3_int64 entryId = 0, itemId = 0;
     long linha = 0;

@@ -100,18 +100,19 @@ int main(int argc, char** argv)
             current = entryId++;
             std::string complemento = l.substr(40, 30);
             while (!complemento.empty() && complemento.back() == ' ') complemento.pop_back();
-            entryRows += std::to_string(current) + '\t' + std::to_string(historicos.at(number(l, 32, 8))) + "\t1\t" + l.substr(74, 4) + '-' +
-                         l.substr(72, 2) + '-' + l.substr(70, 2) + "\tFolha\t" + complemento + "\t0\t" + valor + '\n';
+            entryRows += std::to_string(current) + '\t' + std::to_string(historicos.at(number(l, 32, 8))) + "\t1\t" + l.substr(74, 4) +
+                '-' + l.substr(72, 2) + '-' + l.substr(70, 2) + "\tFolha\t" + complemento + "\t0\t" + valor + '\n';
         }
         const long objeto = number(l, 0, 8);
         for (const auto& [column, tipo] : {std::pair<size_t, char>{16, 'D'}, {24, 'C'}}) {
             const long conta = number(l, column, 8);
             if (conta == 0) continue;
             itemRows += std::to_string(itemId++) + '\t' + std::to_string(contas.at(conta)) + "\t\\N\t" + std::to_string(objeto) + '\t' +
-                        std::to_string(current) + '\t' + tipo + '\t' + valor + '\n';
+                std::to_string(current) + '\t' + tipo + '\t' + valor + '\n';
         }
     }
-    copy("COPY nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, origem, valor) "
+    copy("COPY nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, origem, "
+         "valor) "
          "FROM STDIN",
          entryRows);
     copy("COPY nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_filial, codigo_objeto_custo, "

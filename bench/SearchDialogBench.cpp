@@ -131,8 +131,7 @@ void closeDialog(QWidget* dialog)
 }
 
 const char* const kSql = "SELECT CODIGO \"Código\", NOME \"Nome\", CIDADE \"Cidade\" FROM nubra_fis.pesquisa_bench";
-const char* const kSqlReport =
-    "SELECT 0 SEL, CODIGO \"Código\", NOME \"Nome\", CIDADE \"Cidade\", ATIVO FROM nubra_fis.pesquisa_bench";
+const char* const kSqlReport = "SELECT 0 SEL, CODIGO \"Código\", NOME \"Nome\", CIDADE \"Cidade\", ATIVO FROM nubra_fis.pesquisa_bench";
 
 } // namespace
 
@@ -159,12 +158,11 @@ int main(int argc, char** argv)
     const QString wanted = QStringLiteral("C0050000");
     if (mode == "open5" || mode == "search5") {
         auto* d = Ex_F_PesquisaGlobal5();
-        const double first = timeFirstScreen(
-            [&] { d->Open(QString::fromUtf8(kSql), 1, 1, 1, nubra::search::pgWordSearch, QString()); },
-            [&](QWidget* w) {
-                if (mode == "search5") ms = timeSearch(w, wanted);
-                closeDialog(w);
-            });
+        const double first = timeFirstScreen([&] { d->Open(QString::fromUtf8(kSql), 1, 1, 1, nubra::search::pgWordSearch, QString()); },
+                                             [&](QWidget* w) {
+                                                 if (mode == "search5") ms = timeSearch(w, wanted);
+                                                 closeDialog(w);
+                                             });
         if (mode == "open5") ms = first;
     } else if (mode == "openreport" || mode == "searchreport") {
         auto* d = Ex_F_PesquisaGlobal5Report();
@@ -174,10 +172,11 @@ int main(int argc, char** argv)
         p.nomeCampoAtivo = QStringLiteral("ATIVO");
         p.DefaultField = 1;
         p.DefaultOperator = 1;
-        const double first = timeFirstScreen([&] { d->Open(); }, [&](QWidget* w) {
-            if (mode == "searchreport") ms = timeSearch(w, wanted);
-            closeDialog(w);
-        });
+        const double first = timeFirstScreen([&] { d->Open(); },
+                                             [&](QWidget* w) {
+                                                 if (mode == "searchreport") ms = timeSearch(w, wanted);
+                                                 closeDialog(w);
+                                             });
         if (mode == "openreport") ms = first;
     } else {
         std::fprintf(stderr, "modo desconhecido: %s\n", mode.c_str());

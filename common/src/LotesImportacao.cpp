@@ -12,15 +12,9 @@ namespace nubra::common {
 
 namespace {
 
-std::optional<double> optionalDate(const data::Field& f)
-{
-    return f.isNull() ? std::nullopt : std::optional<double>(f.asDateTime());
-}
+std::optional<double> optionalDate(const data::Field& f) { return f.isNull() ? std::nullopt : std::optional<double>(f.asDateTime()); }
 
-std::optional<qint64> optionalInteger(const data::Field& f)
-{
-    return f.isNull() ? std::nullopt : std::optional<qint64>(f.asInteger());
-}
+std::optional<qint64> optionalInteger(const data::Field& f) { return f.isNull() ? std::nullopt : std::optional<qint64>(f.asInteger()); }
 
 // "dd/mm/yyyy" and "hh:mm" of a date-time value, whatever the short date format.
 QString dia(double days) { return data::fromDays(days).toString(QStringLiteral("dd/MM/yyyy")); }
@@ -38,9 +32,9 @@ QString hora(double days) { return data::fromDays(days).toString(QStringLiteral(
     const data::Field quando = q.fieldByName(QStringLiteral("DATA_DESFEITO"));
     const QString em = quando.isNull() ? QString() : dia(quando.asDateTime());
     const QString as = quando.isNull() ? QString() : hora(quando.asDateTime());
-    throw LoteError(LoteError::Motivo::JaDesfeito, QStringLiteral("O lote %1 já foi desfeito em %2 às %3 por %4.")
-                                                       .arg(QString::number(idLote), em, as,
-                                                            q.fieldByName(QStringLiteral("USUARIO_DESFEITO")).asString()));
+    throw LoteError(LoteError::Motivo::JaDesfeito,
+                    QStringLiteral("O lote %1 já foi desfeito em %2 às %3 por %4.")
+                        .arg(QString::number(idLote), em, as, q.fieldByName(QStringLiteral("USUARIO_DESFEITO")).asString()));
 }
 
 } // namespace

@@ -49,14 +49,16 @@ std::vector<std::optional<double>> proximosSequenciais(const QString& alias, con
     try {
         data::Query q(alias);
         q.setSql(nextvalStatement(name));
-        q.openBatch(n, [](int) {}, [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
-            if (const auto* db = dynamic_cast<const data::DatabaseError*>(e); db && db->isServerFailure()) {
-                falha = *db;
-                return false;  // every later draw would wait as long, or fail as well
-            }
-            if (!e && !rows.empty() && !rows.front().empty()) valores[size_t(k)] = rows.front().front().toFloat();
-            return true;
-        });
+        q.openBatch(
+            n, [](int) {},
+            [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
+                if (const auto* db = dynamic_cast<const data::DatabaseError*>(e); db && db->isServerFailure()) {
+                    falha = *db;
+                    return false; // every later draw would wait as long, or fail as well
+                }
+                if (!e && !rows.empty() && !rows.front().empty()) valores[size_t(k)] = rows.front().front().toFloat();
+                return true;
+            });
     } catch (const data::DatabaseError& e) {
         if (e.isServerFailure()) throw;
         std::fill(valores.begin(), valores.end(), std::nullopt);

@@ -47,8 +47,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
 {
     setObjectName(QStringLiteral("F_Single_Form5"));
     setSizeGripEnabled(true);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
     B_Sair = makeToolButton(QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"), ToolBar1);
     B_Sair->setObjectName(QStringLiteral("B_Sair"));
@@ -62,11 +61,10 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
     Sair1->setObjectName(QStringLiteral("Sair1"));
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);
-    addAction(Sair1);  // the shortcut works while the menu is closed
+    addAction(Sair1); // the shortcut works while the menu is closed
     connect(Sair1, &QAction::triggered, this, toolkit::guard([this] { Sair1Click(); }));
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu3->popup(mapToGlobal(pos)); });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { PopupMenu3->popup(mapToGlobal(pos)); });
 
     qApp->installEventFilter(this);
     FormCreate();
@@ -88,7 +86,7 @@ bool TF_Single_Form5::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (w != this && !isAncestorOf(w)) return false;
-    if (w->window() != this) return false;  // a dialog of our own sees its keys itself
+    if (w->window() != this) return false; // a dialog of our own sees its keys itself
     // Only the first delivery: a key the control ignores travels on to its parents.
     if (w != (focusWidget() ? focusWidget() : this)) return false;
     bool consumed = false;
@@ -110,7 +108,7 @@ bool TF_Single_Form5::FormKeyPress(QKeyEvent* event)
             const int row = cur.isValid() ? cur.row() : 0;
             grid->setCurrentIndex(model->index(row, col));
         }
-        return false;  // the grid gets the key too
+        return false; // the grid gets the key too
     }
     if (isMultiLine(focused)) return false;
     // A move by the keyboard, as Tab's: the styles draw the focus ring only then.

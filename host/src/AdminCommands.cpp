@@ -66,8 +66,9 @@ int runBancoCommand(const QStringList& args)
     parser.addPositionalArgument(QStringLiteral("copiar"),
                                  QStringLiteral("Copia o banco do razão, mesmo em uso, para o arquivo novo DESTINO "
                                                 "(cópia de segurança; um banco no PostgreSQL se copia com pg_dump)."));
-    if (!parse(parser, args, QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]\n"
-                                            "     nubra banco copiar --banco PATH DESTINO [--substituir]")))
+    if (!parse(parser, args,
+               QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]\n"
+                              "     nubra banco copiar --banco PATH DESTINO [--substituir]")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);
@@ -77,7 +78,8 @@ int runBancoCommand(const QStringList& args)
     const bool criar = pos == QStringList{QStringLiteral("criar")};
     const bool copiar = pos.size() == 2 && pos.front() == QLatin1String("copiar");
     if (!criar && !copiar) return usage(uso);
-    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
+        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
     if (copiar) {
         if (parser.isSet(demo)) return usage(QStringLiteral("--demo vale só para nubra banco criar"));
         return copyLedger(parser.value(banco), pos.back(), parser.isSet(substituir));
@@ -93,7 +95,8 @@ int runBancoCommand(const QStringList& args)
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }
-    out() << "Banco criado: " << data::displayLedgerName(parser.value(banco)) << (options.demo ? " (com dados de demonstração)" : "") << Qt::endl;
+    out() << "Banco criado: " << data::displayLedgerName(parser.value(banco)) << (options.demo ? " (com dados de demonstração)" : "")
+          << Qt::endl;
     if (options.rolePassword.isEmpty())
         err() << "aviso: a senha do papel NUBRA_USER não está configurada (NUBRA_ROLE_PASSWORD); o papel não poderá ser ativado."
               << Qt::endl;
@@ -112,7 +115,8 @@ int runSqlCommand(const QStringList& args)
         out() << helpText(parser);
         return 0;
     }
-    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
+        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
     const QStringList pos = parser.positionalArguments();
     if (pos.size() > 1) return usage(QStringLiteral("passe os comandos como um único argumento (entre aspas)"));
     const QString path = parser.value(banco);

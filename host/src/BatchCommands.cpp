@@ -80,9 +80,9 @@ void printTable(const std::vector<common::LoteImportacao>& lotes, bool todasEmpr
     // Every company's batches side by side: which company each is of.
     QStringList headers{QStringLiteral("Lote")};
     if (todasEmpresas) headers << QStringLiteral("Empresa");
-    headers << QStringList{QStringLiteral("Data"),        QStringLiteral("Usuário"), QStringLiteral("Arquivo"),
-                           QStringLiteral("Linhas"),      QStringLiteral("Lançamentos"), QStringLiteral("Itens"),
-                           QStringLiteral("Débitos"),     QStringLiteral("Créditos"), QStringLiteral("Situação")};
+    headers << QStringList{QStringLiteral("Data"),    QStringLiteral("Usuário"),     QStringLiteral("Arquivo"),
+                           QStringLiteral("Linhas"),  QStringLiteral("Lançamentos"), QStringLiteral("Itens"),
+                           QStringLiteral("Débitos"), QStringLiteral("Créditos"),    QStringLiteral("Situação")};
     TablePrinter table(headers);
     for (const common::LoteImportacao& l : lotes) {
         QStringList cells{QString::number(l.idLote)};
@@ -91,8 +91,8 @@ void printTable(const std::vector<common::LoteImportacao>& lotes, bool todasEmpr
             cells << QString::number(l.codigoEmpresa);
             right.push_back(true);
         }
-        cells << dataHora(l.dataHora) << l.usuario << l.arquivo << quantidade(l.linhas) << quantidade(l.lancamentos)
-              << quantidade(l.itens) << valor(l.totalDebito) << valor(l.totalCredito) << common::situacaoDoLote(l);
+        cells << dataHora(l.dataHora) << l.usuario << l.arquivo << quantidade(l.linhas) << quantidade(l.lancamentos) << quantidade(l.itens)
+              << valor(l.totalDebito) << valor(l.totalCredito) << common::situacaoDoLote(l);
         for (bool r : {false, false, false, true, true, true, true, true, false}) right.push_back(r);
         table.addRow(cells, right);
     }
@@ -106,8 +106,10 @@ std::optional<int> openLedger(const QString& banco, std::optional<data::Database
 {
     if (banco.trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
     try {
-        if (writes) server::requireWritableLedger(banco, ledgerPassword());
-        else server::requireLedger(banco, ledgerPassword());
+        if (writes)
+            server::requireWritableLedger(banco, ledgerPassword());
+        else
+            server::requireLedger(banco, ledgerPassword());
     } catch (const server::LedgerError& e) {
         return usage(e.message());
     }
@@ -148,8 +150,10 @@ int listar(const QStringList& args)
         err() << "nubra: " << serverText(kAlias, e.message()) << Qt::endl;
         return 1;
     }
-    if (parser.isSet(json)) printJson(lotes);
-    else printTable(lotes, !codigo);
+    if (parser.isSet(json))
+        printJson(lotes);
+    else
+        printTable(lotes, !codigo);
     return 0;
 }
 

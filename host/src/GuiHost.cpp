@@ -111,7 +111,7 @@ int fail(const QString& text, QWidget* parent = nullptr)
 // (a DISPLAY that names no running server): one Portuguese line instead.
 void noDisplayHandler(QtMsgType type, const QMessageLogContext&, const QString&)
 {
-    if (type != QtFatalMsg) return;  // the platform plug-in's notes on the way there
+    if (type != QtFatalMsg) return; // the platform plug-in's notes on the way there
     fputs(qPrintable(noDisplayMessage() + u'\n'), stderr);
     std::_Exit(1);
 }
@@ -153,8 +153,8 @@ bool displayAvailable()
 {
     // QT_QPA_PLATFORM may list alternatives ("wayland;xcb"), each with options after ':'.
     const QString platforms = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const QStringList names = platforms.isEmpty() ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")}
-                                                  : platforms.split(u';', Qt::SkipEmptyParts);
+    const QStringList names =
+        platforms.isEmpty() ? QStringList{QStringLiteral("xcb"), QStringLiteral("wayland")} : platforms.split(u';', Qt::SkipEmptyParts);
     for (const QString& entry : names) {
         const QString name = entry.section(u':', 0, 0).trimmed();
         if (name == QLatin1String("xcb")) {
@@ -162,7 +162,7 @@ bool displayAvailable()
         } else if (name.startsWith(QLatin1String("wayland"))) {
             if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return true;
         } else if (!name.isEmpty()) {
-            return true;  // offscreen, minimal, eglfs, linuxfb, vnc: no display server needed
+            return true; // offscreen, minimal, eglfs, linuxfb, vnc: no display server needed
         }
     }
     return false;
@@ -192,7 +192,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         if (ledger.isEmpty()) ledger = settings::value(settings::Key::ServerName).value_or(QString()).trimmed();
         if (ledger.isEmpty()) {
             const std::optional<QString> own = defaultLedger();
-            if (!own) return 0;  // the user chose not to create it
+            if (!own) return 0; // the user chose not to create it
             ledger = *own;
         }
         server::requireLedger(ledger, ledgerPassword());
@@ -254,7 +254,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
             status = app.exec();
         }
     }
-    plugin.reset();  // LibExit, dlclose; the host's connection stays open until here
+    plugin.reset(); // LibExit, dlclose; the host's connection stays open until here
     db.reset();
     return status;
 }

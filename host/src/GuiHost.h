@@ -8,7 +8,7 @@
 namespace nubra::host {
 
 struct GuiOptions {
-    QString banco;  // empty: the ledger in the user's data folder
+    QString banco; // empty: the ledger in the user's data folder
     int empresa = 1;
     bool verificar = false;
 };

@@ -48,10 +48,7 @@ QLabel* negrito(const QString& texto, QWidget* parent, int pontosAMais = 0)
     return l;
 }
 
-QString dataHora(double days)
-{
-    return toolkit::dateToStr(days) + u' ' + data::fromDays(days).time().toString(QStringLiteral("hh:mm"));
-}
+QString dataHora(double days) { return toolkit::dateToStr(days) + u' ' + data::fromDays(days).time().toString(QStringLiteral("hh:mm")); }
 
 } // namespace
 
@@ -114,9 +111,8 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
 
     G_Lotes = new QTableWidget(0, 7, inicio);
     G_Lotes->setObjectName(QStringLiteral("G_Lotes"));
-    G_Lotes->setHorizontalHeaderLabels({QStringLiteral("Lote"), QStringLiteral("Data"), QStringLiteral("Arquivo"),
-                                        QStringLiteral("Linhas"), QStringLiteral("Lançamentos"), QStringLiteral("Débitos"),
-                                        QStringLiteral("Situação")});
+    G_Lotes->setHorizontalHeaderLabels({QStringLiteral("Lote"), QStringLiteral("Data"), QStringLiteral("Arquivo"), QStringLiteral("Linhas"),
+                                        QStringLiteral("Lançamentos"), QStringLiteral("Débitos"), QStringLiteral("Situação")});
     G_Lotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     G_Lotes->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Lotes->setFocusPolicy(Qt::ClickFocus);
@@ -164,10 +160,9 @@ void HostWindow::refreshSummary()
 
 void HostWindow::showSummary(const HostSummary& s)
 {
-    L_Empresa->setText(s.empresa <= 0 ? QStringLiteral("Empresa: -")
-                       : s.nomeEmpresa.isEmpty()
-                           ? QStringLiteral("Empresa %1 (não cadastrada)").arg(s.empresa)
-                           : QStringLiteral("Empresa %1 - %2").arg(QString::number(s.empresa), s.nomeEmpresa));
+    L_Empresa->setText(s.empresa <= 0                ? QStringLiteral("Empresa: -")
+                           : s.nomeEmpresa.isEmpty() ? QStringLiteral("Empresa %1 (não cadastrada)").arg(s.empresa)
+                                                     : QStringLiteral("Empresa %1 - %2").arg(QString::number(s.empresa), s.nomeEmpresa));
     G_Lotes->setRowCount(int(s.lotes.size()));
     int row = 0;
     for (const common::LoteImportacao& l : s.lotes) {

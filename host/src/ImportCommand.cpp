@@ -35,7 +35,7 @@ const QString kAlias = QStringLiteral("Data_Base");
 class CommandLineView final : public rubi::ImportView {
 public:
     QString lastMessage;
-    bool reimportar = false;  // --reimportar: a file imported before is imported again
+    bool reimportar = false; // --reimportar: a file imported before is imported again
     rubi::InconsistencyList previewed;
     std::function<void(const rubi::InconsistencyList&)> report;
 
@@ -60,8 +60,8 @@ public:
         clearProgress();
         if (!text.isEmpty()) status_ = text;
     }
-    void focusControl(rubi::ImportControl) override {}
-    void selectFileText() override {}
+    void focusControl(rubi::ImportControl) override { }
+    void selectFileText() override { }
     // Without --reimportar the question is the refusal: printed as a
     // message, and the run ends as after an input check.
     bool confirm(const QString& text) override
@@ -118,17 +118,18 @@ std::optional<qint64> codeOf(const QString& text)
 int runImportCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Importa o arquivo contábil do RUBI para o razão.\n"
-        "Uso: nubra importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo] "
-        "[--separar-por-conta] [--reimportar] [--validar] [--relatorio SAIDA.pdf] [--json]\n"
-        "Cada importação gravada fica registrada num lote com os totais de débito e crédito; um arquivo de mesmo "
-        "conteúdo já importado para a empresa (lote não desfeito) é recusado, a menos que se use --reimportar. "
-        "Ao final são mostrados os totais por lançamento e do arquivo."));
+    parser.setApplicationDescription(
+        QStringLiteral("Importa o arquivo contábil do RUBI para o razão.\n"
+                       "Uso: nubra importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo] "
+                       "[--separar-por-conta] [--reimportar] [--validar] [--relatorio SAIDA.pdf] [--json]\n"
+                       "Cada importação gravada fica registrada num lote com os totais de débito e crédito; um arquivo de mesmo "
+                       "conteúdo já importado para a empresa (lote não desfeito) é recusado, a menos que se use --reimportar. "
+                       "Ao final são mostrados os totais por lançamento e do arquivo."));
     parser.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Código da empresa."), QStringLiteral("N"));
-    const QCommandLineOption filial(QStringLiteral("filial"), QStringLiteral("Código da filial escolhida (padrão: a matriz)."), QStringLiteral("N"));
+    const QCommandLineOption filial(QStringLiteral("filial"), QStringLiteral("Código da filial escolhida (padrão: a matriz)."),
+                                    QStringLiteral("N"));
     const QCommandLineOption filialArquivo(QStringLiteral("filial-do-arquivo"), QStringLiteral("Filial de cada linha tirada do arquivo."));
     const QCommandLineOption separar(QStringLiteral("separar-por-conta"), QStringLiteral("Um lançamento por linha."));
     const QCommandLineOption relatorio(QStringLiteral("relatorio"), QStringLiteral("Grava o relatório de inconsistências em PDF."),
@@ -148,9 +149,12 @@ int runImportCommand(const QStringList& args)
     }
     const QStringList pos = parser.positionalArguments();
     if (pos.size() > 1) return usage(QStringLiteral("informe um único arquivo"));
-    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
-    if (parser.isSet(filial) && parser.isSet(filialArquivo)) return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
-    if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo PDF do relatório"));
+    if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
+        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    if (parser.isSet(filial) && parser.isSet(filialArquivo))
+        return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
+    if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty())
+        return usage(QStringLiteral("informe o arquivo PDF do relatório"));
     try {
         server::requireWritableLedger(parser.value(banco), ledgerPassword());
     } catch (const server::LedgerError& e) {
@@ -196,7 +200,7 @@ int runImportCommand(const QStringList& args)
                 return notOffered(QStringLiteral("a empresa %1 não está entre as empresas oferecidas (%2)")
                                       .arg(parser.value(empresa), joined(companies)));
             request.codigoEmpresa = data::Value::integer(*code);
-            request.codigoFilialEscolhida = *code;  // the head office "< Matriz >"
+            request.codigoFilialEscolhida = *code; // the head office "< Matriz >"
             if (parser.isSet(filial)) {
                 const QList<qint64> branches = offeredBranches(*code);
                 const auto branch = codeOf(parser.value(filial));
@@ -215,8 +219,10 @@ int runImportCommand(const QStringList& args)
 
         const rubi::ImportResult result = engine.processar(request);
         // The result first, whole, whatever became of the report.
-        if (asJson) printJson(result.mensagem, result);
-        else printText(result);
+        if (asJson)
+            printJson(result.mensagem, result);
+        else
+            printText(result);
         if (!reportError.isEmpty()) {
             err() << "nubra: " << reportError << Qt::endl;
             return 3;
@@ -224,15 +230,19 @@ int runImportCommand(const QStringList& args)
         return result.success ? 0 : 1;
     } catch (const toolkit::SilentAbort&) {
         // An input check or the re-import guard ended the run after its message.
-        if (asJson) printJson(view.lastMessage, simular);
-        else if (simular) printSimulacaoInterrompida();
+        if (asJson)
+            printJson(view.lastMessage, simular);
+        else if (simular)
+            printSimulacaoInterrompida();
         return 2;
     } catch (const std::exception& e) {
         const QString raw = QString::fromUtf8(e.what());
         const QString shown = data::withErrorCode(serverText(kAlias, raw), raw);
         err() << shown << Qt::endl;
-        if (asJson) printJson(shown, simular);
-        else if (simular) printSimulacaoInterrompida();
+        if (asJson)
+            printJson(shown, simular);
+        else if (simular)
+            printSimulacaoInterrompida();
         return 3;
     }
 }

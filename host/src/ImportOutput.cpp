@@ -76,7 +76,9 @@ void printText(const rubi::ImportResult& r)
         const rubi::InconsistencyList& rows = r.inconsistencias;
         TablePrinter::print(
             out(), {QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")}, rows.size(),
-            [&](size_t i) { return QStringList{QString::number(rows[i].linha), rows[i].campo, QString(rows[i].mensagem).replace(u'\n', u' ')}; },
+            [&](size_t i) {
+                return QStringList{QString::number(rows[i].linha), rows[i].campo, QString(rows[i].mensagem).replace(u'\n', u' ')};
+            },
             {true, false, false});
     }
     if (r.success) {
@@ -86,8 +88,7 @@ void printText(const rubi::ImportResult& r)
         TablePrinter::print(
             out(), {QStringLiteral("Lançamento"), QStringLiteral("Linha"), QStringLiteral("Débito"), QStringLiteral("Crédito")}, n + 1,
             [&](size_t i) {
-                if (i == n)
-                    return QStringList{QStringLiteral("Total"), QString(), valorLido(r.totais.debito), valorLido(r.totais.credito)};
+                if (i == n) return QStringList{QStringLiteral("Total"), QString(), valorLido(r.totais.debito), valorLido(r.totais.credito)};
                 const rubi::TotalLancamento t = totals[qint64(i)];
                 return QStringList{QString::number(t.id_lancamento_contabil), QString::number(t.linha), valorLido(t.debito),
                                    valorLido(t.credito)};

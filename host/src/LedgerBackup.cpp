@@ -65,7 +65,7 @@ void runLedgerBackup(QWidget* parent, const QString& ledger, const LedgerBackup&
                                  QString(), 0, 0, parent);
         progress.setWindowTitle(QStringLiteral("Cópia de segurança"));
         progress.setWindowModality(Qt::ApplicationModal);
-        progress.setCancelButton(nullptr);  // the copy runs to its end or fails whole
+        progress.setCancelButton(nullptr); // the copy runs to its end or fails whole
         progress.setMinimumDuration(0);
         progress.setAutoReset(false);
         progress.setValue(0);

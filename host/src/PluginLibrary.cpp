@@ -13,8 +13,7 @@ namespace nubra::host {
 
 namespace {
 
-template <class F>
-F symbol(void* lib, const char* name)
+template <class F> F symbol(void* lib, const char* name)
 {
     void* s = dlsym(lib, name);
     if (!s) throw nubra::Error(QStringLiteral("O plug-in contábil não exporta %1.").arg(QString::fromUtf8(name)));
@@ -58,8 +57,7 @@ PluginLibrary::PluginLibrary(const QString& path)
         lotes_ = reinterpret_cast<WindowFn>(dlsym(lib_, "Ex_F_LotesImportacao"));
         searches_.pesquisaGlobal5 = reinterpret_cast<Ex_F_PesquisaGlobal5_t>(dlsym(lib_, "Ex_F_PesquisaGlobal5"));
         searches_.pesquisaGlobal2 = reinterpret_cast<Ex_F_PesquisaGlobal2_t>(dlsym(lib_, "Ex_F_PesquisaGlobal2"));
-        searches_.pesquisaGlobal5Report =
-            reinterpret_cast<Ex_F_PesquisaGlobal5Report_t>(dlsym(lib_, "Ex_F_PesquisaGlobal5Report"));
+        searches_.pesquisaGlobal5Report = reinterpret_cast<Ex_F_PesquisaGlobal5Report_t>(dlsym(lib_, "Ex_F_PesquisaGlobal5Report"));
         searches_.pesquisaGlobal = reinterpret_cast<Ex_F_PesquisaGlobal_t>(dlsym(lib_, "Ex_F_PesquisaGlobal"));
     } catch (...) {
         dlclose(lib_);

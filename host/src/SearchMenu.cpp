@@ -16,19 +16,15 @@ namespace {
 
 // The statements the tries hand the dialogs, written as the module's other
 // windows write theirs: in the server's SQL, with column titles as aliases.
-const char* const kEmpresas =
-    "SELECT e.CODIGO_EMPRESA \"Código\", e.RAZAO_SOCIAL \"Razão social\", e.NOME_FANTASIA \"Nome fantasia\", "
-    "e.CNPJ \"CNPJ\" FROM nubra_fis.empresa e";
-const char* const kContas =
-    "SELECT ROWID, c.CONTA \"Conta\", c.CLASSIFICACAO \"Classificação\", c.DESCRICAO \"Descrição\" "
-    "FROM nubra_fis.conta_contabil c WHERE c.codigo_empresa = NUBRA.PKG_NUBRA.Get_Empresa";
-const char* const kFiliais =
-    "SELECT 0 SEL, f.CODIGO_EMPRESA_FILIAL \"Código\", f.CODIGO_EMPRESA \"Empresa\", f.CODIGO_FILIAL \"Filial\", "
-    "e.NOME_FANTASIA \"Nome\", e.ATIVO FROM nubra_fis.filial f "
-    "JOIN nubra_fis.empresa e ON e.codigo_empresa = f.codigo_empresa_filial WHERE f.coligada = 0";
-const char* const kHistoricos =
-    "SELECT CODIGO_HISTORICO \"Código\", DESCRICAO \"Descrição\" FROM nubra_fis.historico "
-    "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY CODIGO_HISTORICO";
+const char* const kEmpresas = "SELECT e.CODIGO_EMPRESA \"Código\", e.RAZAO_SOCIAL \"Razão social\", e.NOME_FANTASIA \"Nome fantasia\", "
+                              "e.CNPJ \"CNPJ\" FROM nubra_fis.empresa e";
+const char* const kContas = "SELECT ROWID, c.CONTA \"Conta\", c.CLASSIFICACAO \"Classificação\", c.DESCRICAO \"Descrição\" "
+                            "FROM nubra_fis.conta_contabil c WHERE c.codigo_empresa = NUBRA.PKG_NUBRA.Get_Empresa";
+const char* const kFiliais = "SELECT 0 SEL, f.CODIGO_EMPRESA_FILIAL \"Código\", f.CODIGO_EMPRESA \"Empresa\", f.CODIGO_FILIAL \"Filial\", "
+                             "e.NOME_FANTASIA \"Nome\", e.ATIVO FROM nubra_fis.filial f "
+                             "JOIN nubra_fis.empresa e ON e.codigo_empresa = f.codigo_empresa_filial WHERE f.coligada = 0";
+const char* const kHistoricos = "SELECT CODIGO_HISTORICO \"Código\", DESCRICAO \"Descrição\" FROM nubra_fis.historico "
+                                "WHERE UPPER(DESCRICAO) LIKE :WordSearch ORDER BY CODIGO_HISTORICO";
 
 QString chosenOrNone(const data::Value& v, const QString& label, const QString& none)
 {
@@ -66,8 +62,7 @@ QString filiaisStatus(const std::optional<QStringList>& chosen)
 QString historicoStatus(const data::Value& chosen, const search::PesquisaGlobal& dialog)
 {
     if (chosen.isNull()) return QStringLiteral("Nenhum histórico escolhido.");
-    return QStringLiteral("Histórico escolhido: ") + displayValue(chosen) + QStringLiteral(" - ")
-           + displayValue(dialog.GetResults(2));
+    return QStringLiteral("Histórico escolhido: ") + displayValue(chosen) + QStringLiteral(" - ") + displayValue(dialog.GetResults(2));
 }
 
 QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& e, std::function<void(const QString&)> onError)
@@ -91,8 +86,7 @@ QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& e, std::funct
     add(QStringLiteral("&Empresa por nome..."), e.pesquisaGlobal5 != nullptr, [f = e.pesquisaGlobal5] {
         search::PesquisaGlobal5* d = f();
         if (!d) throw nubra::Error(QStringLiteral("A pesquisa de empresas não está disponível."));
-        return empresaStatus(d->Open(QString::fromUtf8(kEmpresas), 1, 2, 3, search::pgWordSearch,
-                                     QStringLiteral("Razão social")));
+        return empresaStatus(d->Open(QString::fromUtf8(kEmpresas), 1, 2, 3, search::pgWordSearch, QStringLiteral("Razão social")));
     });
     add(QStringLiteral("&Conta contábil..."), e.pesquisaGlobal2 != nullptr, [f = e.pesquisaGlobal2] {
         search::PesquisaGlobal2* d = f();

@@ -11,7 +11,7 @@ namespace nubra::host {
 
 class TablePrinter {
 public:
-    explicit TablePrinter(QStringList headers) : headers_(std::move(headers)) {}
+    explicit TablePrinter(QStringList headers) : headers_(std::move(headers)) { }
     // rightAligned[i]: the column holds numbers.
     void addRow(QStringList cells, std::vector<bool> rightAligned);
     void print(QTextStream& out) const;

@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app =
         import ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nubra"));
-    nubra::toolkit::installQtTranslations();  // the parsers' help and errors
+    nubra::toolkit::installQtTranslations(); // the parsers' help and errors
     QStringList args = QCoreApplication::arguments();
     const QString verb = args.size() > 1 ? args[1] : QString();
     try {

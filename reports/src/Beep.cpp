@@ -14,8 +14,10 @@ std::function<void()>& beepFunction()
 
 void Beep()
 {
-    if (beepFunction()) beepFunction()();
-    else QApplication::beep();
+    if (beepFunction())
+        beepFunction()();
+    else
+        QApplication::beep();
 }
 
 void SetBeepFunction(std::function<void()> beep) { beepFunction() = std::move(beep); }

@@ -24,8 +24,10 @@ void RunGuarded(QWidget* window, const std::function<void()>& handler) noexcept
     } catch (const toolkit::SilentAbort&) {
     } catch (...) {
         try {
-            if (presenter()) presenter()(std::current_exception(), window);
-            else toolkit::dispatchException(std::current_exception());
+            if (presenter())
+                presenter()(std::current_exception(), window);
+            else
+                toolkit::dispatchException(std::current_exception());
         } catch (...) {
             // Presenting failed as well; nothing is left to tell the user with.
         }

@@ -60,8 +60,8 @@ char16_t NumEditCore::Type(NumEditState& s, char16_t key) const
 void NumEditCore::FilterKey(const NumEditState& s, char16_t& k) const
 {
     if (k == u',' || k == u'.') k = decimalSeparator();
-    const bool accepted = k == kCopy || k == kBackspace || k == kPaste || k == kCut || k == u',' || k == u'-' || k == u'.'
-                          || (k >= u'0' && k <= u'9');
+    const bool accepted =
+        k == kCopy || k == kBackspace || k == kPaste || k == kCut || k == u',' || k == u'-' || k == u'.' || (k >= u'0' && k <= u'9');
     const bool infrontOfMinus = Value(s) < 0 && s.selStart == 0 && s.selLength == 0 && k != u'-';
     if (!accepted || infrontOfMinus || (k == decimalSeparator() && decimals == 0)) {
         Beep();
@@ -72,12 +72,14 @@ void NumEditCore::FilterKey(const NumEditState& s, char16_t& k) const
 void NumEditCore::ToggleSign(NumEditState& s, char16_t& k) const
 {
     const int length = int(s.text.size());
-    if (s.selLength == length) return;  // the minus replaces the selection
+    if (s.selLength == length) return; // the minus replaces the selection
     const int start = s.selStart;
     const double value = Value(s);
     QString text = s.text;
-    if (value > 0) text.prepend(u'-');
-    else if (value < 0) text.remove(0, 1);
+    if (value > 0)
+        text.prepend(u'-');
+    else if (value < 0)
+        text.remove(0, 1);
     setText(s, text);
     setSelStart(s, start + int(text.size()) - length);
     k = 0;
@@ -86,7 +88,7 @@ void NumEditCore::ToggleSign(NumEditState& s, char16_t& k) const
 void NumEditCore::JumpToDecimalSeparator(NumEditState& s, char16_t& k) const
 {
     const int length = int(s.text.size());
-    const int p = int(s.text.indexOf(QChar(decimalSeparator()))) + 1;  // 1-based, 0 when none
+    const int p = int(s.text.indexOf(QChar(decimalSeparator()))) + 1; // 1-based, 0 when none
     if (p > 0 && s.selLength != length) {
         setSelStart(s, p);
         k = 0;

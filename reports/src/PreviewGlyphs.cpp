@@ -41,7 +41,7 @@ QIcon GlyphSair()
     return draw([](QPainter& p) {
         p.setPen(QPen(QColor(90, 60, 30), 2));
         p.setBrush(QColor(200, 160, 100));
-        p.drawRect(5, 3, 12, 18);  // a door
+        p.drawRect(5, 3, 12, 18); // a door
         p.setPen(QPen(QColor(180, 0, 0), 2.5));
         p.drawLine(12, 12, 22, 12);
         p.drawLine(18, 8, 22, 12);
@@ -54,11 +54,11 @@ QIcon GlyphImprime()
     return draw([](QPainter& p) {
         p.setPen(QPen(Qt::black, 1.2));
         p.setBrush(Qt::white);
-        p.drawRect(7, 2, 10, 8);    // paper going in
+        p.drawRect(7, 2, 10, 8); // paper going in
         p.setBrush(QColor(160, 160, 170));
         p.drawRoundedRect(2, 9, 20, 9, 2, 2);
         p.setBrush(Qt::white);
-        p.drawRect(6, 15, 12, 7);   // paper coming out
+        p.drawRect(6, 15, 12, 7); // paper coming out
         p.setPen(QPen(kNavy, 1));
         p.drawLine(8, 18, 16, 18);
     });
@@ -73,8 +73,14 @@ QIcon GlyphPrimeira()
     });
 }
 
-QIcon GlyphAnterior() { return draw([](QPainter& p) { triangle(p, 8, true); }); }
-QIcon GlyphProxima() { return draw([](QPainter& p) { triangle(p, 16, false); }); }
+QIcon GlyphAnterior()
+{
+    return draw([](QPainter& p) { triangle(p, 8, true); });
+}
+QIcon GlyphProxima()
+{
+    return draw([](QPainter& p) { triangle(p, 16, false); });
+}
 
 QIcon GlyphUltima()
 {

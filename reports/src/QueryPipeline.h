@@ -12,7 +12,7 @@ namespace nubra::reports {
 
 class QueryPipeline : public report::DataPipeline {
 public:
-    explicit QueryPipeline(data::Query& query) : query_(query) {}
+    explicit QueryPipeline(data::Query& query) : query_(query) { }
     int rowCount() const override;
     QString text(int row, const QString& field) const override;
 

@@ -25,9 +25,9 @@ Band header()
         Label{{99.748, 11.377, 97.102, k14}, QStringLiteral("Relação Inconsistências Contabilização"), arial(14, true), HAlign::Right},
         Line{0.265, 18.256, kRule, 0.75},
         Label{{0.794, 20.638, 14.023, k9}, QStringLiteral("Empresa:"), arial(9, false, true)},
-        Label{{15.610, 20.638, 113.242, k9}, QStringLiteral("-"), arial(9, false, true)},  // pplbEmpresa
+        Label{{15.610, 20.638, 113.242, k9}, QStringLiteral("-"), arial(9, false, true)}, // pplbEmpresa
         Label{{2.117, 25.400, 12.700, k9}, QStringLiteral("Período:"), arial(9, false, true)},
-        Label{{15.610, 25.400, 67.733, k9}, QStringLiteral("-"), arial(9, false, true)},  // pplbPeriodo
+        Label{{15.610, 25.400, 67.733, k9}, QStringLiteral("-"), arial(9, false, true)}, // pplbPeriodo
         Line{0, 32.808, kRule, 0.75},
         Label{{0.794, 33.338, 11.113, k8}, QStringLiteral("Empresa"), arial(8)},
         Label{{13.229, 33.338, 5.821, k8}, QStringLiteral("Data"), arial(8)},
@@ -43,7 +43,7 @@ Band header()
 Band detail()
 {
     Band b;
-    b.height = 3.704;  // grows with the memo
+    b.height = 3.704; // grows with the memo
     b.items = {
         DataText{{0.529, 0, 11.113, k8}, QStringLiteral("CODIGO_EMPRESA"), arial(8), HAlign::Right},
         DataText{{13.229, 0, 16.933, k8}, QStringLiteral("DATA"), arial(8)},

@@ -42,7 +42,7 @@ QToolButton* toolButton(QWidget* parent, const QString& caption, const QString& 
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setFixedSize(65, 50);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);  // flat speed buttons never take the focus
+    b->setFocusPolicy(Qt::NoFocus); // flat speed buttons never take the focus
     b->setStyleSheet(QString::fromLatin1(kNavyBold));
     return b;
 }
@@ -73,7 +73,7 @@ QGroupBox* group(QWidget* parent, const QString& caption)
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Visualização"));
-    setFont(toolkit::interfaceFontPixels(11));  // the designed face, 11 pixels high
+    setFont(toolkit::interfaceFontPixels(11)); // the designed face, 11 pixels high
     resize(979, 692);
     setSizeGripEnabled(true);
 
@@ -247,9 +247,7 @@ void TF_Preview::NumEdit1KeyDown(TNumEdit* Sender, int Key, Qt::KeyboardModifier
     const int bottom = v->verticalRange() - v->clientHeight();
     switch (Key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        NumEdit1Exit(Sender);
-        break;
+    case Qt::Key_Enter: NumEdit1Exit(Sender); break;
     case Qt::Key_PageUp:
         if (v->verticalPosition() == 0) {
             v->priorPage();
@@ -267,12 +265,16 @@ void TF_Preview::NumEdit1KeyDown(TNumEdit* Sender, int Key, Qt::KeyboardModifier
         }
         break;
     case Qt::Key_End:
-        if (exactlyCtrl) v->lastPage();
-        else v->setVerticalPosition(bottom);
+        if (exactlyCtrl)
+            v->lastPage();
+        else
+            v->setVerticalPosition(bottom);
         break;
     case Qt::Key_Home:
-        if (exactlyCtrl) v->firstPage();
-        else v->setVerticalPosition(0);
+        if (exactlyCtrl)
+            v->firstPage();
+        else
+            v->setVerticalPosition(0);
         break;
     case Qt::Key_Left: v->setHorizontalPosition(v->horizontalPosition() - v->horizontalLineIncrement()); break;
     case Qt::Key_Up: v->setVerticalPosition(v->verticalPosition() - v->verticalLineIncrement()); break;
@@ -290,15 +292,25 @@ void TF_Preview::DidedaComboBox1Change()
 {
     static const struct {
         const char* item;
-        int percent;  // 0: page width, -1: whole page
-    } zooms[] = {{"Largura da Página", 0}, {"Página Inteira", -1}, {"Tamanho Normal", 100}, {"10%", 10}, {"25%", 25},
-                 {"50%", 50}, {"75%", 75}, {"100%", 100}, {"150%", 150}};
+        int percent; // 0: page width, -1: whole page
+    } zooms[] = {{"Largura da Página", 0},
+                 {"Página Inteira", -1},
+                 {"Tamanho Normal", 100},
+                 {"10%", 10},
+                 {"25%", 25},
+                 {"50%", 50},
+                 {"75%", 75},
+                 {"100%", 100},
+                 {"150%", 150}};
     const QString text = DidedaComboBox1->currentText();
     for (const auto& z : zooms) {
         if (text != QString::fromUtf8(z.item)) continue;
-        if (z.percent == 0) ppViewer1->setZoomSetting(ZoomSetting::PageWidth);
-        else if (z.percent < 0) ppViewer1->setZoomSetting(ZoomSetting::WholePage);
-        else ppViewer1->setZoomPercentage(z.percent);
+        if (z.percent == 0)
+            ppViewer1->setZoomSetting(ZoomSetting::PageWidth);
+        else if (z.percent < 0)
+            ppViewer1->setZoomSetting(ZoomSetting::WholePage);
+        else
+            ppViewer1->setZoomPercentage(z.percent);
         break;
     }
     NumEdit1->setFocus(Qt::OtherFocusReason);

@@ -40,11 +40,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
     setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(885, 560);
 
-    ToolButton1 = new QToolButton(ToolBar1);  // the divider: space, no command
+    ToolButton1 = new QToolButton(ToolBar1); // the divider: space, no command
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setFixedSize(8, 26);
     ToolButton1->setAutoRaise(true);
@@ -73,8 +73,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1DBTableView1->addColumn(gridColumn("cxGrid1DBTableView1CHAVE", "CHAVE", QStringLiteral("Chave"), 69));
     cxGrid1DBTableView1->addColumn(gridColumn("cxGrid1DBTableView1ESPECIE", "ESPECIE", QStringLiteral("Espécie"), 126));
     cxGrid1DBTableView1->addColumn(gridColumn("cxGrid1DBTableView1DOCUMENTO", "DOCUMENTO", QStringLiteral("Documento"), 146));
-    cxGrid1DBTableView1->addColumn(gridColumn("cxGrid1DBTableView1DESCRICAO", "DESCRICAO", QStringLiteral("Descrição"),
-                                              grid::GridColumn::kDefaultWidth));
+    cxGrid1DBTableView1->addColumn(
+        gridColumn("cxGrid1DBTableView1DESCRICAO", "DESCRICAO", QStringLiteral("Descrição"), grid::GridColumn::kDefaultWidth));
     cxGrid1DBTableView1->setFooterVisible(true);
     // The cells keep their widths (a cut one shows its text on hover); a
     // row is read whole in its own box.
@@ -138,9 +138,7 @@ void TF_ProcessarContabilizacaoInconsistencia::MostraInconsistencia()
     if (!current.isValid() || !Q_Inconsistencia.active()) return;
     const int row = current.row();
     // The cells as the grid shows them; the description whole, as printed.
-    const auto celula = [&](int column) {
-        return cxGrid1DBTableView1->model()->index(row, column).data().toString();
-    };
+    const auto celula = [&](int column) { return cxGrid1DBTableView1->model()->index(row, column).data().toString(); };
     Inconsistencia i;
     i.empresa = celula(0);
     i.data = celula(1);

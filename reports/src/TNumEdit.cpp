@@ -70,12 +70,16 @@ void TNumEdit::keyPressEvent(QKeyEvent* e)
     Q_EMIT OnKeyDown(this, e->key(), e->modifiers());
     const bool ctrl = e->modifiers().testFlag(Qt::ControlModifier);
     char16_t ch = 0;
-    if (e->key() == Qt::Key_Backspace) ch = NumEditCore::kBackspace;
-    else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) ch = 13;
-    else if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z) ch = char16_t(e->key() - Qt::Key_A + 1);
-    else if (!ctrl && e->text().size() == 1 && e->text().at(0).isPrint()) ch = e->text().at(0).unicode();
+    if (e->key() == Qt::Key_Backspace)
+        ch = NumEditCore::kBackspace;
+    else if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        ch = 13;
+    else if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+        ch = char16_t(e->key() - Qt::Key_A + 1);
+    else if (!ctrl && e->text().size() == 1 && e->text().at(0).isPrint())
+        ch = e->text().at(0).unicode();
     if (ch == 0) {
-        QLineEdit::keyPressEvent(e);  // caret keys, Delete, Tab...
+        QLineEdit::keyPressEvent(e); // caret keys, Delete, Tab...
         return;
     }
     e->accept();
@@ -97,8 +101,10 @@ void TNumEdit::TypeCharacter(char16_t key)
     // width is not taken.
     if (state.text.size() > text().size() && !FitsVisibleWidth(state.text)) return;
     if (state.text != text()) setText(state.text);
-    if (state.selLength > 0) setSelection(state.selStart, state.selLength);
-    else setCursorPosition(state.selStart);
+    if (state.selLength > 0)
+        setSelection(state.selStart, state.selLength);
+    else
+        setCursorPosition(state.selStart);
 }
 
 bool TNumEdit::FitsVisibleWidth(const QString& candidate) const
@@ -106,7 +112,7 @@ bool TNumEdit::FitsVisibleWidth(const QString& candidate) const
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
-    return fontMetrics().horizontalAdvance(candidate) <= r.width() - 4;  // the edit's own 2-pixel margins
+    return fontMetrics().horizontalAdvance(candidate) <= r.width() - 4; // the edit's own 2-pixel margins
 }
 
 void TNumEdit::focusInEvent(QFocusEvent* e)
@@ -129,7 +135,7 @@ void TNumEdit::focusOutEvent(QFocusEvent* e)
         return;
     }
     if (!ValueInRange()) {
-        QLineEdit::focusOutEvent(e);  // the edit's own state; no OnExit
+        QLineEdit::focusOutEvent(e); // the edit's own state; no OnExit
         return;
     }
     m_entered = false;
@@ -141,11 +147,16 @@ void TNumEdit::focusOutEvent(QFocusEvent* e)
 bool TNumEdit::ValueInRange()
 {
     if (reports::ValueInRange(Value(), m_minValue, m_maxValue)) return true;
-    if (OnOutOfRange) OnOutOfRange(this);
-    else Beep();
+    if (OnOutOfRange)
+        OnOutOfRange(this);
+    else
+        Beep();
     selectAll();
     // Qt cannot refuse a focus change: take the focus back once it is done.
-    QTimer::singleShot(0, this, [this] { setFocus(Qt::OtherFocusReason); selectAll(); });
+    QTimer::singleShot(0, this, [this] {
+        setFocus(Qt::OtherFocusReason);
+        selectAll();
+    });
     return false;
 }
 
@@ -168,7 +179,7 @@ void TNumEdit::mousePressEvent(QMouseEvent* e)
 void TNumEdit::paintEvent(QPaintEvent* e)
 {
     if (hasFocus()) {
-        QLineEdit::paintEvent(e);  // the raw text being edited
+        QLineEdit::paintEvent(e); // the raw text being edited
         return;
     }
     QPainter painter(this);

@@ -34,8 +34,10 @@ void giveBack(data::Query& query, const data::Params& kept)
         const data::Param& old = kept[i];
         if (!old.isBound()) continue;
         if (data::Param* p = query.params().find(old.name())) {
-            if (old.value().isNull()) p->setNull(old.dataType());
-            else p->setValue(old.value());
+            if (old.value().isNull())
+                p->setNull(old.dataType());
+            else
+                p->setValue(old.value());
         }
     }
 }

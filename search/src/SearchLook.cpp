@@ -18,7 +18,7 @@ void glyphAboveCaption(QToolButton* button, const QIcon& glyph)
 
 void searchThenFocus(const std::function<void()>& search, QWidget* grid)
 {
-    search();  // several rows end it with the silent abort: the focus stays put
+    search(); // several rows end it with the silent abort: the focus stays put
     grid->setFocus();
 }
 

@@ -41,7 +41,8 @@ QList<QKeySequence> enterKeys() { return {QKeySequence(Qt::Key_Enter), QKeySeque
 void popUpOver(QWidget* area, QMenu* menu)
 {
     area->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(area, &QWidget::customContextMenuRequested, menu, [area, menu](const QPoint& at) { menu->popup(area->mapToGlobal(at)); });
+    QObject::connect(area, &QWidget::customContextMenuRequested, menu,
+                     [area, menu](const QPoint& at) { menu->popup(area->mapToGlobal(at)); });
 }
 
 } // namespace nubra::search

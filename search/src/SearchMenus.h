@@ -15,18 +15,18 @@ class QWidget;
 namespace nubra::search {
 
 struct GridMenu {
-    QMenu* menu = nullptr;         // PopupMenu1
-    QAction* search = nullptr;     // Pesquisar1
-    QAction* separator = nullptr;  // N1
-    QAction* ok = nullptr;         // OK1
-    QAction* cancel = nullptr;     // Cancela1
+    QMenu* menu = nullptr;        // PopupMenu1
+    QAction* search = nullptr;    // Pesquisar1
+    QAction* separator = nullptr; // N1
+    QAction* ok = nullptr;        // OK1
+    QAction* cancel = nullptr;    // Cancela1
 };
 // The grid's menu, owned by owner; its OK entry takes okKeys.
 GridMenu gridMenu(QWidget* owner, const QString& searchCaption, const QList<QKeySequence>& okKeys);
 
 struct SearchAreaMenu {
-    QMenu* menu = nullptr;      // PopupMenu2
-    QAction* search = nullptr;  // its one entry, named entryName
+    QMenu* menu = nullptr;     // PopupMenu2
+    QAction* search = nullptr; // its one entry, named entryName
 };
 SearchAreaMenu searchAreaMenu(QWidget* owner, const QString& entryName, const QString& caption, const QList<QKeySequence>& keys);
 

@@ -30,15 +30,15 @@ const QStringList& operadoresPesquisa();
 
 struct SearchChoosers {
     QComboBox* field = nullptr;     // ComboBox1
-    QComboBox* operation = nullptr;  // ComboBox2, holding operators
+    QComboBox* operation = nullptr; // ComboBox2, holding operators
     QLineEdit* box = nullptr;       // Word_Search
 };
 SearchChoosers searchChoosers(QWidget* parent, const QStringList& operators);
 
 struct CaseModes {
-    QRadioButton* maiusculas = nullptr;  // RadioMaiuscula, checked
-    QRadioButton* minusculas = nullptr;  // RadioMinuscula
-    QRadioButton* identico = nullptr;    // RadioIdentico
+    QRadioButton* maiusculas = nullptr; // RadioMaiuscula, checked
+    QRadioButton* minusculas = nullptr; // RadioMinuscula
+    QRadioButton* identico = nullptr;   // RadioIdentico
 };
 CaseModes caseModes(QWidget* parent, const QFont& font);
 // The mode of the checked button.

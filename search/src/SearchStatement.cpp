@@ -67,8 +67,7 @@ QString freeParamName(const data::Query& query)
     return name;
 }
 
-QString applyCondition(data::Query& query, const QString& field, const QString& operador, const QString& typed,
-                       CaseMode mode)
+QString applyCondition(data::Query& query, const QString& field, const QString& operador, const QString& typed, CaseMode mode)
 {
     const QString where = QString::fromUtf16(kWhereMarker);
     const QString order = QString::fromUtf16(kOrderMarker);

@@ -26,14 +26,12 @@ bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 // Keys the windows' menus answer; the keypad's Enter counts as Enter.
 bool isMenuKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier
-           && (isEnter(key) || key == Qt::Key_F3 || key == Qt::Key_Escape);
+    return (modifiers & ~Qt::KeypadModifier) == Qt::NoModifier && (isEnter(key) || key == Qt::Key_F3 || key == Qt::Key_Escape);
 }
 
 } // namespace
 
-TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators)
-    : QDialog(parent), Query(QStringLiteral("Data_Base"))
+TF_PesquisaBase::TF_PesquisaBase(QWidget* parent, const QStringList& operators) : QDialog(parent), Query(QStringLiteral("Data_Base"))
 {
     setWindowTitle(QStringLiteral("Pesquisa "));
     setFont(toolkit::interfaceFont());
@@ -80,7 +78,7 @@ QToolButton* TF_PesquisaBase::speedButton(const QString& name, const QString& ca
     b->setObjectName(name);
     b->setText(caption);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+    b->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setIconSize(QSize(14, 14));
     b->setFixedSize(width, 26);
@@ -148,7 +146,7 @@ data::Value TF_PesquisaBase::valorResultado(int resultField)
 {
     // A search that failed left the query closed: there is no row to take.
     if (!Query.active()) return {};
-    Query.field(resultField - 1);  // a position outside the columns is the caller's error
+    Query.field(resultField - 1); // a position outside the columns is the caller's error
     const QModelIndex current = DBGrid1->currentIndex();
     if (!current.isValid()) return {};
     Query.moveTo(current.row());
@@ -164,7 +162,7 @@ bool TF_PesquisaBase::menuKey(QWidget* focused, int key, Qt::KeyboardModifiers m
         return true;
     }
     QAction* action = key == Qt::Key_F3 ? Pesquisar1 : Cancela1;
-    if (!action->isEnabled()) return false;  // a disabled entry lets the key pass
+    if (!action->isEnabled()) return false; // a disabled entry lets the key pass
     action->trigger();
     return true;
 }
@@ -176,17 +174,16 @@ bool TF_PesquisaBase::menuKey(QWidget* focused, int key, Qt::KeyboardModifiers m
 bool TF_PesquisaBase::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonDblClick)
-        || !watched->isWidgetType())
+    if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::MouseButtonDblClick) || !watched->isWidgetType())
         return QDialog::eventFilter(watched, event);
     auto* w = static_cast<QWidget*>(watched);
-    if (w->window() != this) return false;  // a combo box's list, a menu: their own keys
+    if (w->window() != this) return false; // a combo box's list, a menu: their own keys
     if (type == QEvent::MouseButtonDblClick) {
         if (w == DBGrid1->viewport()) gridDoubleClick();
         return false;
     }
     QWidget* focused = focusWidget() ? focusWidget() : this;
-    if (w != focused) return false;  // only the first delivery
+    if (w != focused) return false; // only the first delivery
     auto* key = static_cast<QKeyEvent*>(event);
     if (type == QEvent::ShortcutOverride) {
         // Claimed as ordinary keys, so that they come here as key presses.

@@ -44,7 +44,7 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
     b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     b->setFixedSize(size);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+    b->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
     b->setFont(toolkit::interfaceFont(true));
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
     return b;
@@ -66,8 +66,7 @@ QString padraoPesquisa(const QString& texto, ModoPesquisa modo)
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      Query_(kAlias())
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint), Query_(kAlias())
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setWindowTitle(QStringLiteral("Pesquisa "));
@@ -151,8 +150,7 @@ void TF_PesquisaGlobal::buildSearchPanel()
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setGeometry(8, 33, 311, 21);
 
-    B_Pesquisa = speedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), GlyphPesquisa(),
-                             QSize(90, 26));
+    B_Pesquisa = speedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), GlyphPesquisa(), QSize(90, 26));
     B_Pesquisa->move(326, 30);
     connect(B_Pesquisa, &QToolButton::clicked, this, toolkit::guard([this] { B_PesquisaClick(); }));
 
@@ -221,9 +219,8 @@ data::Value TF_PesquisaGlobal::Open()
     data::Value result;
     if (Query_.active()) {
         if (ResultField_ < 1 || ResultField_ > int(row.size()))
-            throw std::out_of_range(utf8(QStringLiteral("A coluna de resultado %1 não existe: a pesquisa tem %2 colunas.")
-                                             .arg(ResultField_)
-                                             .arg(row.size())));
+            throw std::out_of_range(
+                utf8(QStringLiteral("A coluna de resultado %1 não existe: a pesquisa tem %2 colunas.").arg(ResultField_).arg(row.size())));
         result = row[size_t(ResultField_ - 1)];
     }
     Results = std::move(row);
@@ -244,12 +241,10 @@ std::vector<data::Value> TF_PesquisaGlobal::currentRow() const
 
 data::Value TF_PesquisaGlobal::GetResults(int index) const
 {
-    if (!Results)
-        throw std::out_of_range(utf8(QStringLiteral("Nenhuma pesquisa foi aceita: não há valores a devolver.")));
+    if (!Results) throw std::out_of_range(utf8(QStringLiteral("Nenhuma pesquisa foi aceita: não há valores a devolver.")));
     if (index < 1 || index > int(Results->size()))
-        throw std::out_of_range(utf8(QStringLiteral("A coluna %1 não existe: a última linha aceita tem %2 colunas.")
-                                         .arg(index)
-                                         .arg(Results->size())));
+        throw std::out_of_range(
+            utf8(QStringLiteral("A coluna %1 não existe: a última linha aceita tem %2 colunas.").arg(index).arg(Results->size())));
     return (*Results)[size_t(index - 1)];
 }
 
@@ -303,8 +298,10 @@ void TF_PesquisaGlobal::Pesquisar2Click()
 void TF_PesquisaGlobal::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (WordSearch_ && Panel1->isVisible()) Word_Search->setFocus();
-    else DBGrid1->setFocus();
+    if (WordSearch_ && Panel1->isVisible())
+        Word_Search->setFocus();
+    else
+        DBGrid1->setFocus();
 }
 
 void TF_PesquisaGlobal::keyPressEvent(QKeyEvent* event)

@@ -74,7 +74,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaBase(parent
     B_Pesquisa->setFixedHeight(22);
     B_Pesquisa->move(609, 27);
     popUpOver(Panel1, PopupMenu2);
-    Word_Search->setContextMenuPolicy(Qt::NoContextMenu);  // the panel's menu shows over it
+    Word_Search->setContextMenuPolicy(Qt::NoContextMenu); // the panel's menu shows over it
     setSearchKeyArea(Panel1);
 
     auto* layout = new QVBoxLayout(this);
@@ -101,12 +101,11 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : TF_PesquisaBase(parent
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 
-data::Value TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                     pgStyle Style)
+data::Value TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style)
 {
     ClosesQuery closes{Query};
     montarInstrucao(SQL, QString());
-    Query.open();  // the first run's errors reach the caller; the dialog is not shown
+    Query.open(); // the first run's errors reach the caller; the dialog is not shown
     const bool wordSearch = Style == pgWordSearch;
     B_Pesquisa->setVisible(wordSearch);
     Panel1->setVisible(wordSearch);

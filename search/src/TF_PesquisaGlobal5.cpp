@@ -91,15 +91,15 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 
-data::Value TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                     pgStyle Style, const QString& OrderField)
+data::Value TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                                     const QString& OrderField)
 {
     ClosesQuery closes{Query};
     // Blanks only still give an ordering line (the test comes before the
     // trimming); a double quote inside the name is doubled, so the name can
     // never end the quoted identifier early.
     montarInstrucao(SQL, OrderField.isEmpty() ? QString() : QStringLiteral("ORDER BY ") + quotedName(trimBlanks(OrderField)));
-    Query.open();  // the first run's errors reach the caller; the dialog is not shown
+    Query.open(); // the first run's errors reach the caller; the dialog is not shown
     if (Style == pgWordSearch) {
         B_Localiza->show();
         Panel1->show();
@@ -128,7 +128,7 @@ void TF_PesquisaGlobal5::FormShow()
 {
     if (Tag == 1) {
         Word_Search->setFocus();
-        Word_Search->selectAll();  // the previous call's text, ready to be typed over
+        Word_Search->selectAll(); // the previous call's text, ready to be typed over
     } else {
         DBGrid1->setFocus();
     }
@@ -163,7 +163,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
         grid::GridColumn& c = DBGrid1->gridColumn(i);
         if (c.fieldName.toUpper() != QStringLiteral("ROWID")) continue;
         c.visible = false;
-        DBGrid1->setColumnHidden(i, true);  // no rebinding: the current row stays
+        DBGrid1->setColumnHidden(i, true); // no rebinding: the current row stays
     }
 }
 

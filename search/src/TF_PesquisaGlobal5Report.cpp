@@ -47,7 +47,7 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& captio
     b->setText(caption);
     b->setAutoRaise(true);
     b->setFixedSize(65, 26);
-    b->setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
+    b->setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
     b->setFont(toolkit::interfaceFont(true));
     b->setStyleSheet(QStringLiteral("QToolButton { color: navy; }"));
     return b;
@@ -62,7 +62,7 @@ QToolButton* glyphButton(QWidget* parent, const char* name, const QString& hint,
     b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setGeometry(x, -1, 28, 27);  // as drawn: a pixel taller than the panel on either side
+    b->setGeometry(x, -1, 28, 27); // as drawn: a pixel taller than the panel on either side
     return b;
 }
 
@@ -89,7 +89,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent) : QDialog(pa
     outer->addWidget(cxGrid1, 1);
     outer->addWidget(pnlMultiplasSelecao);
 
-    Query.setCachedUpdates(true);  // the ticks live in the local copy of the rows only
+    Query.setCachedUpdates(true); // the ticks live in the local copy of the rows only
     toolkit::guarded([this] { FormCreate(); });
 }
 
@@ -170,7 +170,7 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     chkInativos->setGeometry(72, 3, 70, 17);
 
-    const CaseModes modes = caseModes(Panel3, toolkit::compactFont(9, true));  // small and bold
+    const CaseModes modes = caseModes(Panel3, toolkit::compactFont(9, true)); // small and bold
     RadioMaiuscula = modes.maiusculas;
     RadioMinuscula = modes.minusculas;
     RadioIdentico = modes.identico;
@@ -185,7 +185,7 @@ void TF_PesquisaGlobal5Report::buildSearchPanel()
     left->setSpacing(0);
     left->addWidget(Panel5);
     left->addWidget(pnlAtivo);
-    left->addStretch(1);  // the choosers stay at the top while the active-flag boxes are hidden
+    left->addStretch(1); // the choosers stay at the top while the active-flag boxes are hidden
     auto* across = new QHBoxLayout(Panel1);
     across->setContentsMargins(0, 0, 0, 0);
     across->setSpacing(0);
@@ -207,9 +207,9 @@ void TF_PesquisaGlobal5Report::buildGrid()
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     for (int i = 0; i < kSlots; ++i) {
         grid::GridColumn c;
-        c.name = i == 0 ? QStringLiteral("grdColunSelecionado")
-                 : i == kSlots - 1 ? QStringLiteral("grdAtivo")
-                                   : QStringLiteral("cxGrid1DBTableView1Column%1").arg(i + 1);
+        c.name = i == 0       ? QStringLiteral("grdColunSelecionado")
+            : i == kSlots - 1 ? QStringLiteral("grdAtivo")
+                              : QStringLiteral("cxGrid1DBTableView1Column%1").arg(i + 1);
         if (i == 0) {
             c.checkBox = true;
             c.editable = true;
@@ -227,23 +227,21 @@ void TF_PesquisaGlobal5Report::buildGrid()
         [this](int row, int) -> std::optional<QColor> { return cxGrid1DBTableView1CustomDrawCell(row); });
 
     // The view's current row is the query's current row, as in a data-aware grid.
-    connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            toolkit::guard([this] {
+    connect(cxGrid1DBTableView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, toolkit::guard([this] {
                 const QModelIndex current = cxGrid1DBTableView1->currentIndex();
                 if (Query.active() && current.isValid() && current.row() != Query.recNo()) Query.moveTo(current.row());
             }));
-    connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this,
-            toolkit::guard([this] { cxGrid1DBTableView1DblClick(); }));
+    connect(cxGrid1DBTableView1, &QAbstractItemView::doubleClicked, this, toolkit::guard([this] { cxGrid1DBTableView1DblClick(); }));
 }
 
 void TF_PesquisaGlobal5Report::buildSelectionPanel()
 {
     pnlMultiplasSelecao = panel(this, "pnlMultiplasSelecao");
     pnlMultiplasSelecao->setFixedHeight(25);
-    b_SelecionarTodos = glyphButton(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"),
-                                    selectionGlyph(SelectionGlyph::All), 2);
-    b_DesmarcarTodos = glyphButton(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"),
-                                   selectionGlyph(SelectionGlyph::None), 30);
+    b_SelecionarTodos =
+        glyphButton(pnlMultiplasSelecao, "b_SelecionarTodos", QStringLiteral("Selecionar Todos"), selectionGlyph(SelectionGlyph::All), 2);
+    b_DesmarcarTodos =
+        glyphButton(pnlMultiplasSelecao, "b_DesmarcarTodos", QStringLiteral("Desmarcar Todos"), selectionGlyph(SelectionGlyph::None), 30);
     b_InverterSelecao = glyphButton(pnlMultiplasSelecao, "b_InverterSelecao", QStringLiteral("Inverter Seleção"),
                                     selectionGlyph(SelectionGlyph::Invert), 58);
     connect(b_SelecionarTodos, &QToolButton::clicked, this, toolkit::guard([this] { b_SelecionarTodosClick(); }));
@@ -261,7 +259,7 @@ void TF_PesquisaGlobal5Report::buildMenus()
     Cancela1 = grid.cancel;
     for (QAction* a : {Pesquisar1, OK1, Cancela1}) {
         a->setShortcutContext(Qt::WindowShortcut);
-        addAction(a);  // the shortcuts work while the menu is closed
+        addAction(a); // the shortcuts work while the menu is closed
     }
     // As a click on B_Localiza, whether or not the button is enabled.
     connect(Pesquisar1, &QAction::triggered, this, toolkit::guard([this] { B_LocalizaClick(); }));
@@ -305,7 +303,11 @@ void TF_PesquisaGlobal5Report::showEvent(QShowEvent* event)
     // After the modal loop has started: the first search may accept the
     // dialog at once, which must end that loop, not precede it.
     QMetaObject::invokeMethod(
-        this, [this] { if (isVisible()) toolkit::guarded([this] { FormShow(); }); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (isVisible()) toolkit::guarded([this] { FormShow(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TF_PesquisaGlobal5Report::done(int result)

@@ -183,7 +183,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
                                          toolkit::MessageIcon::Information, this);
         return;
     }
-    MontarConsulta();  // every tick is gone with the rows read before
+    MontarConsulta(); // every tick is gone with the rows read before
     {
         WaitCursor wait;
         applyCondition(Query, ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text(), caseMode());
@@ -192,9 +192,9 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
             // condition. The name is the caller's, as trusted as its statement.
             const bool ativos = chkAtivos->isChecked();
             const bool inativos = chkInativos->isChecked();
-            Query.addSql(ativos && inativos ? QString()
-                                            : QStringLiteral(" AND ") + p.nomeCampoAtivo
-                                                  + (ativos ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 ")));
+            Query.addSql(ativos && inativos
+                             ? QString()
+                             : QStringLiteral(" AND ") + p.nomeCampoAtivo + (ativos ? QStringLiteral(" = 1 ") : QStringLiteral(" = 0 ")));
         }
         Query.close();
         Query.open();

@@ -33,12 +33,8 @@ grid::GridColumn coluna(const QString& field, const QString& caption, int width,
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         c.displayText = [](const data::Value& v) { return textoInteiro(v.toInteger()); };
         break;
-    case Formato::Data:
-        c.displayText = [](const data::Value& v) { return toolkit::dateToStr(v.toDateTime()); };
-        break;
-    case Formato::DataHora:
-        c.displayText = [](const data::Value& v) { return textoDataHora(v.toDateTime()); };
-        break;
+    case Formato::Data: c.displayText = [](const data::Value& v) { return toolkit::dateToStr(v.toDateTime()); }; break;
+    case Formato::DataHora: c.displayText = [](const data::Value& v) { return textoDataHora(v.toDateTime()); }; break;
     case Formato::Valor:
         c.alignment = Qt::AlignRight | Qt::AlignVCenter;
         c.displayText = [](const data::Value& v) { return textoValor(v.toFloat()); };

@@ -94,10 +94,10 @@ void TDataModule_Library::Database1AfterConnect(data::Database& connection)
     const std::optional<QString> quotedPassword = common::quotedIdentifier(setting(settings::Key::RolePassword));
     if (!quotedRole)
         throw nubra::Error(QStringLiteral("O nome do papel do banco (NUBRA_ROLE_NAME / [banco] papel) está ausente ou contém "
-                                           "aspas duplas ou caracteres de controle."));
+                                          "aspas duplas ou caracteres de controle."));
     if (!quotedPassword)
         throw nubra::Error(QStringLiteral("A senha do papel do banco (NUBRA_ROLE_PASSWORD / [banco] senha_papel) está "
-                                           "ausente ou contém aspas duplas ou caracteres de controle."));
+                                          "ausente ou contém aspas duplas ou caracteres de controle."));
     data::Query q(kAlias());
     q.setSql(QStringLiteral("SET ROLE ") + *quotedRole + QStringLiteral(" IDENTIFIED BY ") + *quotedPassword);
     q.execSQL();

@@ -35,15 +35,14 @@ void prepareLancamentos(data::Query& q, const DiarioFiltro& filtro)
     q.setSql(common::sqlText(u"SELECT L.ID_LANCAMENTO_CONTABIL, L.DATA, H.CODIGO_HISTORICO, H.DESCRICAO HISTORICO, "
                              u"L.DOCUMENTO, L.COMPLEMENTO, L.VALOR, L.ID_LOTE "
                              u"FROM NUBRA_FIS.LANCAMENTO_CONTABIL L "
-                             u"JOIN NUBRA_FIS.HISTORICO H ON H.ID_HISTORICO = L.ID_HISTORICO")
-             + condicoes(filtro) + QStringLiteral(" ORDER BY L.DATA, L.ID_LANCAMENTO_CONTABIL"));
+                             u"JOIN NUBRA_FIS.HISTORICO H ON H.ID_HISTORICO = L.ID_HISTORICO") +
+             condicoes(filtro) + QStringLiteral(" ORDER BY L.DATA, L.ID_LANCAMENTO_CONTABIL"));
     bind(q, filtro);
 }
 
 void prepareTotais(data::Query& q, const DiarioFiltro& filtro)
 {
-    q.setSql(QStringLiteral("SELECT COUNT(*) N, SUM(L.VALOR) VALOR FROM NUBRA_FIS.LANCAMENTO_CONTABIL L")
-             + condicoes(filtro));
+    q.setSql(QStringLiteral("SELECT COUNT(*) N, SUM(L.VALOR) VALOR FROM NUBRA_FIS.LANCAMENTO_CONTABIL L") + condicoes(filtro));
     bind(q, filtro);
 }
 

@@ -33,37 +33,18 @@ const LibraryLoad libraryLoad;
 extern "C" {
 
 // The host's failures reach it as exceptions (the host is C++ too).
-void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/)
-{
-    nubra::shell::DBSync(handle);
-}
+void DBSync(void* /*ignored*/, void* handle, void* /*ignored*/) { nubra::shell::DBSync(handle); }
 
-void Ex_F_ImportacaoLancamentoContabilRubi(void* /*ignored*/, bool modal)
-{
-    nubra::shell::Ex_F_ImportacaoLancamentoContabilRubi(modal);
-}
+void Ex_F_ImportacaoLancamentoContabilRubi(void* /*ignored*/, bool modal) { nubra::shell::Ex_F_ImportacaoLancamentoContabilRubi(modal); }
 
 // The change of an entry's date.
-void Ex_F_AlteraDataLancamento()
-{
-    nubra::shell::Ex_F_AlteraDataLancamento();
-}
+void Ex_F_AlteraDataLancamento() { nubra::shell::Ex_F_AlteraDataLancamento(); }
 
 // The host's "Lançamentos" menu: the current company's journal.
-void Ex_F_DiarioLancamentos()
-{
-    nubra::shell::Ex_F_DiarioLancamentos();
-}
+void Ex_F_DiarioLancamentos() { nubra::shell::Ex_F_DiarioLancamentos(); }
 
 // The host's "Lotes de importação" menu: the current company's import batches.
-void Ex_F_LotesImportacao()
-{
-    nubra::shell::Ex_F_LotesImportacao();
-}
+void Ex_F_LotesImportacao() { nubra::shell::Ex_F_LotesImportacao(); }
 
-void LibExit()
-{
-    nubra::shell::LibExit();
-}
-
+void LibExit() { nubra::shell::LibExit(); }
 }

@@ -60,22 +60,19 @@ std::unique_ptr<TF_Erro>& errorWindow()
 
 // The search dialogs are top-level windows too, each held here from the
 // start-up to LibExit (or unload at the latest).
-template <class Dialog>
-std::unique_ptr<Dialog>& dialogHolder()
+template <class Dialog> std::unique_ptr<Dialog>& dialogHolder()
 {
     static std::unique_ptr<Dialog> d;
     return d;
 }
 
-template <class Dialog>
-void createDialog(QPointer<Dialog>& reference)
+template <class Dialog> void createDialog(QPointer<Dialog>& reference)
 {
     dialogHolder<Dialog>() = std::make_unique<Dialog>();
     reference = dialogHolder<Dialog>().get();
 }
 
-template <class Dialog>
-void releaseDialog(QPointer<Dialog>& reference)
+template <class Dialog> void releaseDialog(QPointer<Dialog>& reference)
 {
     reference = nullptr;
     dialogHolder<Dialog>().reset();
@@ -154,7 +151,7 @@ bool clocksDisagree(double server, double local)
 void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
 {
     toolkit::Application& a = app();
-    auto* window = new rubi::TF_ImportacaoLancamentoContabilRubi(a.mainWindow());  // owned by the main window
+    auto* window = new rubi::TF_ImportacaoLancamentoContabilRubi(a.mainWindow()); // owned by the main window
     window->setPreviewer(previewer());
     F_ImportacaoLancamentoContabilRubi = window;
     const double server = common::GetDataServidor();
@@ -240,8 +237,5 @@ extern "C" {
 nubra::search::PesquisaGlobal* Ex_F_PesquisaGlobal() { return nubra::shell::F_PesquisaGlobal.data(); }
 nubra::search::PesquisaGlobal2* Ex_F_PesquisaGlobal2() { return nubra::shell::F_PesquisaGlobal2.data(); }
 nubra::search::PesquisaGlobal5* Ex_F_PesquisaGlobal5() { return nubra::shell::F_PesquisaGlobal5.data(); }
-nubra::search::PesquisaGlobal5Report* Ex_F_PesquisaGlobal5Report()
-{
-    return nubra::shell::F_PesquisaGlobal5Report.data();
-}
+nubra::search::PesquisaGlobal5Report* Ex_F_PesquisaGlobal5Report() { return nubra::shell::F_PesquisaGlobal5Report.data(); }
 }

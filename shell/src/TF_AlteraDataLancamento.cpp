@@ -36,8 +36,8 @@ TF_AlteraDataLancamento::TF_AlteraDataLancamento(QWidget* owner) : TF_Single_For
 
     G_Lancamentos = new QTableWidget(0, ColCount, clientArea());
     G_Lancamentos->setObjectName(QStringLiteral("G_Lancamentos"));
-    G_Lancamentos->setHorizontalHeaderLabels(
-        {QStringLiteral("Lançamento"), QStringLiteral("Data"), QStringLiteral("Documento"), QStringLiteral("Histórico"), QStringLiteral("Valor")});
+    G_Lancamentos->setHorizontalHeaderLabels({QStringLiteral("Lançamento"), QStringLiteral("Data"), QStringLiteral("Documento"),
+                                              QStringLiteral("Histórico"), QStringLiteral("Valor")});
     G_Lancamentos->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Lancamentos->setSelectionMode(QAbstractItemView::SingleSelection);
     G_Lancamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -67,9 +67,9 @@ void TF_AlteraDataLancamento::CarregaLancamentos()
 {
     data::Query q(kAlias());
     q.setSql(common::sqlText(u"SELECT L.ID_LANCAMENTO_CONTABIL, L.DATA, L.DOCUMENTO, H.DESCRICAO HISTORICO, L.VALOR "
-                     u"FROM NUBRA_FIS.LANCAMENTO_CONTABIL L, NUBRA_FIS.HISTORICO H "
-                     u"WHERE H.ID_HISTORICO = L.ID_HISTORICO AND L.CODIGO_EMPRESA = :empresa "
-                     u"ORDER BY L.DATA DESC, L.ID_LANCAMENTO_CONTABIL DESC"));
+                             u"FROM NUBRA_FIS.LANCAMENTO_CONTABIL L, NUBRA_FIS.HISTORICO H "
+                             u"WHERE H.ID_HISTORICO = L.ID_HISTORICO AND L.CODIGO_EMPRESA = :empresa "
+                             u"ORDER BY L.DATA DESC, L.ID_LANCAMENTO_CONTABIL DESC"));
     q.paramByName(QStringLiteral("empresa")).setAsInteger(common::GetEmpresaAtual());
     q.open();
     G_Lancamentos->setRowCount(0);

@@ -55,8 +55,7 @@ QLineEdit* campoData(const char* nome, QWidget* parent)
 
 } // namespace
 
-TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner)
-    : TF_Single_Form5(owner), Q_Lancamentos(kAlias()), Q_Itens(kAlias())
+TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(owner), Q_Lancamentos(kAlias()), Q_Itens(kAlias())
 {
     setObjectName(QStringLiteral("F_DiarioLancamentos"));
     setWindowTitle(QStringLiteral("Diário de Lançamentos Contábeis"));
@@ -117,8 +116,7 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner)
     v->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Stretch);
     v->setRowIndicator(true);
     v->setQuery(&Q_Lancamentos);
-    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            toolkit::guard([this] { G_LancamentosSelecionado(); }));
+    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, toolkit::guard([this] { G_LancamentosSelecionado(); }));
 
     G_Itens = new grid::Grid(area);
     G_Itens->setObjectName(QStringLiteral("G_Itens"));
@@ -238,8 +236,8 @@ QStringList TF_DiarioLancamentos::textosDoFiltro() const
 
 bool TF_DiarioLancamentos::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && watched == focusWidget()
-        && (watched == E_Inicio || watched == E_Fim || watched == E_Lote || watched == C_Todos)) {
+    if (event->type() == QEvent::KeyPress && watched == focusWidget() &&
+        (watched == E_Inicio || watched == E_Fim || watched == E_Lote || watched == C_Todos)) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && textosDoFiltro() != lidos_) {
             bool lido = false;

@@ -62,8 +62,8 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     SpeedButton1 = new QToolButton(this);
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(270, 169, 100, 25);
-    SpeedButton1->setAutoRaise(true);  // flat
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);  // a speed button never takes the focus
+    SpeedButton1->setAutoRaise(true);          // flat
+    SpeedButton1->setFocusPolicy(Qt::NoFocus); // a speed button never takes the focus
     SpeedButton1->setCursor(Qt::PointingHandCursor);
     SpeedButton1->setText(QStringLiteral("&OK"));
     SpeedButton1->setFont(windowFont(true));
@@ -89,7 +89,7 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     mp.setColor(QPalette::Text, kNavy);
     mp.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(mp);
-    Memo1->setPlainText(QString());  // one empty line
+    Memo1->setPlainText(QString()); // one empty line
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupMenu1 = new QMenu(this);
@@ -124,7 +124,7 @@ bool TF_Erro::eventFilter(QObject* watched, QEvent* event)
     if (watched == Memo1 && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            event->ignore();  // let the shortcut fire
+            event->ignore(); // let the shortcut fire
             return true;
         }
     }
@@ -147,10 +147,7 @@ void TF_Erro::reject()
     done(QDialog::Accepted);
 }
 
-QString TF_Erro::memoText() const
-{
-    return Memo1->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-}
+QString TF_Erro::memoText() const { return Memo1->toPlainText().replace(u'\n', QStringLiteral("\r\n")); }
 
 void TF_Erro::placeAtScreenCentre()
 {
@@ -203,10 +200,12 @@ void TF_Erro::desviaInconsistenciaContabil(const QString& /*message*/)
     try {
         mostraInconsistenciasContabeis();
     } catch (...) {
-        runBlock(common::sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+        runBlock(common::sqlText(
+            u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
         throw;
     }
-    runBlock(common::sqlText(u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    runBlock(common::sqlText(
+        u"BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
 }
 
 void TF_Erro::mostraInconsistenciasContabeis()
@@ -237,11 +236,8 @@ void TF_Erro::SpeedButton1Click() { done(QDialog::Accepted); }
 void TF_Erro::Copiarinformaestcnicas1Click()
 {
     const QStringList items = {
-        QStringLiteral("****** Mensagem Exibida ******"),
-        memoText(),
-        QString(),
-        QStringLiteral("****** Mensagem Técnica ******"),
-        sMensagemTecnica,
+        QStringLiteral("****** Mensagem Exibida ******"), memoText(),       QString(),
+        QStringLiteral("****** Mensagem Técnica ******"), sMensagemTecnica,
     };
     QString text;
     for (const QString& item : items) text += item + QStringLiteral("\r\n");

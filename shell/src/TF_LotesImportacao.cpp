@@ -62,15 +62,12 @@ TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner),
     v->addColumn(coluna(QStringLiteral("TOTAL_DEBITO"), QStringLiteral("Débitos"), 110, Formato::Valor));
     v->addColumn(coluna(QStringLiteral("TOTAL_CREDITO"), QStringLiteral("Créditos"), 110, Formato::Valor));
     grid::GridColumn situacao = coluna(QStringLiteral("SITUACAO"), QStringLiteral("Situação"), 80);
-    situacao.displayText = [](const data::Value& v) {
-        return v.toText() == u"D" ? QStringLiteral("Desfeito") : QStringLiteral("Ativo");
-    };
+    situacao.displayText = [](const data::Value& v) { return v.toText() == u"D" ? QStringLiteral("Desfeito") : QStringLiteral("Ativo"); };
     v->addColumn(situacao);
     v->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     v->setRowIndicator(true);
     v->setQuery(&Q_Lotes);
-    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            toolkit::guard([this] { G_LotesSelecionado(); }));
+    connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this, toolkit::guard([this] { G_LotesSelecionado(); }));
     connect(v, &QAbstractItemView::doubleClicked, this, toolkit::guard([this] { B_VerLancamentosClick(); }));
 
     auto* layout = new QVBoxLayout(clientArea());

@@ -33,8 +33,8 @@ protected:
         grid->setModel(model);
         memo = new QPlainTextEdit(form->clientArea());
         last = new QLineEdit(form->clientArea());
-        for (QWidget* w : {static_cast<QWidget*>(first), static_cast<QWidget*>(grid), static_cast<QWidget*>(memo),
-                           static_cast<QWidget*>(last)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(first), static_cast<QWidget*>(grid), static_cast<QWidget*>(memo), static_cast<QWidget*>(last)})
             layout->addWidget(w);
         form->show();
         form->activateWindow();
@@ -180,9 +180,9 @@ TEST(BaseWindowPlacement, OpensWholeAndCentredOnTheScreen)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const struct {
         const char* what;
-        QPoint parentAt;  // none: no parent
+        QPoint parentAt; // none: no parent
         QSize size;
-        bool shrunk;  // to the area, its frame included
+        bool shrunk; // to the area, its frame included
     } cases[] = {
         {"no parent", {}, {398, 210}, false},
         {"parent above the top left", area.topLeft() - QPoint(500, 300), {500, 300}, false},
@@ -217,8 +217,8 @@ TEST(BaseWindowLayout, TheDesignedFaceThroughout)
 {
     TF_Single_Form5 form;
     auto* edit = new QLineEdit(form.clientArea());
-    for (const QWidget* w : {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(edit),
-                             static_cast<const QWidget*>(form.B_Sair)}) {
+    for (const QWidget* w :
+         {static_cast<const QWidget*>(&form), static_cast<const QWidget*>(edit), static_cast<const QWidget*>(form.B_Sair)}) {
         EXPECT_EQ(QFontInfo(w->font()).family(), QStringLiteral("Liberation Sans")) << w->metaObject()->className();
         EXPECT_EQ(w->font().pointSize(), 8) << w->metaObject()->className();
     }

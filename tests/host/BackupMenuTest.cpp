@@ -119,7 +119,7 @@ TEST_F(BackupMenu, TheCopyIsWrittenBesideTheLedgerAndOpensAsALedger)
             directory = dialog->directory().absolutePath();
             proposed = dialog->selectedFiles().value(0);
             nonNative = dialog->testOption(QFileDialog::DontUseNativeDialog);
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Save button does
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Save button does
         });
         chooseBackup();
         ASSERT_TRUE(driver.acted());
@@ -134,8 +134,10 @@ TEST_F(BackupMenu, TheCopyIsWrittenBesideTheLedgerAndOpensAsALedger)
     EXPECT_EQ(lastDone, lastTotal);
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].icon, toolkit::MessageIcon::Information);
-    EXPECT_EQ(canonical(messages.shown[0].text.section(QStringLiteral(" em "), 1)), canonical(copy)) << messages.shown[0].text.toStdString();
-    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Cópia de segurança gravada em "))) << messages.shown[0].text.toStdString();
+    EXPECT_EQ(canonical(messages.shown[0].text.section(QStringLiteral(" em "), 1)), canonical(copy))
+        << messages.shown[0].text.toStdString();
+    EXPECT_TRUE(messages.shown[0].text.startsWith(QStringLiteral("Cópia de segurança gravada em ")))
+        << messages.shown[0].text.toStdString();
 
     EXPECT_EQ(data::testing::integrityCheck({QStringLiteral("SERVER NAME=") + copy}), QStringLiteral("ok"));
     EXPECT_EQ(countIn(copy, QStringLiteral("nubra.nubra_session WHERE name = 'antes da cópia'")), 1);
@@ -150,7 +152,7 @@ TEST_F(BackupMenu, TheSaveDialogNeverOpensTheLedgersFiles)
     main->setBackup(host::backupOf(ledger.serverName()));
     hostSql(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('antes da cópia', 'x', 1)"));
     const QStringList files = filesIn(ledger.dir());
-    ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString();  // the ledger, its -wal and -shm
+    ASSERT_EQ(files.size(), 3) << files.join(u' ').toStdString(); // the ledger, its -wal and -shm
     std::optional<QStringList> opened;
     bool typed = false;
     {
@@ -196,7 +198,7 @@ TEST_F(BackupMenu, TheLedgerItselfIsNeverWrittenOver)
                 asked = true;
                 question->button(QMessageBox::Yes)->click();
             });
-            static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, as the Save button does
+            static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept, as the Save button does
         });
         chooseBackup();
         ASSERT_TRUE(driver.acted());

@@ -49,38 +49,40 @@ CliRun nubra(const QStringList& args)
 struct Lote {
     int id;
     int empresa;
-    const char* data;  // of its entries, "yyyy-mm-dd"
-    int primeiro;      // id of its first entry; ids run on from it
+    const char* data; // of its entries, "yyyy-mm-dd"
+    int primeiro;     // id of its first entry; ids run on from it
     int lancamentos;
-    double valor;      // of each entry
+    double valor; // of each entry
 };
 
 // Demo ledger: company 1 is closed up to 31/12/2025; accounts 101101 (company 1) and 201101 (company 2).
 void gravar(const nubra::test::TestLedger& ledger, const Lote& l)
 {
     const int conta = l.empresa == 1 ? 101101 : 201101;
-    ledger.execute(QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, "
-                                  "arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, primeiro_lancamento, "
-                                  "ultimo_lancamento, usuario, data_hora, situacao) VALUES (%1, %2, 1, 0, '/dados/rubi-%1.txt', 'ab%1', %3, %3, %4, "
-                                  "%5, %5, %6, %7, 'ana', '2026-03-01 10:30:00', 'A')")
-                       .arg(l.id)
-                       .arg(l.empresa)
-                       .arg(l.lancamentos)
-                       .arg(2 * l.lancamentos)
-                       .arg(l.valor * l.lancamentos, 0, 'f', 2)
-                       .arg(l.primeiro)
-                       .arg(l.primeiro + l.lancamentos - 1));
+    ledger.execute(
+        QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, "
+                       "arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, primeiro_lancamento, "
+                       "ultimo_lancamento, usuario, data_hora, situacao) VALUES (%1, %2, 1, 0, '/dados/rubi-%1.txt', 'ab%1', %3, %3, %4, "
+                       "%5, %5, %6, %7, 'ana', '2026-03-01 10:30:00', 'A')")
+            .arg(l.id)
+            .arg(l.empresa)
+            .arg(l.lancamentos)
+            .arg(2 * l.lancamentos)
+            .arg(l.valor * l.lancamentos, 0, 'f', 2)
+            .arg(l.primeiro)
+            .arg(l.primeiro + l.lancamentos - 1));
     for (int i = 0; i < l.lancamentos; ++i) {
         const int id = l.primeiro + i;
         // Entries go in before their period is closed, as the past entries of a closed period did.
         ledger.execute(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2000-01-01 00:00:00'"));
-        ledger.execute(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, "
-                                      "documento, valor, id_lote) VALUES (%1, 1, %2, '%3 00:00:00', 'DOC%1', %4, %5)")
-                           .arg(id)
-                           .arg(l.empresa)
-                           .arg(QString::fromLatin1(l.data))
-                           .arg(l.valor, 0, 'f', 2)
-                           .arg(l.id));
+        ledger.execute(
+            QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, "
+                           "documento, valor, id_lote) VALUES (%1, 1, %2, '%3 00:00:00', 'DOC%1', %4, %5)")
+                .arg(id)
+                .arg(l.empresa)
+                .arg(QString::fromLatin1(l.data))
+                .arg(l.valor, 0, 'f', 2)
+                .arg(l.id));
         ledger.execute(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2025-12-31 00:00:00'"));
         for (const char* tipo : {"D", "C"})
             ledger.execute(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, id_lancamento_contabil, "
@@ -98,9 +100,9 @@ protected:
     void SetUp() override
     {
         if (!ledger.available()) return;
-        gravar(ledger, {1, 1, "2026-02-27", 100, 2, 1234.56});  // open period
-        gravar(ledger, {2, 1, "2025-06-30", 200, 1, 10});       // closed period
-        gravar(ledger, {3, 2, "2026-02-27", 300, 1, 99.9});     // another company
+        gravar(ledger, {1, 1, "2026-02-27", 100, 2, 1234.56}); // open period
+        gravar(ledger, {2, 1, "2025-06-30", 200, 1, 10});      // closed period
+        gravar(ledger, {3, 2, "2026-02-27", 300, 1, 99.9});    // another company
     }
     QStringList banco() const { return {QStringLiteral("--banco"), ledger.serverName()}; }
     qint64 count(const QString& sql) const { return ledger.scalar(sql).toInteger(); }
@@ -133,7 +135,8 @@ TEST_P(BatchCli, UndoInsideAnOpenPeriodRemovesOnlyThatBatch)
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, QStringLiteral("Lote 1 desfeito: 2 lançamentos e 4 itens removidos.\n"));
     EXPECT_EQ(entriesOf(1), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_lancamento_contabil IN (100, 101)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_lancamento_contabil IN (100, 101)")),
+              0);
     // The other batches keep every entry and item.
     EXPECT_EQ(entriesOf(2), 1);
     EXPECT_EQ(entriesOf(3), 1);
@@ -142,8 +145,8 @@ TEST_P(BatchCli, UndoInsideAnOpenPeriodRemovesOnlyThatBatch)
     EXPECT_EQ(situacao(2), QStringLiteral("A"));
     EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT usuario_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 1")).toText(),
               nubra::common::usuarioDoSistema());
-    const QDateTime quando =
-        nubra::data::fromDays(ledger.scalar(QStringLiteral("SELECT data_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 1")).toDateTime());
+    const QDateTime quando = nubra::data::fromDays(
+        ledger.scalar(QStringLiteral("SELECT data_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 1")).toDateTime());
     EXPECT_GE(quando.toString(Qt::ISODate), before.toString(Qt::ISODate));
     EXPECT_LE(quando.toString(Qt::ISODate), QDateTime::currentDateTime().addSecs(60).toString(Qt::ISODate));
 }
@@ -172,10 +175,12 @@ TEST_P(BatchCli, ASecondUndoSaysWhenAndByWhomTheFirstWas)
     const QByteArray checksum = ledger.checksum();
     const CliRun r = nubra(QStringList{QStringLiteral("desfazer"), QStringLiteral("3")} + banco());
     EXPECT_EQ(r.status, 1);
-    const QDateTime quando =
-        nubra::data::fromDays(ledger.scalar(QStringLiteral("SELECT data_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 3")).toDateTime());
-    EXPECT_EQ(r.err, QStringLiteral("O lote 3 já foi desfeito em %1 às %2 por %3.\n")
-                         .arg(quando.toString(QStringLiteral("dd/MM/yyyy")), quando.toString(QStringLiteral("HH:mm")), nubra::common::usuarioDoSistema()));
+    const QDateTime quando = nubra::data::fromDays(
+        ledger.scalar(QStringLiteral("SELECT data_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 3")).toDateTime());
+    EXPECT_EQ(r.err,
+              QStringLiteral("O lote 3 já foi desfeito em %1 às %2 por %3.\n")
+                  .arg(quando.toString(QStringLiteral("dd/MM/yyyy")), quando.toString(QStringLiteral("HH:mm")),
+                       nubra::common::usuarioDoSistema()));
     EXPECT_EQ(ledger.checksum(), checksum);
 }
 
@@ -191,8 +196,8 @@ TEST_P(BatchCli, TheTextListShowsEachBatchNewestFirst)
 {
     if (!ledger.available()) return;
     ASSERT_EQ(nubra(QStringList{QStringLiteral("desfazer"), QStringLiteral("3")} + banco()).status, 0);
-    const QDateTime quando =
-        nubra::data::fromDays(ledger.scalar(QStringLiteral("SELECT data_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 3")).toDateTime());
+    const QDateTime quando = nubra::data::fromDays(
+        ledger.scalar(QStringLiteral("SELECT data_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 3")).toDateTime());
     const CliRun all = nubra(QStringList{QStringLiteral("listar")} + banco());
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
     const QStringList lines = all.out.split(u'\n', Qt::SkipEmptyParts);
@@ -202,12 +207,15 @@ TEST_P(BatchCli, TheTextListShowsEachBatchNewestFirst)
         for (QString& s : c) s = s.trimmed();
         return c;
     };
-    EXPECT_EQ(cells(lines[0]), (QStringList{"Lote", "Empresa", "Data", "Usuário", "Arquivo", "Linhas", "Lançamentos", "Itens", "Débitos",
-                                            "Créditos", "Situação"}));
-    EXPECT_EQ(cells(lines[2]), (QStringList{"3", "2", "01/03/2026 10:30", "ana", "/dados/rubi-3.txt", "1", "1", "2", "99,90", "99,90",
-                                            QStringLiteral("desfeito em %1 por %2")
-                                                .arg(quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")), nubra::common::usuarioDoSistema())}));
-    EXPECT_EQ(cells(lines[4]), (QStringList{"1", "1", "01/03/2026 10:30", "ana", "/dados/rubi-1.txt", "2", "2", "4", "2.469,12", "2.469,12", "ativo"}));
+    EXPECT_EQ(cells(lines[0]),
+              (QStringList{"Lote", "Empresa", "Data", "Usuário", "Arquivo", "Linhas", "Lançamentos", "Itens", "Débitos", "Créditos",
+                           "Situação"}));
+    EXPECT_EQ(cells(lines[2]),
+              (QStringList{"3", "2", "01/03/2026 10:30", "ana", "/dados/rubi-3.txt", "1", "1", "2", "99,90", "99,90",
+                           QStringLiteral("desfeito em %1 por %2")
+                               .arg(quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")), nubra::common::usuarioDoSistema())}));
+    EXPECT_EQ(cells(lines[4]),
+              (QStringList{"1", "1", "01/03/2026 10:30", "ana", "/dados/rubi-1.txt", "2", "2", "4", "2.469,12", "2.469,12", "ativo"}));
     EXPECT_EQ(cells(lines[3]).value(0), QStringLiteral("2"));
 
     // One company's batches: no company column, none of the others' rows.
@@ -227,7 +235,8 @@ TEST_P(BatchCli, TheJsonListCarriesEveryColumn)
 {
     if (!ledger.available()) return;
     ASSERT_EQ(nubra(QStringList{QStringLiteral("desfazer"), QStringLiteral("1")} + banco()).status, 0);
-    const CliRun r = nubra(QStringList{QStringLiteral("listar"), QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--json")} + banco());
+    const CliRun r =
+        nubra(QStringList{QStringLiteral("listar"), QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--json")} + banco());
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(r.out.toUtf8()).array();
     ASSERT_EQ(rows.size(), 2) << r.out.toStdString();
@@ -258,7 +267,7 @@ TEST_P(BatchCli, TheJsonListCarriesEveryColumn)
 
 struct UsageCase {
     const char* name;
-    QStringList args;  // after "importacoes"; "@" stands for the ledger
+    QStringList args; // after "importacoes"; "@" stands for the ledger
 };
 
 class BatchCliUsage : public ::testing::TestWithParam<UsageCase> {
@@ -277,15 +286,16 @@ TEST_P(BatchCliUsage, ExitsTwoAndTouchesNothing)
     EXPECT_EQ(ledger.checksum(), checksum);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, BatchCliUsage,
-    ::testing::Values(UsageCase{"NoAction", {}}, UsageCase{"UnknownAction", {"apagar", "1", "--banco", "@"}},
-                      UsageCase{"NoBatchNumber", {"desfazer", "--banco", "@"}}, UsageCase{"TwoBatchNumbers", {"desfazer", "1", "2", "--banco", "@"}},
-                      UsageCase{"NotANumber", {"desfazer", "1;DELETE", "--banco", "@"}}, UsageCase{"Zero", {"desfazer", "0", "--banco", "@"}},
-                      UsageCase{"NoLedger", {"desfazer", "1"}}, UsageCase{"MissingLedger", {"listar", "--banco", "/nao/existe.db"}},
-                      UsageCase{"CompanyNotANumber", {"listar", "--empresa", "x", "--banco", "@"}},
-                      UsageCase{"UnknownOption", {"listar", "--todas", "--banco", "@"}}),
-    [](const ::testing::TestParamInfo<UsageCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, BatchCliUsage,
+                         ::testing::Values(UsageCase{"NoAction", {}}, UsageCase{"UnknownAction", {"apagar", "1", "--banco", "@"}},
+                                           UsageCase{"NoBatchNumber", {"desfazer", "--banco", "@"}},
+                                           UsageCase{"TwoBatchNumbers", {"desfazer", "1", "2", "--banco", "@"}},
+                                           UsageCase{"NotANumber", {"desfazer", "1;DELETE", "--banco", "@"}},
+                                           UsageCase{"Zero", {"desfazer", "0", "--banco", "@"}}, UsageCase{"NoLedger", {"desfazer", "1"}},
+                                           UsageCase{"MissingLedger", {"listar", "--banco", "/nao/existe.db"}},
+                                           UsageCase{"CompanyNotANumber", {"listar", "--empresa", "x", "--banco", "@"}},
+                                           UsageCase{"UnknownOption", {"listar", "--todas", "--banco", "@"}}),
+                         [](const ::testing::TestParamInfo<UsageCase>& i) { return std::string(i.param.name); });
 
 // The undo's message: each count with its noun in the right number, written
 // as the caller formats numbers.

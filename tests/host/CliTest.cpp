@@ -51,9 +51,10 @@ TEST(Cli, CreatesADemoLedgerAndRefusesToOverwriteIt)
     r = nubra({QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), path});
     EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("já existe"))) << r.err.toStdString();
-    EXPECT_EQ(r.err.count(u'\n'), 1);  // one clear line
+    EXPECT_EQ(r.err.count(u'\n'), 1); // one clear line
 
-    r = nubra({QStringLiteral("sql"), QStringLiteral("--banco"), path, QStringLiteral("SELECT codigo_empresa, razao_social FROM nubra_fis.empresa WHERE codigo_empresa < 3 ORDER BY 1")});
+    r = nubra({QStringLiteral("sql"), QStringLiteral("--banco"), path,
+               QStringLiteral("SELECT codigo_empresa, razao_social FROM nubra_fis.empresa WHERE codigo_empresa < 3 ORDER BY 1")});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n');
     ASSERT_GE(lines.size(), 5);
@@ -70,11 +71,10 @@ TEST(Cli, CreatesADemoLedgerAndRefusesToOverwriteIt)
 TEST(Cli, ReadsAScriptFromStandardInput)
 {
     nubra::test::TestLedger ledger;
-    const QByteArray script =
-        "INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1);\n"
-        "BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(2); END;\n"
-        "SELECT name, c_value FROM nubra.nubra_session;\n"
-        "SELECT NUBRA.PKG_NUBRA.Get_Empresa EMPRESA FROM dual\n";
+    const QByteArray script = "INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '2', 1);\n"
+                              "BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(2); END;\n"
+                              "SELECT name, c_value FROM nubra.nubra_session;\n"
+                              "SELECT NUBRA.PKG_NUBRA.Get_Empresa EMPRESA FROM dual\n";
     const CliRun r = nubra({QStringLiteral("sql"), QStringLiteral("--banco"), ledger.serverName()}, script);
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.startsWith(QLatin1String("1 linha afetada.\nComando executado.\nNAME"))) << r.out.toStdString();
@@ -91,7 +91,7 @@ TEST(Cli, BadInputGetsOneClearLineAndAStatus)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("texto\n");
     }
-    const nubra::test::TestLedger old(true, 7);  // a schema this program does not know
+    const nubra::test::TestLedger old(true, 7); // a schema this program does not know
     nubra::test::TestLedger ledger;
     struct Case {
         QStringList args;
@@ -121,10 +121,10 @@ TEST(Cli, BadInputGetsOneClearLineAndAStatus)
 struct HelpCase {
     const char* name;
     QStringList args;
-    const char* usage;  // the verb's own usage line
+    const char* usage; // the verb's own usage line
 };
 
-class Help : public ::testing::TestWithParam<HelpCase> {};
+class Help : public ::testing::TestWithParam<HelpCase> { };
 
 // Every verb's --help works without a display, in Portuguese whatever the
 // locale, Qt's own lines included, and names the verb in its usage.
@@ -142,14 +142,14 @@ TEST_P(Help, WorksWithoutADisplayInPortuguese)
     EXPECT_FALSE(r.out.contains(QStringLiteral(NUBRA_BINARY))) << "Qt's usage line names the program without its verb";
 }
 
-INSTANTIATE_TEST_SUITE_P(Verbs, Help,
-                         ::testing::Values(HelpCase{"gui", {"gui", "--help"}, "Uso: nubra gui"},
-                                           HelpCase{"gui_short", {"gui", "-h"}, "Uso: nubra gui"},
-                                           HelpCase{"banco", {"banco", "--help"}, "Uso: nubra banco criar"},
-                                           HelpCase{"banco_copiar", {"banco", "copiar", "--help"}, "nubra banco copiar --banco PATH DESTINO"},
-                                           HelpCase{"sql", {"sql", "--help"}, "Uso: nubra sql"},
-                                           HelpCase{"importar_rubi", {"importar-rubi", "--help"}, "Uso: nubra importar-rubi"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Verbs, Help,
+    ::testing::Values(HelpCase{"gui", {"gui", "--help"}, "Uso: nubra gui"}, HelpCase{"gui_short", {"gui", "-h"}, "Uso: nubra gui"},
+                      HelpCase{"banco", {"banco", "--help"}, "Uso: nubra banco criar"},
+                      HelpCase{"banco_copiar", {"banco", "copiar", "--help"}, "nubra banco copiar --banco PATH DESTINO"},
+                      HelpCase{"sql", {"sql", "--help"}, "Uso: nubra sql"},
+                      HelpCase{"importar_rubi", {"importar-rubi", "--help"}, "Uso: nubra importar-rubi"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cli, ProgramHelpWorksWithoutADisplay)
 {
@@ -171,7 +171,7 @@ TEST(Cli, TheParsersErrorsAreInPortuguese)
 TEST(Cli, DesktopHostWithoutADisplaySaysSo)
 {
     QProcessEnvironment unreachable = withoutDisplay();
-    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321"));  // no X server there
+    unreachable.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4321")); // no X server there
     QTemporaryDir dir;
     const QString ledger = dir.filePath(QStringLiteral("razao.db"));
     for (const QProcessEnvironment& env : {withoutDisplay(), unreachable}) {

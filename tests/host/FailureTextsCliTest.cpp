@@ -29,23 +29,26 @@ Outcome nubra(const QStringList& args, const char* password = nullptr)
         env.insert(QStringLiteral("NUBRA_ROLE_PASSWORD"), QStringLiteral("Senha_Teste1"));
         env.remove(QStringLiteral("PGPASSWORD"));
         env.insert(QStringLiteral("PGPASSFILE"), QStringLiteral("/nonexistent/nubra-pgpass"));
-        if (password) env.insert(QStringLiteral("NUBRA_PASSWORD"), QString::fromUtf8(password));
-        else env.remove(QStringLiteral("NUBRA_PASSWORD"));
+        if (password)
+            env.insert(QStringLiteral("NUBRA_PASSWORD"), QString::fromUtf8(password));
+        else
+            env.remove(QStringLiteral("NUBRA_PASSWORD"));
     });
 }
 
 QString example() { return QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"); }
 
 // The library's own words that must never reach the user.
-const char* const kEnglish[] = {"malformed", "disk image", "not a database", "could not", "does not exist", "Connection refused",
-                                "connection to server", "FATAL", "invalid", "failed", "TNS:"};
+const char* const kEnglish[] = {
+    "malformed", "disk image", "not a database", "could not", "does not exist", "Connection refused", "connection to server",
+    "FATAL",     "invalid",    "failed",         "TNS:"};
 
 struct Case {
     const char* name;
     QStringList args;
     int status;
-    QString err;  // the whole of standard error
-    const char* password = nullptr;  // NUBRA_PASSWORD; never shown
+    QString err;                    // the whole of standard error
+    const char* password = nullptr; // NUBRA_PASSWORD; never shown
 };
 
 void check(const Case& c)
@@ -99,10 +102,14 @@ TEST(FailureTexts, EmbeddedLedgerFaultsAreToldInPortuguese)
     const Case cases[] = {
         {"damaged ledger, read", {"sql", "--banco", danificado, readAll}, 1, "nubra: " + kDanificado + "\n"},
         {"damaged ledger, import", {"importar-rubi", example(), "--banco", danificado, "--empresa", "1"}, 3, kDanificado + "\n"},
-        {"not a database", {"sql", "--banco", texto, "SELECT 1 FROM dual"}, 2,
+        {"not a database",
+         {"sql", "--banco", texto, "SELECT 1 FROM dual"},
+         2,
          QStringLiteral("nubra: o arquivo %1 não é um banco do razão Nubra\n").arg(texto)},
         // A folder where no file can be made (a kernel's pseudo-file system).
-        {"ledger that cannot be created", {"banco", "criar", "--banco", "/proc/nubra-razao.db"}, 2,
+        {"ledger that cannot be created",
+         {"banco", "criar", "--banco", "/proc/nubra-razao.db"},
+         2,
          QStringLiteral("nubra: não foi possível abrir /proc/nubra-razao.db.criando: O banco de dados não foi encontrado ou não pode ser "
                         "aberto. (ORA-12154)\n")},
     };
@@ -112,13 +119,30 @@ TEST(FailureTexts, EmbeddedLedgerFaultsAreToldInPortuguese)
 TEST(FailureTexts, ServersThatCannotBeReachedAreToldInPortuguese)
 {
     const Case cases[] = {
-        {"connection refused", {"sql", "--banco", "postgresql://nubra@127.0.0.1:1/razao", "SELECT 1 FROM dual"}, 2, "nubra: " + kRecusada + "\n"},
-        {"connection refused, import", {"importar-rubi", example(), "--banco", "postgresql://nubra@127.0.0.1:1/razao", "--empresa", "1"}, 2,
+        {"connection refused",
+         {"sql", "--banco", "postgresql://nubra@127.0.0.1:1/razao", "SELECT 1 FROM dual"},
+         2,
          "nubra: " + kRecusada + "\n"},
-        {"connection refused, create", {"banco", "criar", "--banco", "postgresql://nubra@127.0.0.1:1/razao"}, 2, "nubra: " + kRecusada + "\n"},
-        {"unknown host", {"sql", "--banco", "postgresql://nubra@nao-existe.invalid/razao", "SELECT 1 FROM dual"}, 2, "nubra: " + kMaquina + "\n"},
-        {"bad address", {"sql", "--banco", "postgresql://nubra@127.0.0.1:porta/razao", "SELECT 1 FROM dual"}, 2, "nubra: " + kEndereco + "\n"},
-        {"bad address, import", {"importar-rubi", example(), "--banco", "postgresql://[::1/razao", "--empresa", "1"}, 2, "nubra: " + kEndereco + "\n"},
+        {"connection refused, import",
+         {"importar-rubi", example(), "--banco", "postgresql://nubra@127.0.0.1:1/razao", "--empresa", "1"},
+         2,
+         "nubra: " + kRecusada + "\n"},
+        {"connection refused, create",
+         {"banco", "criar", "--banco", "postgresql://nubra@127.0.0.1:1/razao"},
+         2,
+         "nubra: " + kRecusada + "\n"},
+        {"unknown host",
+         {"sql", "--banco", "postgresql://nubra@nao-existe.invalid/razao", "SELECT 1 FROM dual"},
+         2,
+         "nubra: " + kMaquina + "\n"},
+        {"bad address",
+         {"sql", "--banco", "postgresql://nubra@127.0.0.1:porta/razao", "SELECT 1 FROM dual"},
+         2,
+         "nubra: " + kEndereco + "\n"},
+        {"bad address, import",
+         {"importar-rubi", example(), "--banco", "postgresql://[::1/razao", "--empresa", "1"},
+         2,
+         "nubra: " + kEndereco + "\n"},
     };
     for (const Case& c : cases) check(c);
 }
@@ -141,7 +165,10 @@ TEST(FailureTexts, WhatTheClusterRefusesIsToldInPortuguese)
     const Case cases[] = {
         {"unknown database", {"sql", "--banco", semBanco.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kSemBanco + "\n"},
         {"unknown role", {"sql", "--banco", semPapel.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kAcesso + "\n"},
-        {"unknown role, import", {"importar-rubi", example(), "--banco", semPapel.toString(), "--empresa", "1"}, 2, "nubra: " + kAcesso + "\n"},
+        {"unknown role, import",
+         {"importar-rubi", example(), "--banco", semPapel.toString(), "--empresa", "1"},
+         2,
+         "nubra: " + kAcesso + "\n"},
     };
     for (const Case& c : cases) check(c);
 }
@@ -163,7 +190,10 @@ TEST(FailureTexts, PasswordsTheServerRefusesAreToldInPortuguese)
     const Case cases[] = {
         {"wrong password", {"sql", "--banco", url.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kAcesso + "\n", "Errada_456"},
         {"no password", {"sql", "--banco", url.toString(), "SELECT 1 FROM dual"}, 2, "nubra: " + kAcesso + "\n"},
-        {"wrong password, import", {"importar-rubi", example(), "--banco", url.toString(), "--empresa", "1"}, 2, "nubra: " + kAcesso + "\n",
+        {"wrong password, import",
+         {"importar-rubi", example(), "--banco", url.toString(), "--empresa", "1"},
+         2,
+         "nubra: " + kAcesso + "\n",
          "Errada_456"},
     };
     for (const Case& c : cases) check(c);
@@ -181,8 +211,11 @@ TEST(FailureTexts, AReadOnlyPostgresLedgerWithoutTheTextStillSpeaksPortuguese)
     admin.exec(QStringLiteral("DELETE FROM nubra.mensagem_erro WHERE codigo = 'ORA-16000'"));
     const QString name = admin.value(QStringLiteral("SELECT current_database()"));
     admin.exec(QStringLiteral("ALTER DATABASE \"%1\" SET default_transaction_read_only = on").arg(name));
-    check({"write on a read-only database", {"sql", "--banco", ledger.serverName(), "DELETE FROM nubra_fis.historico"}, 1,
-           QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não gravar. (ORA-16000)\n")});
+    check(
+        {"write on a read-only database",
+         {"sql", "--banco", ledger.serverName(), "DELETE FROM nubra_fis.historico"},
+         1,
+         QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não gravar. (ORA-16000)\n")});
     // The dropped database must accept the test ledger's own clean-up.
     admin.exec(QStringLiteral("ALTER DATABASE \"%1\" RESET default_transaction_read_only").arg(name));
 }

@@ -32,7 +32,8 @@ protected:
         host::configureHostApplication();
         hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
         shell::DBSync(host->handle());
-        main = std::make_unique<host::HostWindow>(ledger.serverName(), [](bool modal) { shell::Ex_F_ImportacaoLancamentoContabilRubi(modal); });
+        main = std::make_unique<host::HostWindow>(ledger.serverName(),
+                                                  [](bool modal) { shell::Ex_F_ImportacaoLancamentoContabilRubi(modal); });
         main->show();
         main->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
@@ -108,10 +109,10 @@ TEST_F(HostWindowKeys, QtsOwnTextsAreInPortuguese)
     QStringList texts;
     for (QAction* a : menu->actions())
         if (!a->isSeparator()) texts << a->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("&Desfazer\tCtrl+Z"), QStringLiteral("&Refazer\tCtrl+Y"),
-                                  QStringLiteral("Recor&tar\tCtrl+X"), QStringLiteral("&Copiar\tCtrl+C"),
-                                  QStringLiteral("C&olar\tCtrl+V"), QStringLiteral("Excluir"),
-                                  QStringLiteral("Selecionar tudo\tCtrl+A")}));
+    EXPECT_EQ(texts,
+              (QStringList{QStringLiteral("&Desfazer\tCtrl+Z"), QStringLiteral("&Refazer\tCtrl+Y"), QStringLiteral("Recor&tar\tCtrl+X"),
+                           QStringLiteral("&Copiar\tCtrl+C"), QStringLiteral("C&olar\tCtrl+V"), QStringLiteral("Excluir"),
+                           QStringLiteral("Selecionar tudo\tCtrl+A")}));
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
@@ -225,8 +226,9 @@ TEST_F(HostWindowKeys, TheJournalTheDateChangeAndTheBatchesOpenFromTheMenuByThei
 // inconsistency window, the error window stays hidden, the entry keeps its date.
 TEST_F(HostWindowKeys, AClosedPeriodRefusedFromTheMenuIsListed)
 {
-    hostSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
-                           "VALUES (900, 1, 1, '2026-02-10 00:00:00', 'Folha 01/2026', 10)"));
+    hostSql(QStringLiteral(
+        "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+        "VALUES (900, 1, 1, '2026-02-10 00:00:00', 'Folha 01/2026', 10)"));
     main->setOpenAlterarData([] { shell::Ex_F_AlteraDataLancamento(); });
     QString listed;
     bool opened = false;

@@ -37,7 +37,7 @@ QProcessEnvironment environment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
-    static const QTemporaryDir tmp;  // the runs' private folders
+    static const QTemporaryDir tmp; // the runs' private folders
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     return env;
 }
@@ -68,7 +68,7 @@ QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::AllEn
 TEST(LedgerCopy, CopiesWhatWasCommittedAndReplacesOnlyWhenAsked)
 {
     TestLedger ledger;
-    TestLedger other(false);  // the copy goes in place of this one's file
+    TestLedger other(false); // the copy goes in place of this one's file
     const QString target = other.serverName();
     const QByteArray before = other.checksum();
 
@@ -129,8 +129,9 @@ TEST(LedgerCopy, ACopyTakenDuringAnImportHoldsAllOfItOrNone)
 
     QProcess import;
     import.setProcessEnvironment(environment());
-    import.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger.serverName(),
-                                                QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
+    import.start(QStringLiteral(NUBRA_BINARY),
+                 {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"),
+                  QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
     ASSERT_TRUE(import.waitForStarted());
     // Uncommitted pages of the import's transaction are in the log (the
     // sequences' small commits before stay far below this): it is writing.
@@ -192,7 +193,7 @@ TEST(LedgerCopy, RefusesBadInputAndWritesNothing)
     const QString senha = QStringLiteral("Segredo123");
     struct Case {
         QStringList args;
-        QStringList says;  // each in standard error
+        QStringList says; // each in standard error
         bool oneLine = true;
     } cases[] = {
         {{"--banco", dir.filePath("nada.db"), novo}, {"não existe"}},

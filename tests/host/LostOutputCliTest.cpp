@@ -18,7 +18,7 @@ struct Outcome {
 // The binary with its standard output sent to the given file.
 Outcome nubraWritingTo(const QString& output, const QStringList& args)
 {
-    static const QTemporaryDir tmp;  // the import's private folder goes under it
+    static const QTemporaryDir tmp; // the import's private folder goes under it
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
@@ -39,15 +39,18 @@ TEST(LostOutput, AVerbWhoseOutputCannotBeWrittenEndsWithStatusThreeAndTheReason)
     const QString db = ledger.serverName();
     const QString created = ledger.dir() + QStringLiteral("/novo.db");
     // A batch to list.
-    ASSERT_EQ(nubraWritingTo(QStringLiteral("/dev/null"), {"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", db,
-                                                          "--empresa", "1"}).status, 0);
+    ASSERT_EQ(nubraWritingTo(QStringLiteral("/dev/null"),
+                             {"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", db, "--empresa", "1"})
+                  .status,
+              0);
     const QString lost = QStringLiteral("nubra: não foi possível escrever a saída: não há espaço livre no disco");
     const struct {
         QStringList args;
-        int statusWhenWritten;  // the same run with its output read
+        int statusWhenWritten; // the same run with its output read
     } cases[] = {
         {{"sql", "--banco", db, "SELECT codigo_empresa FROM nubra_fis.empresa"}, 0},
-        {{"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", db, "--empresa", "1", "--validar", "--reimportar", "--json"}, 0},
+        {{"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", db, "--empresa", "1", "--validar", "--reimportar", "--json"},
+         0},
         {{"importar-rubi", example("rubi-com-inconsistencias.txt"), "--banco", db, "--empresa", "1", "--json"}, 1},
         {{"importar-rubi", example("rubi-com-inconsistencias.txt"), "--banco", db, "--empresa", "1"}, 1},
         {{"importacoes", "listar", "--banco", db}, 0},

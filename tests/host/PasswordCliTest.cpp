@@ -31,7 +31,7 @@ TEST(PasswordNeverShown, InAnyFormLibpqTakesThroughEveryVerb)
     nubra::test::TestLedger ledger;
     const struct {
         QString banco;
-        QStringList secret;  // none of these may appear
+        QStringList secret; // none of these may appear
     } inputs[] = {
         {"host=localhost password=PWD_KW_1", {"PWD_KW_1"}},
         {"host=localhost  password =  'PWD KW 2' dbname=razao", {"PWD KW", "KW 2"}},
@@ -67,8 +67,8 @@ TEST(PasswordNeverShown, InAnyFormLibpqTakesThroughEveryVerb)
             // the string, or says a password has no place there.
             const QString said = r.status == 0 ? r.out : r.err;
             EXPECT_TRUE(said.startsWith(QStringLiteral("nubra: ")) || said.startsWith(QStringLiteral("Banco "))) << said.toStdString();
-            EXPECT_TRUE(said.contains(QStringLiteral("localhost")) || said.contains(QStringLiteral("127.0.0.1"))
-                        || said.contains(QStringLiteral("senha")))
+            EXPECT_TRUE(said.contains(QStringLiteral("localhost")) || said.contains(QStringLiteral("127.0.0.1")) ||
+                        said.contains(QStringLiteral("senha")))
                 << said.toStdString();
         }
     }

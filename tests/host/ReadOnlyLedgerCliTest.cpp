@@ -26,7 +26,7 @@ constexpr const char* kNobody = "65534";
 // The binary, as root through setpriv under an unprivileged user.
 Outcome nubra(const QStringList& args, bool unprivileged)
 {
-    static const QTemporaryDir tmp;  // the import's private folder goes under it
+    static const QTemporaryDir tmp; // the import's private folder goes under it
     QFile::setPermissions(tmp.path(), QFileDevice::Permissions(0x7777));
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -52,15 +52,18 @@ TEST(ReadOnlyLedger, IsReadAndEveryWriteSaysWhatIsReadOnly)
     if (root && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty()) GTEST_SKIP() << "como root, sem setpriv";
     QTemporaryDir base;
     setMode(base.path(), 0755);
-    if (root && nubra({"sql", "--help"}, true).status != 0) GTEST_SKIP() << "o programa não pode ser executado por um usuário sem privilégios";
-    if (root && QProcess::execute(QStringLiteral("setpriv"), {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "test", "-x", base.path()}) != 0)
+    if (root && nubra({"sql", "--help"}, true).status != 0)
+        GTEST_SKIP() << "o programa não pode ser executado por um usuário sem privilégios";
+    if (root &&
+        QProcess::execute(QStringLiteral("setpriv"),
+                          {"--reuid", kNobody, "--regid", kNobody, "--clear-groups", "test", "-x", base.path()}) != 0)
         GTEST_SKIP() << "a pasta temporária não é acessível a um usuário sem privilégios";
     const struct {
         const char* name;
         mode_t folderMode;
         mode_t fileMode;
-        bool usedBefore;  // a run left the log and the shared memory beside it
-        QString reason;   // after "o banco <file> pode ser consultado, mas não alterado: "
+        bool usedBefore; // a run left the log and the shared memory beside it
+        QString reason;  // after "o banco <file> pode ser consultado, mas não alterado: "
     } cases[] = {
         {"read-only folder", 0555, 0644, false, QStringLiteral("a pasta %1 é somente leitura")},
         {"read-only folder with a log", 0555, 0644, true, QStringLiteral("a pasta %1 é somente leitura")},
@@ -80,9 +83,11 @@ TEST(ReadOnlyLedger, IsReadAndEveryWriteSaysWhatIsReadOnly)
         setMode(folder, c.folderMode);
         if (!root && ::access(QFile::encodeName(c.fileMode == 0444 ? ledger : folder).constData(), W_OK) == 0)
             GTEST_SKIP() << "as permissões não impedem a gravação neste sistema";
-        const QString refused = QStringLiteral("nubra: o banco %1 pode ser consultado, mas não alterado: ").arg(ledger) + QString(c.reason).replace(QStringLiteral("%1"), folder);
+        const QString refused = QStringLiteral("nubra: o banco %1 pode ser consultado, mas não alterado: ").arg(ledger) +
+            QString(c.reason).replace(QStringLiteral("%1"), folder);
 
-        const Outcome read = nubra({"sql", "--banco", ledger, "SELECT codigo_empresa FROM nubra_fis.empresa WHERE codigo_empresa = 1"}, root);
+        const Outcome read =
+            nubra({"sql", "--banco", ledger, "SELECT codigo_empresa FROM nubra_fis.empresa WHERE codigo_empresa = 1"}, root);
         EXPECT_EQ(read.status, 0) << read.err.toStdString();
         EXPECT_TRUE(read.out.endsWith(QStringLiteral("(1 linha)\n"))) << read.out.toStdString();
         const Outcome listed = nubra({"importacoes", "listar", "--banco", ledger, "--json"}, root);
@@ -91,15 +96,18 @@ TEST(ReadOnlyLedger, IsReadAndEveryWriteSaysWhatIsReadOnly)
         const Outcome written = nubra({"sql", "--banco", ledger, "DELETE FROM nubra_fis.historico"}, root);
         EXPECT_EQ(written.status, 1);
         // The server's refusal in Portuguese with its code, then why.
-        EXPECT_EQ(written.err, QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não "
-                                              "gravar. (ORA-16000)\n") + refused + u'\n');
-        for (const QStringList& args : {QStringList{"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", ledger, "--empresa", "1"},
-                                        QStringList{"importacoes", "desfazer", "1", "--banco", ledger}}) {
+        EXPECT_EQ(written.err,
+                  QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não "
+                                 "gravar. (ORA-16000)\n") +
+                      refused + u'\n');
+        for (const QStringList& args :
+             {QStringList{"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", ledger, "--empresa", "1"},
+              QStringList{"importacoes", "desfazer", "1", "--banco", ledger}}) {
             const Outcome r = nubra(args, root);
             EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
             EXPECT_EQ(r.err, refused + u'\n') << args.join(u' ').toStdString();
         }
-        setMode(folder, 0755);  // the temporary folder can then be removed
+        setMode(folder, 0755); // the temporary folder can then be removed
     }
 }
 

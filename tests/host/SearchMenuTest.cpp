@@ -19,8 +19,8 @@ namespace {
 
 struct MenuCase {
     const char* name;
-    int entry;                          // position in the menu
-    std::function<void(QWidget*)> act;  // what the user does in the dialog
+    int entry;                         // position in the menu
+    std::function<void(QWidget*)> act; // what the user does in the dialog
     const char* status;
 };
 
@@ -29,8 +29,10 @@ void typeAndPress(QWidget* dialog, const QString& text, const char* button)
     auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Word_Search"));
     ASSERT_NE(box, nullptr);
     box->setText(text);
-    if (button) dialog->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
-    else QTest::keyClick(box, Qt::Key_Return);
+    if (button)
+        dialog->findChild<QAbstractButton*>(QString::fromLatin1(button))->click();
+    else
+        QTest::keyClick(box, Qt::Key_Return);
 }
 
 void press(QWidget* dialog, const char* button)
@@ -47,8 +49,7 @@ protected:
         hostSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(1); END;"));
         shell::DBSync(host->handle());
         main = std::make_unique<host::HostWindow>(ledger.serverName(), [](bool) {});
-        menu = host::addSearchMenu(*main, {&Ex_F_PesquisaGlobal5, &Ex_F_PesquisaGlobal2, &Ex_F_PesquisaGlobal5Report,
-                                           &Ex_F_PesquisaGlobal},
+        menu = host::addSearchMenu(*main, {&Ex_F_PesquisaGlobal5, &Ex_F_PesquisaGlobal2, &Ex_F_PesquisaGlobal5Report, &Ex_F_PesquisaGlobal},
                                    [this](const QString& text) { errors << text; });
         main->show();
     }
@@ -70,7 +71,7 @@ TEST_P(SearchMenu, TheChoiceReachesTheStatusBar)
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->isEnabled());
     ModalDriver driver([](QWidget* d) {
-        EXPECT_TRUE(QTest::qWaitForWindowActive(d));  // keys go to the active window
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d)); // keys go to the active window
         GetParam().act(d);
     });
     const_cast<QAction*>(entry)->trigger();
@@ -80,35 +81,34 @@ TEST_P(SearchMenu, TheChoiceReachesTheStatusBar)
     EXPECT_TRUE(messages.shown.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tries, SearchMenu,
-    ::testing::Values(
-        // One company left: the dialog accepts it at once.
-        MenuCase{"EmpresaByName", 0, [](QWidget* d) { typeAndPress(d, QStringLiteral("vale verde"), nullptr); },
-                 "Empresa escolhida: 3"},
-        MenuCase{"EmpresaCancelled", 0, [](QWidget* d) { press(d, "B_Cancela"); }, "Nenhuma empresa escolhida."},
-        // Two INSS accounts of company 1: the dialog stays open, OK takes the first.
-        MenuCase{"ContaByDescription", 1,
-                 [](QWidget* d) {
-                     typeAndPress(d, QStringLiteral("inss"), "B_Pesquisa");
-                     press(d, "B_OK");
-                 },
-                 "Conta escolhida: 2102"},
-        // Every active branch ticked; closed ones are not shown with "Ativos".
-        MenuCase{"FiliaisAllActive", 2,
-                 [](QWidget* d) {
-                     press(d, "b_SelecionarTodos");
-                     press(d, "B_OK");
-                 },
-                 "Filiais escolhidas: 101, 102, 202, 203, 205, 207, 208, 210, 211"},
-        MenuCase{"FiliaisNoneTicked", 2, [](QWidget* d) { press(d, "B_OK"); }, "Nenhuma filial marcada."},
-        MenuCase{"HistoricoByWord", 3,
-                 [](QWidget* d) {
-                     typeAndPress(d, QStringLiteral("férias"), "B_Pesquisa");
-                     press(d, "B_OK");
-                 },
-                 "Histórico escolhido: 103 - Provisão de férias"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tries, SearchMenu,
+                         ::testing::Values(
+                             // One company left: the dialog accepts it at once.
+                             MenuCase{"EmpresaByName", 0, [](QWidget* d) { typeAndPress(d, QStringLiteral("vale verde"), nullptr); },
+                                      "Empresa escolhida: 3"},
+                             MenuCase{"EmpresaCancelled", 0, [](QWidget* d) { press(d, "B_Cancela"); }, "Nenhuma empresa escolhida."},
+                             // Two INSS accounts of company 1: the dialog stays open, OK takes the first.
+                             MenuCase{"ContaByDescription", 1,
+                                      [](QWidget* d) {
+                                          typeAndPress(d, QStringLiteral("inss"), "B_Pesquisa");
+                                          press(d, "B_OK");
+                                      },
+                                      "Conta escolhida: 2102"},
+                             // Every active branch ticked; closed ones are not shown with "Ativos".
+                             MenuCase{"FiliaisAllActive", 2,
+                                      [](QWidget* d) {
+                                          press(d, "b_SelecionarTodos");
+                                          press(d, "B_OK");
+                                      },
+                                      "Filiais escolhidas: 101, 102, 202, 203, 205, 207, 208, 210, 211"},
+                             MenuCase{"FiliaisNoneTicked", 2, [](QWidget* d) { press(d, "B_OK"); }, "Nenhuma filial marcada."},
+                             MenuCase{"HistoricoByWord", 3,
+                                      [](QWidget* d) {
+                                          typeAndPress(d, QStringLiteral("férias"), "B_Pesquisa");
+                                          press(d, "B_OK");
+                                      },
+                                      "Histórico escolhido: 103 - Provisão de férias"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The pictures of docs/: each dialog as the menu opens it on the demo ledger,
 // after a search a user would make (scripts/update-screenshots.sh).
@@ -122,15 +122,13 @@ TEST_F(SearchMenu, PicturesOfTheDialogsFromTheMenu)
 {
     const QString dir = qEnvironmentVariable("NUBRA_SCREENSHOT_DIR");
     if (dir.isEmpty()) GTEST_SKIP() << "NUBRA_SCREENSHOT_DIR not set";
-    const auto click = [](QWidget* d, const char* name) {
-        d->findChild<QAbstractButton*>(QString::fromLatin1(name))->click();
-    };
+    const auto click = [](QWidget* d, const char* name) { d->findChild<QAbstractButton*>(QString::fromLatin1(name))->click(); };
     const std::vector<PictureCase> pictures = {
         {"pesquisa-global5.png", 0, [](QWidget* d) { typeAndPress(d, QStringLiteral("ltda"), nullptr); }},
         {"pesquisa-global2.png", 1, [](QWidget* d) { typeAndPress(d, QStringLiteral("a recolher"), "B_Pesquisa"); }},
         {"pesquisa-global5-report.png", 2,
          [&](QWidget* d) {
-             click(d, "chkInativos");  // closed branches too, in red
+             click(d, "chkInativos"); // closed branches too, in red
              auto* view = d->findChild<QTableView*>(QStringLiteral("cxGrid1DBTableView1"));
              for (int row : {1, 3}) {
                  const QRect r = view->visualRect(view->model()->index(row, 0));

@@ -81,8 +81,7 @@ protected:
     }
 
     // Prints through the button with the dialog answered "to this file".
-    QString printToFile(TF_ProcessarContabilizacaoInconsistencia& w, const QString& name,
-                        report::FileKind kind = report::FileKind::Pdf)
+    QString printToFile(TF_ProcessarContabilizacaoInconsistencia& w, const QString& name, report::FileKind kind = report::FileKind::Pdf)
     {
         const QString path = tmp.filePath(name);
         report::setPrintDialogStep([&, path, kind](QPrinter& printer, report::FileKind& fileKind, int, QWidget*) {
@@ -130,16 +129,16 @@ TEST_F(InconsistenciaContabil, BuildsAsDesignedAndListsEveryRow)
     }
     EXPECT_EQ(w.Q_Inconsistencia.sql(),
               (QStringList{QStringLiteral("select i.*,"), QStringLiteral("       substr(i.descricao_erro, 1, 250) descricao"),
-                           QStringLiteral("  from nubra_fis.inconsistencia_contabilizacao i"),
-                           QStringLiteral("order by i.data,"), QStringLiteral("         i.especie"), QStringLiteral(" ")}));
+                           QStringLiteral("  from nubra_fis.inconsistencia_contabilizacao i"), QStringLiteral("order by i.data,"),
+                           QStringLiteral("         i.especie"), QStringLiteral(" ")}));
     EXPECT_TRUE(w.Q_Inconsistencia.active());
 
     grid::GridTableView* v = w.cxGrid1DBTableView1;
     const struct {
         const char* header;
         int width;
-    } columns[] = {{"Empresa", 76}, {"Data", 74}, {"Chave", 69}, {"Espécie", 126}, {"Documento", 146},
-                   {"Descrição", grid::GridColumn::kDefaultWidth}};
+    } columns[] = {{"Empresa", 76},  {"Data", 74},       {"Chave", 69},
+                   {"Espécie", 126}, {"Documento", 146}, {"Descrição", grid::GridColumn::kDefaultWidth}};
     ASSERT_EQ(v->model()->columnCount(), 6);
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(v->model()->headerData(i, Qt::Horizontal).toString(), QString::fromUtf8(columns[i].header));
@@ -202,8 +201,7 @@ TEST_F(InconsistenciaContabil, ALongDescriptionIsCutInTheGridAndPrintedWhole)
 
     const QString pdf = printToFile(w, QStringLiteral("relatorio.pdf"));
     const QString printed = pdfText(pdf);
-    for (int i = 1; i <= 60; ++i)
-        EXPECT_TRUE(printed.contains(QStringLiteral("palavra%1").arg(i, 2, 10, QChar(u'0')))) << i;
+    for (int i = 1; i <= 60; ++i) EXPECT_TRUE(printed.contains(QStringLiteral("palavra%1").arg(i, 2, 10, QChar(u'0')))) << i;
     // Several lines, and the empty line kept: the two paragraphs' words
     // stand more than one line apart.
     const QString bbox = pdfText(pdf, {QStringLiteral("-bbox")});
@@ -217,15 +215,15 @@ TEST_F(InconsistenciaContabil, ALongDescriptionIsCutInTheGridAndPrintedWhole)
     std::set<double> lines;
     for (const auto& [n, y] : top) lines.insert(y);
     EXPECT_GE(lines.size(), 4u);
-    const double lineHeight = 3.0 * kPtPerMm;  // about one 8-point line
+    const double lineHeight = 3.0 * kPtPerMm; // about one 8-point line
     EXPECT_GT(top[31] - top[30], 1.5 * lineHeight);
 }
 
 struct Placed {
     const char* word;
-    double leftMm;  // page left margin included
+    double leftMm; // page left margin included
     double topMm;
-    bool rightEdge;  // the left column holds the right edge (right-aligned)
+    bool rightEdge; // the left column holds the right edge (right-aligned)
 };
 
 TEST_F(InconsistenciaContabil, HeaderItemsStandWhereDesigned)
@@ -288,7 +286,7 @@ TEST_F(InconsistenciaContabil, ARowIsReadWholeByDoubleClickOrEnter)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     grid::GridTableView* v = w.cxGrid1DBTableView1;
     ASSERT_EQ(v->model()->rowCount(), 2);
-    EXPECT_EQ(v->model()->index(0, 5).data().toString().size(), 250);  // the grid's cut description
+    EXPECT_EQ(v->model()->index(0, 5).data().toString().size(), 250); // the grid's cut description
     struct Seen {
         QStringList fields;
         QString descricao;
@@ -318,8 +316,9 @@ TEST_F(InconsistenciaContabil, ARowIsReadWholeByDoubleClickOrEnter)
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, cell(0));
         QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, cell(0));
     });
-    EXPECT_EQ(first.fields, (QStringList{QStringLiteral("1"), QStringLiteral("05/03/2024"), QStringLiteral("1045"),
-                                        QStringLiteral("LANÇAMENTO"), QStringLiteral("NF 1045")}));
+    EXPECT_EQ(first.fields,
+              (QStringList{QStringLiteral("1"), QStringLiteral("05/03/2024"), QStringLiteral("1045"), QStringLiteral("LANÇAMENTO"),
+                           QStringLiteral("NF 1045")}));
     EXPECT_EQ(first.descricao, longDescription());
     EXPECT_TRUE(first.readOnly);
     // Enter on the second row, the focus on the grid afterwards.
@@ -351,8 +350,8 @@ TEST_F(InconsistenciaContabil, PictureOfTheWindowAndItsReport)
         const QString out = QString::fromLocal8Bit(dir);
         EXPECT_TRUE(picture.save(out + QStringLiteral("/janela-inconsistencias-contabeis.png")));
         EXPECT_EQ(QProcess::execute(QStringLiteral("pdftoppm"),
-                                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                     QStringLiteral("-singlefile"), pdf, out + QStringLiteral("/relatorio-inconsistencias-contabeis")}),
+                                    {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-singlefile"), pdf,
+                                     out + QStringLiteral("/relatorio-inconsistencias-contabeis")}),
                   0);
     }
     w.close();

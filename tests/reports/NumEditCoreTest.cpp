@@ -46,20 +46,20 @@ TEST_F(NumEditKeys, TypedCharacter)
         // sign
         {"5", 1, 0, 2, u'-', "-5", 2, false},
         {"-5", 2, 0, 2, u'-', "5", 1, false},
-        {"0", 1, 0, 2, u'-', "0", 1, false},          // zero: swallowed, unchanged
-        {"", 0, 0, 2, u'-', "-", 1, false},           // empty: a lone minus
-        {"12,34", 0, 5, 2, u'-', "-", 1, false},      // all selected: replaces it
-        {"-5", 0, 0, 2, u'-', "5", 0, false},         // caret before the removed minus
-        {"-5", 0, 0, 2, u'7', "-5", 0, true},         // nothing in front of the minus
+        {"0", 1, 0, 2, u'-', "0", 1, false},     // zero: swallowed, unchanged
+        {"", 0, 0, 2, u'-', "-", 1, false},      // empty: a lone minus
+        {"12,34", 0, 5, 2, u'-', "-", 1, false}, // all selected: replaces it
+        {"-5", 0, 0, 2, u'-', "5", 0, false},    // caret before the removed minus
+        {"-5", 0, 0, 2, u'7', "-5", 0, true},    // nothing in front of the minus
         // filter
         {"12", 2, 0, 2, u'a', "12", 2, true},
         {"12", 2, 0, 2, ENTER, "12", 2, true},
-        {"12", 2, 0, 0, u',', "12", 2, true},         // no decimals: no separator
+        {"12", 2, 0, 0, u',', "12", 2, true}, // no decimals: no separator
         {"12", 2, 0, 0, u'.', "12", 2, true},
-        {"12", 2, 0, 2, u'.', "12,", 3, false},       // a point becomes the separator
+        {"12", 2, 0, 2, u'.', "12,", 3, false}, // a point becomes the separator
         // separator
-        {"12,34", 1, 0, 2, u',', "12,34", 3, false},  // jumps behind the separator
-        {"1234", 1, 0, 2, u',', "1,23", 2, false},    // cuts to the decimals
+        {"12,34", 1, 0, 2, u',', "12,34", 3, false}, // jumps behind the separator
+        {"1234", 1, 0, 2, u',', "1,23", 2, false},   // cuts to the decimals
         {"12", 1, 0, 2, u',', "1,2", 2, false},
         // decimals
         {"12,34", 4, 0, 2, u'5', "12,35", 5, false},
@@ -89,8 +89,8 @@ TEST_F(NumEditKeys, TypedCharacter)
 TEST_F(NumberTexts, ParseValueText)
 {
     const std::pair<const char*, double> cases[] = {
-        {"", 0}, {"abc", 0}, {"-", 0}, {",", 0}, {"-12", -12}, {"12-3", 123}, {"--5", -5},
-        {",5", 0.5}, {"1,2,3", 1.23}, {"1.234,50", 1234.5}, {"-0", 0},
+        {"", 0},         {"abc", 0},           {"-", 0},  {",", 0}, {"-12", -12}, {"12-3", 123}, {"--5", -5}, {",5", 0.5},
+        {"1,2,3", 1.23}, {"1.234,50", 1234.5}, {"-0", 0},
     };
     for (const auto& [text, value] : cases) EXPECT_DOUBLE_EQ(ParseValueText(QString::fromUtf8(text)), value) << text;
 }
@@ -103,12 +103,9 @@ TEST_F(NumberTexts, FixedAndNumberForms)
         const char* fixed;
         const char* number;
     } cases[] = {
-        {1234.5, 2, "1234,50", "1.234,50"},
-        {-1234567.891, 2, "-1234567,89", "-1.234.567,89"},
-        {123456, 0, "123456", "123.456"},
-        {999, 0, "999", "999"},
-        {-0.0, 2, "0,00", "0,00"},
-        {1e21, 0, "1000000000000000000000", "1.000.000.000.000.000.000.000"},
+        {1234.5, 2, "1234,50", "1.234,50"}, {-1234567.891, 2, "-1234567,89", "-1.234.567,89"},
+        {123456, 0, "123456", "123.456"},   {999, 0, "999", "999"},
+        {-0.0, 2, "0,00", "0,00"},          {1e21, 0, "1000000000000000000000", "1.000.000.000.000.000.000.000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FixedForm(c.value, c.decimals), QString::fromUtf8(c.fixed));
@@ -123,10 +120,10 @@ TEST(NumEditRange, ValueInRange)
         double value, min, max;
         bool passes;
     } cases[] = {
-        {123, 0, 0, true}, {-123, 0, 0, true},  // 0 to 0: no check
-        {0, 1, 10, false}, {1, 1, 10, true}, {10, 1, 10, true}, {10.5, 1, 10, false},
-        {-1, 0, 10, false}, {0, 0, 10, true},   // a bound of 0 counts beside another bound
-        {1, -5, 0, false}, {-5, -5, 0, true},
+        {123, 0, 0, true},    {-123, 0, 0, true}, // 0 to 0: no check
+        {0, 1, 10, false},    {1, 1, 10, true},   {10, 1, 10, true},
+        {10.5, 1, 10, false}, {-1, 0, 10, false}, {0, 0, 10, true}, // a bound of 0 counts beside another bound
+        {1, -5, 0, false},    {-5, -5, 0, true},
     };
     for (const Case& c : cases) EXPECT_EQ(ValueInRange(c.value, c.min, c.max), c.passes) << c.value << " in " << c.min << ".." << c.max;
 }

@@ -26,7 +26,7 @@ namespace {
 // Counts how often the report is generated (each layout asks for the rows).
 class CountingPipeline : public nubra::report::DataPipeline {
 public:
-    CountingPipeline(std::shared_ptr<const DataPipeline> inner, int* generated) : inner(std::move(inner)), generated(generated) {}
+    CountingPipeline(std::shared_ptr<const DataPipeline> inner, int* generated) : inner(std::move(inner)), generated(generated) { }
     int rowCount() const override
     {
         ++*generated;
@@ -114,7 +114,7 @@ TEST_F(PreviewWindow, FirstFocusOfEachShowingGeneratesTheReport)
     show();
     EXPECT_EQ(generated, 2);
     EXPECT_EQ(window.DidedaComboBox1->currentIndex(), 0);
-    EXPECT_EQ(viewer().zoomSetting(), ZoomSetting::Percentage);  // selecting by program changes no zoom
+    EXPECT_EQ(viewer().zoomSetting(), ZoomSetting::Percentage); // selecting by program changes no zoom
 }
 
 TEST_F(PreviewWindow, ZoomList)
@@ -125,8 +125,8 @@ TEST_F(PreviewWindow, ZoomList)
         ZoomSetting setting;
         int percent;
     } cases[] = {
-        {3, ZoomSetting::Percentage, 10}, {1, ZoomSetting::WholePage, -1}, {2, ZoomSetting::Percentage, 100},
-        {4, ZoomSetting::Percentage, 25}, {5, ZoomSetting::Percentage, 50}, {6, ZoomSetting::Percentage, 75},
+        {3, ZoomSetting::Percentage, 10},  {1, ZoomSetting::WholePage, -1},   {2, ZoomSetting::Percentage, 100},
+        {4, ZoomSetting::Percentage, 25},  {5, ZoomSetting::Percentage, 50},  {6, ZoomSetting::Percentage, 75},
         {7, ZoomSetting::Percentage, 100}, {8, ZoomSetting::Percentage, 150}, {0, ZoomSetting::PageWidth, -1},
     };
     for (const Case& c : cases) {
@@ -145,13 +145,13 @@ TEST_F(PreviewWindow, ZoomList)
 TEST_F(PreviewWindow, KeyboardInThePageNumberBox)
 {
     show();
-    window.DidedaComboBox1->setCurrentIndex(8);  // 150%: both scroll bars
+    window.DidedaComboBox1->setCurrentIndex(8); // 150%: both scroll bars
     const int last = viewer().pageCount();
     const int inc = viewer().verticalLineIncrement();
     const int hinc = viewer().horizontalLineIncrement();
     ASSERT_GT(bottom(), 20 * inc);
     ASSERT_GT(viewer().horizontalRange(), viewer().clientWidth());
-    const int B = -1;  // stands for the bottom position
+    const int B = -1; // stands for the bottom position
     struct Case {
         int page, v;
         Qt::Key key;
@@ -159,11 +159,11 @@ TEST_F(PreviewWindow, KeyboardInThePageNumberBox)
         int expectedPage, expectedV;
     } cases[] = {
         {2, 0, Qt::Key_PageUp, {}, 1, B},
-        {1, 0, Qt::Key_PageUp, {}, 1, B},               // top of the first page: to its bottom
-        {2, 5, Qt::Key_PageUp, {}, 2, 0},               // clamped, not negative
+        {1, 0, Qt::Key_PageUp, {}, 1, B}, // top of the first page: to its bottom
+        {2, 5, Qt::Key_PageUp, {}, 2, 0}, // clamped, not negative
         {2, 300, Qt::Key_PageUp, {}, 2, 300 - 10 * inc},
         {2, B, Qt::Key_PageDown, {}, 3, 0},
-        {last, B, Qt::Key_PageDown, {}, last, 0},       // bottom of the last page: to its top
+        {last, B, Qt::Key_PageDown, {}, last, 0}, // bottom of the last page: to its top
         {2, 100, Qt::Key_PageDown, {}, 2, 100 + 10 * inc},
         {2, 100, Qt::Key_End, {}, 2, B},
         {2, 100, Qt::Key_End, Qt::ControlModifier, last, 100},
@@ -182,7 +182,7 @@ TEST_F(PreviewWindow, KeyboardInThePageNumberBox)
         QTest::keyClick(window.NumEdit1, c.key, c.mods);
         EXPECT_EQ(viewer().absolutePageNo(), c.expectedPage);
         EXPECT_EQ(viewer().verticalPosition(), c.expectedV == B ? bottom() : c.expectedV);
-        EXPECT_EQ(window.NumEdit1->Value(), c.expectedPage);  // the box follows the page
+        EXPECT_EQ(window.NumEdit1->Value(), c.expectedPage); // the box follows the page
     }
     viewer().setHorizontalPosition(50);
     QTest::keyClick(window.NumEdit1, Qt::Key_Right);
@@ -201,7 +201,7 @@ TEST_F(PreviewWindow, EnterGoesToTheTypedPage)
     QTest::keyClick(window.NumEdit1, Qt::Key_Return);
     EXPECT_EQ(viewer().absolutePageNo(), 4);
 
-    window.NumEdit1->clear();  // an empty box asks for page 0: the viewer stays
+    window.NumEdit1->clear(); // an empty box asks for page 0: the viewer stays
     QTest::keyClick(window.NumEdit1, Qt::Key_Return);
     EXPECT_EQ(viewer().absolutePageNo(), 4);
 
@@ -225,7 +225,7 @@ TEST_F(PreviewWindow, ButtonsAndShortcutsActAnywhere)
     EXPECT_EQ(viewer().absolutePageNo(), 1);
     QTest::mouseClick(window.SpeedButton5, Qt::LeftButton);
     EXPECT_EQ(viewer().absolutePageNo(), 2);
-    EXPECT_EQ(focus(), window.NumEdit1);  // buttons never take the focus
+    EXPECT_EQ(focus(), window.NumEdit1); // buttons never take the focus
 
     QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
     QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);

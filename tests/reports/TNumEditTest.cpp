@@ -55,7 +55,7 @@ TEST_F(NumEditWindow, UnfocusedShowsTheFormattedValueAndFocusTurnsItIntoTheFixed
     edit->SetShowSeparator(false);
     EXPECT_EQ(edit->DisplayText(), QStringLiteral("1234,50"));
     edit->SetShowSeparator(true);
-    edit->setText(QStringLiteral("1234,5"));  // e.g. typed before, one decimal short
+    edit->setText(QStringLiteral("1234,5")); // e.g. typed before, one decimal short
     QSignalSpy entered(edit, &TNumEdit::OnEnter);
     focusEdit();
     EXPECT_EQ(entered.count(), 1);
@@ -72,7 +72,7 @@ TEST_F(NumEditWindow, KeysTypedIntoTheWidgetFollowTheKeyRules)
     EXPECT_EQ(edit->text(), QStringLiteral("-5,00"));
     EXPECT_EQ(edit->cursorPosition(), 5);
     QTest::keyClick(edit, Qt::Key_1);
-    EXPECT_EQ(beeps, 1);  // the decimal part is full
+    EXPECT_EQ(beeps, 1); // the decimal part is full
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(edit->text(), QStringLiteral("-5,0"));
     EXPECT_DOUBLE_EQ(edit->Value(), -5);
@@ -114,7 +114,7 @@ TEST_F(NumEditWindow, OutOfRangeOnLeavingKeepsTheFocusAndSkipsExit)
     other->setFocus(Qt::TabFocusReason);
     QCoreApplication::processEvents();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(beeps, 1);  // the handler replaces the beep
+    EXPECT_EQ(beeps, 1); // the handler replaces the beep
 
     edit->SetValue(7);
     other->setFocus(Qt::TabFocusReason);

@@ -21,12 +21,12 @@ namespace {
 struct Foreign {
     const char* name;
     int empresa;
-    const char* lote;  // its ID_LOTE as SQL
+    const char* lote; // its ID_LOTE as SQL
 };
 
 class BatchWriting : public ::testing::TestWithParam<std::tuple<test::Backend, Foreign>>, protected test::ImportParts {
 protected:
-    BatchWriting() : ImportParts(std::get<0>(GetParam())) {}
+    BatchWriting() : ImportParts(std::get<0>(GetParam())) { }
 
     void prepareTwoEntries()
     {
@@ -38,7 +38,7 @@ protected:
         engine.prepare(r, "x");
         for (int k : {0, 1}) {
             const double id = 900001 + 2 * k;
-            engine.inserir_lancamento_contabil(k + 1, 1, id, 46356.0, QStringLiteral("Folha"), QString(), 1000 + 100 * k);  // 1 Dec 2026
+            engine.inserir_lancamento_contabil(k + 1, 1, id, 46356.0, QStringLiteral("Folha"), QString(), 1000 + 100 * k); // 1 Dec 2026
             engine.inserir_item_lancamento_contabil(k + 1, id, 103101, 0, 0, QStringLiteral("D"), 1000 + 100 * k);
             engine.inserir_item_lancamento_contabil(k + 1, id, 102101, 0, 0, QStringLiteral("C"), 1000 + 100 * k);
         }
@@ -60,7 +60,8 @@ TEST_P(BatchWriting, MarksExactlyTheRunsEntries)
     const data::Value foreignBefore = loteOf(900002);
     prepareTwoEntries();
     engine.gravar_lancamento_contabil();
-    ASSERT_EQ(engine.mensagem(), QStringLiteral("Processo concluído com êxito!")) << (engine.inconsistencias().empty() ? std::string() : engine.inconsistencias()[0].mensagem.toStdString());
+    ASSERT_EQ(engine.mensagem(), QStringLiteral("Processo concluído com êxito!"))
+        << (engine.inconsistencias().empty() ? std::string() : engine.inconsistencias()[0].mensagem.toStdString());
     ASSERT_TRUE(engine.lote().has_value());
     const qint64 lote = *engine.lote();
     EXPECT_EQ(loteOf(900001).toInteger(), lote);
@@ -82,14 +83,13 @@ TEST_P(BatchWriting, MarksExactlyTheRunsEntries)
 
 INSTANTIATE_TEST_SUITE_P(Backends, BatchWriting,
                          ::testing::Combine(::testing::ValuesIn(test::kBackends),
-                                            ::testing::Values(Foreign{"MesmaEmpresaSemLote", 1, "NULL"},
-                                                              Foreign{"OutraEmpresa", 2, "NULL"},
+                                            ::testing::Values(Foreign{"MesmaEmpresaSemLote", 1, "NULL"}, Foreign{"OutraEmpresa", 2, "NULL"},
                                                               Foreign{"MesmaEmpresaOutroLote", 1, "77"})),
                          [](const auto& info) {
                              return std::string(test::backendName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
                          });
 
-class BatchFailure : public test::ImportFixture {};
+class BatchFailure : public test::ImportFixture { };
 
 TEST_F(BatchFailure, EscapesAndLeavesNothingWritten)
 {

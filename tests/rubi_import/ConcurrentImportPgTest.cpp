@@ -29,7 +29,7 @@ struct PgConnDeleter {
 using PgConn = std::unique_ptr<PGconn, PgConnDeleter>;
 
 constexpr int kLinhas = 3000;
-constexpr qint64 kContaTravada = 2102;  // credited by the last line of both files
+constexpr qint64 kContaTravada = 2102; // credited by the last line of both files
 
 // A file's lines: its own accounts, complement and amounts (cents `base + k`,
 // each amount once per file), the last line crediting the locked account.
@@ -91,19 +91,23 @@ TEST_P(ConcurrentPgImport, BothImportsWriteTheirOwnEntriesWhileAReaderIsNotBlock
     auto pg = PgTestDatabase::create();
     if (!pg) return;
     {
-        auto criar = nubra({QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), pg->uri(), QStringLiteral("--demo")});
+        auto criar =
+            nubra({QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), pg->uri(), QStringLiteral("--demo")});
         ASSERT_TRUE(criar->waitForFinished(120000));
         ASSERT_EQ(criar->exitCode(), 0) << criar->readAllStandardError().toStdString();
     }
     const QString a = nubra::test::writeFile(tmp.path(), QStringLiteral("a.txt"), arquivo(3101, 2101, QStringLiteral("ARQUIVO A"), 100));
-    const QString b = nubra::test::writeFile(tmp.path(), QStringLiteral("b.txt"), arquivo(3102, 2103, QStringLiteral("ARQUIVO B"), 1000000));
+    const QString b =
+        nubra::test::writeFile(tmp.path(), QStringLiteral("b.txt"), arquivo(3102, 2103, QStringLiteral("ARQUIVO B"), 1000000));
 
     PgConn locker(PQconnectdb(pg->uri().toUtf8().constData())), watcher(PQconnectdb(pg->uri().toUtf8().constData()));
     ASSERT_EQ(PQstatus(locker.get()), CONNECTION_OK);
     ASSERT_EQ(PQstatus(watcher.get()), CONNECTION_OK);
     ASSERT_TRUE(command(locker.get(), "BEGIN"));
-    ASSERT_EQ(sqlText(locker.get(), "SELECT count(*) FROM (SELECT 1 FROM nubra_fis.conta_contabil WHERE conta = 2102 AND codigo_empresa = 1 FOR UPDATE) t"),
-              QStringLiteral("1"));
+    ASSERT_EQ(
+        sqlText(locker.get(),
+                "SELECT count(*) FROM (SELECT 1 FROM nubra_fis.conta_contabil WHERE conta = 2102 AND codigo_empresa = 1 FOR UPDATE) t"),
+        QStringLiteral("1"));
 
     QStringList common{QStringLiteral("--banco"), pg->uri(), QStringLiteral("--empresa"), QStringLiteral("1")};
     if (GetParam().porLinha) common << QStringLiteral("--separar-por-conta");
@@ -111,10 +115,9 @@ TEST_P(ConcurrentPgImport, BothImportsWriteTheirOwnEntriesWhileAReaderIsNotBlock
     auto runB = nubra(QStringList{QStringLiteral("importar-rubi"), b} + common);
 
     // Both imports have written inside their open transactions and wait on the row.
-    const char* waiting =
-        "SELECT count(DISTINCT a.pid) FROM pg_stat_activity a JOIN pg_locks l ON l.pid = a.pid "
-        "WHERE a.datname = current_database() AND a.application_name = 'nubra' AND a.wait_event_type = 'Lock' "
-        "AND l.relation = 'nubra_fis.lancamento_contabil'::regclass AND l.mode = 'RowExclusiveLock' AND l.granted";
+    const char* waiting = "SELECT count(DISTINCT a.pid) FROM pg_stat_activity a JOIN pg_locks l ON l.pid = a.pid "
+                          "WHERE a.datname = current_database() AND a.application_name = 'nubra' AND a.wait_event_type = 'Lock' "
+                          "AND l.relation = 'nubra_fis.lancamento_contabil'::regclass AND l.mode = 'RowExclusiveLock' AND l.granted";
     QDeadlineTimer deadline(180000);
     while (sqlText(watcher.get(), waiting) != QLatin1String("2")) {
         ASSERT_EQ(runA->state(), QProcess::Running) << runA->readAllStandardError().toStdString();
@@ -145,21 +148,22 @@ TEST_P(ConcurrentPgImport, BothImportsWriteTheirOwnEntriesWhileAReaderIsNotBlock
                   QString::number(entradas))
             << complemento;
         // Every amount of the file twice (its debit and credit), nothing else.
-        EXPECT_EQ(pg->scalar(QStringLiteral("SELECT count(*) || '/' || count(DISTINCT i.valor) FROM nubra_fis.item_lancamento_contabil i "
-                                            "JOIN nubra_fis.lancamento_contabil l USING (id_lancamento_contabil) WHERE l.complemento = '%1'")
-                                 .arg(c)),
-                  QStringLiteral("%1/%2").arg(2 * kLinhas).arg(kLinhas))
+        EXPECT_EQ(
+            pg->scalar(QStringLiteral("SELECT count(*) || '/' || count(DISTINCT i.valor) FROM nubra_fis.item_lancamento_contabil i "
+                                      "JOIN nubra_fis.lancamento_contabil l USING (id_lancamento_contabil) WHERE l.complemento = '%1'")
+                           .arg(c)),
+            QStringLiteral("%1/%2").arg(2 * kLinhas).arg(kLinhas))
             << complemento;
     }
     // No item sits in an entry of the other file: its amount and accounts are its entry's file's.
     EXPECT_EQ(pg->scalar(QStringLiteral(
-                  "SELECT count(*) FROM nubra_fis.item_lancamento_contabil i "
-                  "JOIN nubra_fis.lancamento_contabil l USING (id_lancamento_contabil) "
-                  "JOIN nubra_fis.conta_contabil c ON c.codigo_conta_contabil = i.codigo_conta_contabil "
-                  "WHERE NOT ((l.complemento = 'ARQUIVO A' AND i.valor BETWEEN 1 AND %1 AND c.conta IN (3101, 2101, 2102)) "
-                  "        OR (l.complemento = 'ARQUIVO B' AND i.valor BETWEEN 10000 AND %2 AND c.conta IN (3102, 2103, 2102)))")
-                  .arg((100 + kLinhas - 1) / 100.0)
-                  .arg((1000000 + kLinhas - 1) / 100.0)),
+                             "SELECT count(*) FROM nubra_fis.item_lancamento_contabil i "
+                             "JOIN nubra_fis.lancamento_contabil l USING (id_lancamento_contabil) "
+                             "JOIN nubra_fis.conta_contabil c ON c.codigo_conta_contabil = i.codigo_conta_contabil "
+                             "WHERE NOT ((l.complemento = 'ARQUIVO A' AND i.valor BETWEEN 1 AND %1 AND c.conta IN (3101, 2101, 2102)) "
+                             "        OR (l.complemento = 'ARQUIVO B' AND i.valor BETWEEN 10000 AND %2 AND c.conta IN (3102, 2103, 2102)))")
+                             .arg((100 + kLinhas - 1) / 100.0)
+                             .arg((1000000 + kLinhas - 1) / 100.0)),
               QStringLiteral("0"));
     if (GetParam().porLinha) {
         // One line per entry: its debit and credit, with the line's amount.

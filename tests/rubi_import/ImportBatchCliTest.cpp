@@ -32,7 +32,10 @@ QJsonObject json(const CliRun& r) { return QJsonDocument::fromJson(r.out.toUtf8(
 class ImportBatchCli : public ::testing::TestWithParam<Backend> {
 protected:
     nubra::test::TestLedger ledger{GetParam()};
-    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
+    QStringList base(const QString& file)
+    {
+        return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")};
+    }
     QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
     qint64 count(const QString& table) { return ledger.count(table); }
     // The guard's question for a batch, with the batch's own date and time.
@@ -65,7 +68,7 @@ TEST_P(ImportBatchCli, SameContentTwiceIsRefusedUnlessAskedFor)
     EXPECT_EQ(refusedJson.status, 2);
     EXPECT_EQ(json(refusedJson).value(QStringLiteral("mensagem")).toString(), question(lote));
     EXPECT_TRUE(json(refusedJson).value(QStringLiteral("lote")).isNull());
-    EXPECT_EQ(ledger.checksum(), before);  // not even a sequence value was drawn
+    EXPECT_EQ(ledger.checksum(), before); // not even a sequence value was drawn
 
     const CliRun again = nubraImport(base(file) << QStringLiteral("--reimportar") << QStringLiteral("--json"));
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
@@ -127,7 +130,8 @@ TEST_P(BatchRow, HoldsWhatTheRunWroteAndEveryEntryPointsAtIt)
     const bool porLinha = std::get<1>(GetParam());
     const QByteArray bytes = arquivoDesigual();
     const QString file = nubra::test::writeFile(ledger.dir(), QStringLiteral("desigual.txt"), bytes);
-    QStringList args{file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--json")};
+    QStringList args{
+        file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--json")};
     if (porLinha) args << QStringLiteral("--separar-por-conta");
     const CliRun r = nubraImport(args);
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
@@ -177,7 +181,7 @@ TEST_P(BatchRow, HoldsWhatTheRunWroteAndEveryEntryPointsAtIt)
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lote_importacao")), 1);
     EXPECT_EQ(col("CODIGO_EMPRESA").toInteger(), 1);
     EXPECT_EQ(col("FILIAL_DO_ARQUIVO").toInteger(), 0);
-    EXPECT_EQ(col("CODIGO_FILIAL").toInteger(), 1);  // the head office
+    EXPECT_EQ(col("CODIGO_FILIAL").toInteger(), 1); // the head office
     EXPECT_EQ(col("LANCAMENTO_POR_LINHA").toInteger(), porLinha ? 1 : 0);
     EXPECT_EQ(col("ARQUIVO").toText(), QFileInfo(file).absoluteFilePath());
     EXPECT_EQ(col("SHA256").toText(), QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
@@ -198,7 +202,7 @@ TEST_P(BatchRow, HoldsWhatTheRunWroteAndEveryEntryPointsAtIt)
 INSTANTIATE_TEST_SUITE_P(Backends, BatchRow, ::testing::Combine(::testing::ValuesIn(nubra::test::kBackends), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(nubra::test::backendName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) ? "_PorLinha" : "_UmLancamento");
+                                 (std::get<1>(info.param) ? "_PorLinha" : "_UmLancamento");
                          });
 
 TEST(BatchText, TotalsInBrazilianFormatAndTheDifferenceIsTold)
@@ -209,7 +213,7 @@ TEST(BatchText, TotalsInBrazilianFormatAndTheDifferenceIsTold)
                                   QStringLiteral("--separar-por-conta")});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 7) << r.out.toStdString();  // header, rule, three entries, the file, the difference
+    ASSERT_EQ(lines.size(), 7) << r.out.toStdString(); // header, rule, three entries, the file, the difference
     EXPECT_EQ(lines[0], QStringLiteral("Lançamento | Linha | Débito   | Crédito"));
     const std::vector<nubra::data::Value> ids =
         ledger.column(QStringLiteral("SELECT id_lancamento_contabil FROM nubra_fis.lancamento_contabil ORDER BY 1"));
@@ -227,12 +231,12 @@ TEST(BatchText, TotalsInBrazilianFormatAndTheDifferenceIsTold)
 struct NumberRuleCase {
     const char* name;
     const char* locale;
-    const char* decimal;  // NUBRA_DECIMAL_SEPARATOR; nullptr: unset
-    const char* debit;    // the file's debit total as shown
+    const char* decimal; // NUBRA_DECIMAL_SEPARATOR; nullptr: unset
+    const char* debit;   // the file's debit total as shown
     const char* credit;
 };
 
-class NumberRule : public ::testing::TestWithParam<NumberRuleCase> {};
+class NumberRule : public ::testing::TestWithParam<NumberRuleCase> { };
 
 TEST_P(NumberRule, TheImportsTableAndTheBatchListAgree)
 {
@@ -252,8 +256,8 @@ TEST_P(NumberRule, TheImportsTableAndTheBatchListAgree)
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
     const QString debit = QString::fromUtf8(c.debit), credit = QString::fromUtf8(c.credit);
     EXPECT_TRUE(imported.out.contains(QStringLiteral("Total |       | %1 | %2").arg(debit, credit))) << imported.out.toStdString();
-    const CliRun listed =
-        nubra::test::runNubra({QStringLiteral("importacoes"), QStringLiteral("listar"), QStringLiteral("--banco"), ledger.serverName()}, environment);
+    const CliRun listed = nubra::test::runNubra(
+        {QStringLiteral("importacoes"), QStringLiteral("listar"), QStringLiteral("--banco"), ledger.serverName()}, environment);
     ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
     EXPECT_TRUE(listed.out.contains(QStringLiteral("| %1 | %2 |").arg(debit, credit))) << listed.out.toStdString();
     const CliRun json = nubra::test::runNubra(
@@ -275,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberRule,
 // ledger untouched but for its sequences.
 struct TestRun {
     const char* name;
-    bool refused;  // a line of a closed period: the server refuses its entry
+    bool refused; // a line of a closed period: the server refuses its entry
 };
 
 class ValidarCli : public ::testing::TestWithParam<std::tuple<Backend, TestRun>> {
@@ -291,8 +295,10 @@ QString semIds(const QString& out)
     QStringList lines = out.split(u'\n');
     bool totals = false;
     for (QString& line : lines) {
-        if (line.startsWith(QStringLiteral("Lançamento |"))) totals = true;
-        else if (totals) line.replace(QRegularExpression(QStringLiteral("^ *\\d+ \\|")), QStringLiteral("# |"));
+        if (line.startsWith(QStringLiteral("Lançamento |")))
+            totals = true;
+        else if (totals)
+            line.replace(QRegularExpression(QStringLiteral("^ *\\d+ \\|")), QStringLiteral("# |"));
         line.replace(QRegularExpression(QStringLiteral("lançamento contábil \\d+")), QStringLiteral("lançamento contábil #"));
         line.replace(QRegularExpression(QStringLiteral("^[-+]+$")), QStringLiteral("-"));
     }
@@ -304,9 +310,13 @@ TEST_P(ValidarCli, ReportsWhatTheRealRunWouldAndLeavesTheLedgerAsItWas)
     const TestRun& c = std::get<1>(GetParam());
     L open, second;
     second.valor = QStringLiteral("000000000000012345");
-    if (c.refused) second.data = QStringLiteral("31122025");  // company 1 is closed up to this day
+    if (c.refused) second.data = QStringLiteral("31122025"); // company 1 is closed up to this day
     const QString file = nubra::test::writeFile(ledger.dir(), QStringLiteral("validar.txt"), nubra::test::rubiFile({open, second}));
-    const QStringList args{file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1"),
+    const QStringList args{file,
+                           QStringLiteral("--banco"),
+                           ledger.serverName(),
+                           QStringLiteral("--empresa"),
+                           QStringLiteral("1"),
                            QStringLiteral("--separar-por-conta")};
 
     const QByteArray before = ledger.checksum(nubra::test::TestLedger::Sequences::Excluded);
@@ -364,13 +374,13 @@ TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
 {
     struct Case {
         const char* name;
-        std::vector<qint64> centavos;  // one line each, with a debit and a credit
+        std::vector<qint64> centavos; // one line each, with a debit and a credit
     };
     std::vector<qint64> aleatorios;
     quint64 semente = 20261217;
     for (int k = 0; k < 3000; ++k) {
         semente = semente * 6364136223846793005ULL + 1442695040888963407ULL;
-        aleatorios.push_back(qint64(1 + (semente >> 33) % 9999999));  // 0,01 to 99.999,99
+        aleatorios.push_back(qint64(1 + (semente >> 33) % 9999999)); // 0,01 to 99.999,99
     }
     std::vector<qint64> setentaETrinta(3, 70);
     setentaETrinta.insert(setentaETrinta.end(), 7, 30);
@@ -392,7 +402,7 @@ TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
         for (qint64 v : c.centavos) {
             L line;
             line.valor = QStringLiteral("%1").arg(v, 18, 10, QLatin1Char('0'));
-            line.complemento = QStringLiteral("%1 %2").arg(n).arg(lines.size());  // each file its own content
+            line.complemento = QStringLiteral("%1 %2").arg(n).arg(lines.size()); // each file its own content
             lines.push_back(line);
             soma += v;
         }
@@ -406,7 +416,8 @@ TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
         // totals, nothing written), then the run that writes.
         const CliRun texto = nubraImport(QStringList(args) << QStringLiteral("--validar"));
         ASSERT_EQ(texto.status, 0) << texto.err.toStdString();
-        const QRegularExpression total(QStringLiteral("^\\s*Total\\s*\\|\\s*\\|\\s*(\\S+)\\s*\\|\\s*(\\S+)\\s*$"), QRegularExpression::MultilineOption);
+        const QRegularExpression total(QStringLiteral("^\\s*Total\\s*\\|\\s*\\|\\s*(\\S+)\\s*\\|\\s*(\\S+)\\s*$"),
+                                       QRegularExpression::MultilineOption);
         const QRegularExpressionMatch m = total.match(texto.out);
         ASSERT_TRUE(m.hasMatch()) << texto.out.toStdString();
         EXPECT_EQ(m.captured(1), brasileiro);
@@ -415,7 +426,8 @@ TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
         const CliRun r = nubraImport(QStringList(args) << QStringLiteral("--json"));
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
         // The JSON's numbers as written, digit for digit.
-        EXPECT_TRUE(r.out.contains(QStringLiteral("\"totais\": {\"debito\": %1, \"credito\": %1}").arg(decimal))) << r.out.left(400).toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("\"totais\": {\"debito\": %1, \"credito\": %1}").arg(decimal)))
+            << r.out.left(400).toStdString();
         qint64 somaDasEntradas = 0;
         const QJsonArray porLancamento = json(r).value(QStringLiteral("totais_por_lancamento")).toArray();
         const QRegularExpression debitoDaEntrada(QStringLiteral("\"debito\": (-?\\d+)\\.(\\d\\d)"));
@@ -429,16 +441,19 @@ TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
         // The batch row: the nearest number the backend holds to the sum
         // (a file ledger keeps binary fractions; they round back exactly).
         const qint64 lote = json(r).value(QStringLiteral("lote")).toInteger(-1);
-        const double guardado = ledger.scalar(QStringLiteral("SELECT TOTAL_DEBITO FROM nubra_fis.lote_importacao WHERE ID_LOTE = %1").arg(lote)).toFloat();
+        const double guardado =
+            ledger.scalar(QStringLiteral("SELECT TOTAL_DEBITO FROM nubra_fis.lote_importacao WHERE ID_LOTE = %1").arg(lote)).toFloat();
         if (soma < (Q_INT64_C(1) << 50)) {
             EXPECT_EQ(qint64(std::llround(guardado * 100)), soma);
         }
         // What the items add up to in the ledger, in whole cents.
-        const double itens = ledger.scalar(QStringLiteral("SELECT SUM(ROUND(I.VALOR * 100)) FROM nubra_fis.item_lancamento_contabil I, "
-                                                          "nubra_fis.lancamento_contabil L WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL "
-                                                          "AND L.ID_LOTE = %1 AND I.TIPO = 'D'")
-                                               .arg(lote))
-                                 .toFloat();
+        const double itens =
+            ledger
+                .scalar(QStringLiteral("SELECT SUM(ROUND(I.VALOR * 100)) FROM nubra_fis.item_lancamento_contabil I, "
+                                       "nubra_fis.lancamento_contabil L WHERE I.ID_LANCAMENTO_CONTABIL = L.ID_LANCAMENTO_CONTABIL "
+                                       "AND L.ID_LOTE = %1 AND I.TIPO = 'D'")
+                            .arg(lote))
+                .toFloat();
         if (soma < (Q_INT64_C(1) << 50)) {
             EXPECT_EQ(qint64(itens), soma);
         }
@@ -448,5 +463,5 @@ TEST_P(ExactMoney, SumsOfManyAmountsAreTheDecimalSum)
 INSTANTIATE_TEST_SUITE_P(Backends, ExactMoney, ::testing::Combine(::testing::ValuesIn(nubra::test::kBackends), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(nubra::test::backendName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) ? "_PorLinha" : "_UmLancamento");
+                                 (std::get<1>(info.param) ? "_PorLinha" : "_UmLancamento");
                          });

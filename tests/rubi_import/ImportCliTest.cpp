@@ -33,7 +33,10 @@ QString example(const char* name) { return QStringLiteral(NUBRA_EXAMPLES "/") + 
 class ImportCli : public ::testing::Test {
 protected:
     nubra::test::TestLedger ledger;
-    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
+    QStringList base(const QString& file)
+    {
+        return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")};
+    }
     QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
 };
 
@@ -41,7 +44,10 @@ protected:
 class ImportCliOn : public ::testing::TestWithParam<nubra::test::Backend> {
 protected:
     nubra::test::TestLedger ledger{GetParam()};
-    QStringList base(const QString& file) { return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")}; }
+    QStringList base(const QString& file)
+    {
+        return {file, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")};
+    }
     QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
 };
 
@@ -57,8 +63,11 @@ TEST_P(ImportCliOn, CleanExampleWritesItsEntryAndItems)
     ASSERT_EQ(totals.size(), 4) << r.out.toStdString();
     EXPECT_TRUE(totals[0].startsWith(QStringLiteral("Lançamento | Linha |"))) << totals[0].toStdString();
     const QString debits = QLocale(QLocale::Portuguese, QLocale::Brazil)
-                               .toString(ledger.scalar(QStringLiteral("SELECT ROUND(SUM(valor), 2) FROM nubra_fis.item_lancamento_contabil "
-                                                                      "WHERE tipo = 'D'")).toFloat(), 'f', 2);
+                               .toString(ledger
+                                             .scalar(QStringLiteral("SELECT ROUND(SUM(valor), 2) FROM nubra_fis.item_lancamento_contabil "
+                                                                    "WHERE tipo = 'D'"))
+                                             .toFloat(),
+                                         'f', 2);
     EXPECT_TRUE(totals[3].endsWith(QStringLiteral("| %1 | %1").arg(debits))) << totals[3].toStdString();
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 132);
@@ -70,8 +79,10 @@ TEST_P(ImportCliOn, CleanExampleWritesItsEntryAndItems)
     EXPECT_EQ(entry("valor").toFloat(), 5283.32);
     EXPECT_EQ(entry("id_historico").toInteger(), 1);
     // Debits equal credits, and branches 2 and 3 of the file are on their items.
-    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT ROUND(SUM(CASE tipo WHEN 'D' THEN valor ELSE -valor END), 2) "
-                                           "FROM nubra_fis.item_lancamento_contabil")).toFloat(),
+    EXPECT_EQ(ledger
+                  .scalar(QStringLiteral("SELECT ROUND(SUM(CASE tipo WHEN 'D' THEN valor ELSE -valor END), 2) "
+                                         "FROM nubra_fis.item_lancamento_contabil"))
+                  .toFloat(),
               0.0);
     QList<qint64> filiais;
     for (const nubra::data::Value& v :
@@ -82,7 +93,8 @@ TEST_P(ImportCliOn, CleanExampleWritesItsEntryAndItems)
 
 TEST_P(ImportCliOn, InconsistentExampleWritesNothingAndListsEveryRow)
 {
-    const CliRun r = nubraImport(base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--json"));
+    const CliRun r =
+        nubraImport(base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--json"));
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
     EXPECT_EQ(o.value(QStringLiteral("mensagem")).toString(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
@@ -122,12 +134,12 @@ TEST_P(ImportCliOn, InconsistentExampleWritesNothingAndListsEveryRow)
 TEST_P(ImportCliOn, WriteTheServerRejectsIsReportedAndLeavesTheLedgerUnchanged)
 {
     nubra::test::RubiLine open, closed;
-    closed.data = QStringLiteral("31122025");  // company 1 is closed up to this day
+    closed.data = QStringLiteral("31122025"); // company 1 is closed up to this day
     const QString file = write(QStringLiteral("fechado.txt"), (open.text() + "\r\n" + closed.text() + "\r\n").toLatin1());
     const CliRun r = nubraImport(base(file) << QStringLiteral("--separar-por-conta"));
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 5) << r.out.toStdString();  // header, rule, entry, two items
+    ASSERT_EQ(lines.size(), 5) << r.out.toStdString(); // header, rule, entry, two items
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("    2 | Erro Interno | ORA-20100: CTB_ONLINE"))) << lines[2].toStdString();
     EXPECT_EQ(lines[3], QStringLiteral("    2 | Erro Interno | O lançamento contábil do item não existe."));
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
@@ -140,7 +152,8 @@ TEST_P(ImportCliOn, SameFileTwiceGivesTwoIndependentRuns)
     EXPECT_EQ(nubraImport(base(file)).status, 0);
     // The second import of the same content must be asked for.
     EXPECT_EQ(nubraImport(base(file) << QStringLiteral("--json") << QStringLiteral("--reimportar")).status, 0);
-    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(DISTINCT id_lancamento_contabil) FROM nubra_fis.lancamento_contabil")).toInteger(), 2);
+    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(DISTINCT id_lancamento_contabil) FROM nubra_fis.lancamento_contabil")).toInteger(),
+              2);
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 4);
 }
 
@@ -160,15 +173,17 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
     struct Case {
         QStringList args;
         int status;
-        QString err;  // the first line of standard error
+        QString err; // the first line of standard error
     } cases[] = {
         {QStringList{good} + db, 2, "Empresa não Informada!"},
         // A branch's company (101) is not offered; the message names those that are.
-        {QStringList{good} + db + QStringList{"--empresa", "101"}, 2, "nubra: a empresa 101 não está entre as empresas oferecidas (1, 2, 3)"},
+        {QStringList{good} + db + QStringList{"--empresa", "101"}, 2,
+         "nubra: a empresa 101 não está entre as empresas oferecidas (1, 2, 3)"},
         {QStringList{good} + db + QStringList{"--empresa", "x"}, 2, "nubra: a empresa x não está entre as empresas oferecidas (1, 2, 3)"},
         {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "9"}, 2,
          "nubra: a filial 9 não está entre as filiais da empresa 1 (1, 2, 3, 4)"},
-        {QStringList{good} + db + QStringList{"--empresa", "3", "--filial", "x"}, 2, "nubra: a filial x não está entre as filiais da empresa 3 (3)"},
+        {QStringList{good} + db + QStringList{"--empresa", "3", "--filial", "x"}, 2,
+         "nubra: a filial x não está entre as filiais da empresa 3 (3)"},
         {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "2", "--filial-do-arquivo"}, 2,
          "nubra: use --filial ou --filial-do-arquivo, não os dois"},
         {db + QStringList{"--empresa", "1"}, 2, "Informe o arquivo a ser importado!"},
@@ -179,7 +194,8 @@ TEST_F(ImportCli, ExitStatusesAndMessages)
         {QStringList{empty} + db + QStringList{"--empresa", "1"}, 2, "O arquivo importado não possui dados, Verifique!"},
         {QStringList{shortLine} + db + QStringList{"--empresa", "1"}, 2,
          "Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!"},
-        {QStringList{good, "--banco", ledger.dir() + "/outro.db", "--empresa", "1"}, 2, "nubra: o banco " + ledger.dir() + "/outro.db não existe"},
+        {QStringList{good, "--banco", ledger.dir() + "/outro.db", "--empresa", "1"}, 2,
+         "nubra: o banco " + ledger.dir() + "/outro.db não existe"},
         {QStringList{good2} + db + QStringList{"--empresa", "1", "--filial", "2"}, 0, "Processo concluído com êxito!"},
         {QStringList{good} + db + QStringList{"--empresa", "1", "--filial", "2"}, 1, "Falha na importação, verifique e tente novamente!"},
     };
@@ -214,7 +230,8 @@ TEST_P(ImportCliOn, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
     text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(text.waitForFinished(60000));
     const QString content = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(content.contains(QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI")))
+        << content.toStdString();
     EXPECT_TRUE(content.contains(QStringLiteral("Conteúdo do campo: 9999, não cadastrado no sistema")));
     EXPECT_TRUE(content.contains(QStringLiteral("Nubra - Razidora Revavuverura")));
     // A clean run has no report to write.
@@ -227,12 +244,12 @@ TEST_P(ImportCliOn, ReportIsWrittenAsPdfWhenTheRunFindsProblems)
 // printed, then the reason in Portuguese, and the status says it failed.
 struct UnwritableReport {
     const char* name;
-    const char* target;  // inside the test's folder
-    const char* reason;  // %1: the folder the report would go to
+    const char* target; // inside the test's folder
+    const char* reason; // %1: the folder the report would go to
     bool json;
 };
 
-class ImportCliReport : public ImportCli, public ::testing::WithParamInterface<UnwritableReport> {};
+class ImportCliReport : public ImportCli, public ::testing::WithParamInterface<UnwritableReport> { };
 
 TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)
 {
@@ -240,7 +257,8 @@ TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)
     QDir(ledger.dir()).mkdir(QStringLiteral("pasta"));
     write(QStringLiteral("arquivo"), "x");
     const QString target = QDir(ledger.dir()).filePath(QString::fromUtf8(c.target));
-    QStringList args = base(example("rubi-com-inconsistencias.txt")) << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--relatorio") << target;
+    QStringList args = base(example("rubi-com-inconsistencias.txt"))
+        << QStringLiteral("--filial-do-arquivo") << QStringLiteral("--relatorio") << target;
     if (c.json) args << QStringLiteral("--json");
     const CliRun r = nubraImport(args);
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
@@ -250,7 +268,7 @@ TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)
         EXPECT_EQ(o.value(QStringLiteral("mensagem")).toString(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
     } else {
         const QStringList lines = r.out.split(u'\n', Qt::SkipEmptyParts);
-        ASSERT_EQ(lines.size(), 2 + 16) << r.out.toStdString();  // header, rule, the rows
+        ASSERT_EQ(lines.size(), 2 + 16) << r.out.toStdString(); // header, rule, the rows
         EXPECT_TRUE(lines.last().startsWith(QStringLiteral("   14 | Valor"))) << lines.last().toStdString();
     }
     const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
@@ -262,22 +280,24 @@ TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, ImportCliReport,
-    ::testing::Values(UnwritableReport{"MissingFolderTable", "nao-existe/relatorio.pdf", "a pasta %1 não existe", false},
-                      UnwritableReport{"MissingFolderJson", "nao-existe/relatorio.pdf", "a pasta %1 não existe", true},
-                      UnwritableReport{"FolderIsAFile", "arquivo/relatorio.pdf", "%1 não é uma pasta", false},
-                      UnwritableReport{"AFolderTable", "pasta", "o caminho é uma pasta, não um arquivo", false},
-                      UnwritableReport{"AFolderJson", "pasta", "o caminho é uma pasta, não um arquivo", true},
-                      UnwritableReport{"TheLedgerItself", "ledger.db", "o arquivo é o banco do razão em uso", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, ImportCliReport,
+                         ::testing::Values(UnwritableReport{"MissingFolderTable", "nao-existe/relatorio.pdf", "a pasta %1 não existe",
+                                                            false},
+                                           UnwritableReport{"MissingFolderJson", "nao-existe/relatorio.pdf", "a pasta %1 não existe", true},
+                                           UnwritableReport{"FolderIsAFile", "arquivo/relatorio.pdf", "%1 não é uma pasta", false},
+                                           UnwritableReport{"AFolderTable", "pasta", "o caminho é uma pasta, não um arquivo", false},
+                                           UnwritableReport{"AFolderJson", "pasta", "o caminho é uma pasta, não um arquivo", true},
+                                           UnwritableReport{"TheLedgerItself", "ledger.db", "o arquivo é o banco do razão em uso", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ImportCli, InputCheckGivesJsonWithItsMessage)
 {
     const CliRun r = nubraImport({QStringLiteral("x.txt"), QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--json")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.out.trimmed(), QStringLiteral(R"({"mensagem": "Empresa não Informada!", "inconsistencias": [], "lancamentos": 0, "itens": 0, )"
-                                              R"("lote": null, "totais": {"debito": 0.00, "credito": 0.00}, "totais_por_lancamento": [], "simulacao": false})"));
+    EXPECT_EQ(
+        r.out.trimmed(),
+        QStringLiteral(R"({"mensagem": "Empresa não Informada!", "inconsistencias": [], "lancamentos": 0, "itens": 0, )"
+                       R"("lote": null, "totais": {"debito": 0.00, "credito": 0.00}, "totais_por_lancamento": [], "simulacao": false})"));
 }
 
 TEST_F(ImportCli, OtherErrorsExitWithTheErrorWindowsText)
@@ -314,12 +334,14 @@ QByteArray linesWithAmount(int n, const char* valor)
 TEST_F(ImportCli, SameNamedFilesImportedTogetherKeepTheirOwnLines)
 {
     QTemporaryDir tmp, a, b;
-    nubra::test::writeFile(a.path(), QStringLiteral("folha.txt"), linesWithAmount(1000, "000000000000000100"));  // 1,00
-    nubra::test::writeFile(b.path(), QStringLiteral("folha.txt"), linesWithAmount(1500, "000000000000000200"));  // 2,00
+    nubra::test::writeFile(a.path(), QStringLiteral("folha.txt"), linesWithAmount(1000, "000000000000000100")); // 1,00
+    nubra::test::writeFile(b.path(), QStringLiteral("folha.txt"), linesWithAmount(1500, "000000000000000200")); // 2,00
     for (int pair = 0; pair < 12; ++pair) {
         nubra::test::TestLedger ledgerA, ledgerB;
-        auto runA = startImport(base(a.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.serverName(), ledgerA.serverName()), tmp.path());
-        auto runB = startImport(base(b.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.serverName(), ledgerB.serverName()), tmp.path());
+        auto runA = startImport(base(a.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.serverName(), ledgerA.serverName()),
+                                tmp.path());
+        auto runB = startImport(base(b.filePath(QStringLiteral("folha.txt"))).replaceInStrings(ledger.serverName(), ledgerB.serverName()),
+                                tmp.path());
         for (QProcess* p : {runA.get(), runB.get()}) {
             ASSERT_TRUE(p->waitForFinished(120000));
             EXPECT_EQ(p->exitCode(), 0) << "pair " << pair << ": " << p->readAllStandardError().toStdString();
@@ -349,8 +371,10 @@ TEST_F(ImportCli, UnusablePrivateFolderExitsWithItsReason)
     auto run = startImport(base(file), tmp.path());
     ASSERT_TRUE(run->waitForFinished(120000));
     EXPECT_EQ(run->exitCode(), 3);
-    EXPECT_EQ(QString::fromUtf8(run->readAllStandardError()).trimmed(),
-              QStringLiteral("A pasta temporária %1 não pode ser usada com segurança: não é uma pasta. Remova-a ou use outra pasta temporária.").arg(folder));
+    EXPECT_EQ(
+        QString::fromUtf8(run->readAllStandardError()).trimmed(),
+        QStringLiteral("A pasta temporária %1 não pode ser usada com segurança: não é uma pasta. Remova-a ou use outra pasta temporária.")
+            .arg(folder));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), content);

@@ -37,15 +37,15 @@ protected:
         env.insert(QStringLiteral("TMPDIR"), work.path());
         env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
         p.setProcessEnvironment(env);
-        QStringList args{QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger, QStringLiteral("--empresa"),
-                         QStringLiteral("1")};
+        QStringList args{
+            QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger, QStringLiteral("--empresa"), QStringLiteral("1")};
         if (GetParam()) args << QStringLiteral("--separar-por-conta");
         QElapsedTimer clock;
         clock.start();
         p.start(QStringLiteral(NUBRA_BINARY), args);
         p.waitForStarted();
         if (killAfterMs >= 0 && !p.waitForFinished(int(killAfterMs))) {
-            p.kill();  // SIGKILL: no handler, no clean-up
+            p.kill(); // SIGKILL: no handler, no clean-up
             p.waitForFinished();
             return false;
         }

@@ -28,12 +28,11 @@ struct Registro : rubi::Achados {
 };
 
 struct Screen {
-    qint64 filialNaTela = 1;  // the head office of company 1
+    qint64 filialNaTela = 1; // the head office of company 1
     bool filialDoArquivo = false;
 };
 
-template <typename F>
-L with(F change)
+template <typename F> L with(F change)
 {
     L l;
     change(l);
@@ -57,66 +56,104 @@ struct RowCase {
     const char* name;
     L line;
     Screen screen;
-    std::vector<Inconsistency> rows;  // of line 7
-    int semRegistros = 0;             // look-ups that found nothing
+    std::vector<Inconsistency> rows; // of line 7
+    int semRegistros = 0;            // look-ups that found nothing
 };
 
 TEST_F(LineRules, EachProblemBecomesItsRow)
 {
     const RowCase cases[] = {
         {"clean", L{}, {}, {}},
-        {"history not registered", with([](L& l) { l.historico = 999; }), {},
-         {{7, "Código Histórico", "Conteúdo do campo: 999, não cadastrado no sistema"}}, 1},
-        {"history not a number", with([](L& l) { l.historico = QStringLiteral("  12A456"); }), {},
+        {"history not registered",
+         with([](L& l) { l.historico = 999; }),
+         {},
+         {{7, "Código Histórico", "Conteúdo do campo: 999, não cadastrado no sistema"}},
+         1},
+        {"history not a number",
+         with([](L& l) { l.historico = QStringLiteral("  12A456"); }),
+         {},
          {{7, "Código Histórico", kNaoNumero + "  12A456)"}}},
-        {"history with trailing blanks", with([](L& l) { l.historico = QStringLiteral("101     "); }), {},
+        {"history with trailing blanks",
+         with([](L& l) { l.historico = QStringLiteral("101     "); }),
+         {},
          {{7, "Código Histórico", kNaoNumero + "101     )"}}},
         {"history look-up refused", with([](L& l) { l.historico = 666; }), {}, {{7, "Código Histórico", kNaoNumero + "00000666)"}}},
-        {"branch from file not of the company", with([](L& l) { l.filial = 7; }), {1, true},
-         {{7, "Código Empresa Filial", "Conteúdo do campo: 7, não é filial da empresa 1, ou não existe!"}}, 1},
-        {"branch from file not a number", with([](L& l) { l.filial = QStringLiteral("ABCDEFGH"); }), {1, true},
+        {"branch from file not of the company",
+         with([](L& l) { l.filial = 7; }),
+         {1, true},
+         {{7, "Código Empresa Filial", "Conteúdo do campo: 7, não é filial da empresa 1, ou não existe!"}},
+         1},
+        {"branch from file not a number",
+         with([](L& l) { l.filial = QStringLiteral("ABCDEFGH"); }),
+         {1, true},
          {{7, "Código Empresa Filial", kNaoNumero + "ABCDEFGH)"}}},
         {"branch look-up refused", with([](L& l) { l.filial = 666; }), {1, true}, {{7, "Código Empresa Filial", kNaoNumero + "00000666)"}}},
-        {"branch differs from the screen", with([](L& l) { l.filial = 3; }), {2, false},
+        {"branch differs from the screen",
+         with([](L& l) { l.filial = 3; }),
+         {2, false},
          {{7, "Código Empresa Filial", "Conteúdo do campo: 3, é diferente da empresa filial informada na tela! Filial informada: 2"}}},
         {"head office on screen reads no branch", with([](L& l) { l.filial = QStringLiteral("LETRAS!!"); }), {1, false}, {}},
-        {"invalid date", with([](L& l) { l.data = QStringLiteral("31022026"); }), {},
+        {"invalid date",
+         with([](L& l) { l.data = QStringLiteral("31022026"); }),
+         {},
          {{7, "Data", "Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: 31022026)"}}},
         {"leap day", with([](L& l) { l.data = QStringLiteral("29022024"); }), {}, {}},
-        {"zero amount", with([](L& l) { l.valor = QStringLiteral("000000000000000000"); }), {},
+        {"zero amount",
+         with([](L& l) { l.valor = QStringLiteral("000000000000000000"); }),
+         {},
          {{7, "Valor", "Conteúdo do campo: 0, deve ser maior que 0!"}}},
-        {"negative amount", with([](L& l) { l.valor = QStringLiteral("          -0000150"); }), {},
+        {"negative amount",
+         with([](L& l) { l.valor = QStringLiteral("          -0000150"); }),
+         {},
          {{7, "Valor", "Conteúdo do campo: -1,5, deve ser maior que 0!"}}},
-        {"amount not valid", with([](L& l) { l.valor = QStringLiteral("00000000000012A400"); }), {},
+        {"amount not valid",
+         with([](L& l) { l.valor = QStringLiteral("00000000000012A400"); }),
+         {},
          {{7, "Valor", "Conteúdo do campo não é um valor válido! (Formato Encontrado: 00000000000012A400)"}}},
-        {"debit not registered", with([](L& l) { l.debito = 9999; }), {},
-         {{7, "Conta Débito", "Conteúdo do campo: 9999, não cadastrado no sistema"}}, 1},
-        {"credit not registered", with([](L& l) { l.credito = 99; }), {},
-         {{7, "Conta Crédito", "Conteúdo do campo: 99, não cadastrado no sistema"}}, 1},
-        {"debit look-up refused", with([](L& l) { l.debito = QStringLiteral("  666   "); }), {}, {{7, "Conta Débito", kNaoNumero + "666)"}}},
-        {"blank cost object with both accounts", with([](L& l) { l.objetoCusto = QString(8, u' '); }), {},
+        {"debit not registered",
+         with([](L& l) { l.debito = 9999; }),
+         {},
+         {{7, "Conta Débito", "Conteúdo do campo: 9999, não cadastrado no sistema"}},
+         1},
+        {"credit not registered",
+         with([](L& l) { l.credito = 99; }),
+         {},
+         {{7, "Conta Crédito", "Conteúdo do campo: 99, não cadastrado no sistema"}},
+         1},
+        {"debit look-up refused",
+         with([](L& l) { l.debito = QStringLiteral("  666   "); }),
+         {},
+         {{7, "Conta Débito", kNaoNumero + "666)"}}},
+        {"blank cost object with both accounts",
+         with([](L& l) { l.objetoCusto = QString(8, u' '); }),
+         {},
          {{7, "Conta Débito", kNaoNumero + "00003101)"}, {7, "Conta Crédito", kNaoNumero + "00002101)"}}},
-        {"blank cost object with no account found", with([](L& l) {
+        {"blank cost object with no account found",
+         with([](L& l) {
              l.objetoCusto = QString(8, u' ');
              l.debito = 0;
              l.credito = 9999;
          }),
          {},
-         {{7, "Conta Crédito", "Conteúdo do campo: 9999, não cadastrado no sistema"}}, 1},
-        {"no account at all", with([](L& l) {
+         {{7, "Conta Crédito", "Conteúdo do campo: 9999, não cadastrado no sistema"}},
+         1},
+        {"no account at all",
+         with([](L& l) {
              l.debito = 0;
              l.credito = 0;
          }),
          {},
          {{7, "Contas", "Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."}}},
         // A column that does not convert counts as filled in: no "Contas" row besides its own.
-        {"malformed debit and no credit", with([](L& l) {
+        {"malformed debit and no credit",
+         with([](L& l) {
              l.debito = QStringLiteral("    xx  ");
              l.credito = 0;
          }),
          {},
          {{7, "Conta Débito", kNaoNumero + "xx)"}}},
-        {"three problems in field order", with([](L& l) {
+        {"three problems in field order",
+         with([](L& l) {
              l.historico = 998;
              l.data = QStringLiteral("31022026");
              l.valor = QStringLiteral("000000000000000000");

@@ -51,7 +51,7 @@ int endBackendWhen(PGconn* watcher, const char* query, QProcess& import)
 {
     const QByteArray sql = QByteArrayLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
                                              "AND application_name = 'nubra' AND pid <> pg_backend_pid() AND query ~* '") +
-                           query + "'";
+        query + "'";
     QDeadlineTimer deadline(120000);
     // Waiting on the process (not sleeping) is what notices that it ended.
     while (!import.waitForFinished(2) && !deadline.hasExpired()) {
@@ -66,7 +66,7 @@ int endBackendWhen(PGconn* watcher, const char* query, QProcess& import)
     return 0;
 }
 
-class LostConnection : public ::testing::TestWithParam<Phase> {};
+class LostConnection : public ::testing::TestWithParam<Phase> { };
 
 TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
 {
@@ -85,8 +85,9 @@ TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
     env.insert(QStringLiteral("TMPDIR"), tmp.path());
     env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
     import.setProcessEnvironment(env);
-    import.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger.serverName(),
-                                                QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
+    import.start(QStringLiteral(NUBRA_BINARY),
+                 {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"),
+                  QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
     ASSERT_TRUE(import.waitForStarted(60000));
     const int ended = endBackendWhen(watcher.get(), GetParam().query, import);
     // An import that ended before the phase was reached has finished already.
@@ -106,7 +107,7 @@ TEST_P(LostConnection, EndsTheRunWithOneMessageAndWritesNothing)
     EXPECT_EQ(ledger.checksum(TestLedger::Sequences::Excluded), before);
 }
 
-class ImmediateShutdown : public ::testing::TestWithParam<Phase> {};
+class ImmediateShutdown : public ::testing::TestWithParam<Phase> { };
 
 TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
 {
@@ -121,8 +122,8 @@ TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
     {
         QProcess criar;
         criar.setProcessEnvironment(env);
-        criar.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), cluster.uri(),
-                                                   QStringLiteral("--demo")});
+        criar.start(QStringLiteral(NUBRA_BINARY),
+                    {QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), cluster.uri(), QStringLiteral("--demo")});
         ASSERT_TRUE(criar.waitForFinished(120000));
         ASSERT_EQ(criar.exitCode(), 0) << criar.readAllStandardError().toStdString();
     }
@@ -138,15 +139,16 @@ TEST_P(ImmediateShutdown, EndsTheRunWithOneMessageAndWritesNothing)
 
     QProcess import;
     import.setProcessEnvironment(env);
-    import.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), cluster.uri(),
-                                                QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
+    import.start(QStringLiteral(NUBRA_BINARY),
+                 {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), cluster.uri(), QStringLiteral("--empresa"),
+                  QStringLiteral("1"), QStringLiteral("--separar-por-conta")});
     ASSERT_TRUE(import.waitForStarted(60000));
     bool reached = false;
     {
         PgConn watcher(PQconnectdb(cluster.uri().toUtf8().constData()));
         ASSERT_EQ(PQstatus(watcher.get()), CONNECTION_OK) << PQerrorMessage(watcher.get());
         const QByteArray sql = QByteArrayLiteral("SELECT count(*) FROM pg_stat_activity WHERE application_name = 'nubra' AND query ~* '") +
-                               GetParam().query + "'";
+            GetParam().query + "'";
         QDeadlineTimer deadline(120000);
         while (!reached && !import.waitForFinished(2) && !deadline.hasExpired()) {
             PGresult* r = PQexec(watcher.get(), sql.constData());
@@ -176,8 +178,7 @@ const Phase kFases[] = {Phase{"Validacao", "from nubra_fis\\.\"?(conta_contabil|
 INSTANTIATE_TEST_SUITE_P(Fases, ImmediateShutdown, ::testing::ValuesIn(kFases),
                          [](const ::testing::TestParamInfo<Phase>& i) { return std::string(i.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(Fases, LostConnection,
-                         ::testing::ValuesIn(kFases),
+INSTANTIATE_TEST_SUITE_P(Fases, LostConnection, ::testing::ValuesIn(kFases),
                          [](const ::testing::TestParamInfo<Phase>& i) { return std::string(i.param.name); });
 
 } // namespace

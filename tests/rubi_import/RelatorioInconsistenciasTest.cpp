@@ -48,11 +48,11 @@ TEST(RelatorioInconsistencias, RowsInGivenOrderOnceEachWithLongMessagesOverPages
 {
     InconsistencyList rows;
     for (int i = 0; i < 120; ++i) {
-        const int linha = (i * 37) % 101 + 1;  // not sorted: the report keeps the given order
+        const int linha = (i * 37) % 101 + 1; // not sorted: the report keeps the given order
         QString msg = QStringLiteral("Conta %1 não encontrada").arg(i);
         if (i == 30) msg = severalHundredWords(700);
         if (i == 31) msg = QStringLiteral("primeira\n\núltima");
-        if (i == 32) msg = QString(2600, u'z');  // beyond the column's 2000 characters: kept whole
+        if (i == 32) msg = QString(2600, u'z'); // beyond the column's 2000 characters: kept whole
         rows.push_back({linha, i % 2 ? QStringLiteral("Conta Débito") : QStringLiteral("Código Histórico"), msg});
     }
     const Document doc = layoutReport(buildInconsistencyReport(rows), kPrinted);
@@ -62,7 +62,7 @@ TEST(RelatorioInconsistencias, RowsInGivenOrderOnceEachWithLongMessagesOverPages
 
     const double left = 6.35;
     const double footerTop = 296.863 - 19.05 - 5.027;
-    std::vector<std::pair<QString, QString>> seen;  // LINHA, CAMPO
+    std::vector<std::pair<QString, QString>> seen; // LINHA, CAMPO
     std::vector<QStringList> messages;
     std::vector<std::set<size_t>> pagesOfRow;
     std::vector<std::vector<double>> lineTops;
@@ -94,10 +94,12 @@ TEST(RelatorioInconsistencias, RowsInGivenOrderOnceEachWithLongMessagesOverPages
                 lineTops.back().push_back(t->rect.top());
             }
         }
-        EXPECT_EQ(header, (QStringList{QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"),
-                                       QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")}));
-        EXPECT_EQ(footer, (QStringList{QStringLiteral("Nubra - Razidora Revavuverura"), QStringLiteral("Emissão:"),
-                                       QStringLiteral("09/03/2026 14:05"), QStringLiteral("%1 de %2").arg(p + 1).arg(count)}));
+        EXPECT_EQ(header,
+                  (QStringList{QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"),
+                               QStringLiteral("Linha"), QStringLiteral("Campo"), QStringLiteral("Descrição")}));
+        EXPECT_EQ(footer,
+                  (QStringList{QStringLiteral("Nubra - Razidora Revavuverura"), QStringLiteral("Emissão:"),
+                               QStringLiteral("09/03/2026 14:05"), QStringLiteral("%1 de %2").arg(p + 1).arg(count)}));
     }
     ASSERT_EQ(seen.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -135,10 +137,16 @@ TEST(RelatorioInconsistencias, PdfHoldsTitleRowsAndFooterAsText)
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).simplified();
     const QStringList expected = {
         QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"),
-        QStringLiteral("Valor inválido na linha 1 "), QStringLiteral("Valor inválido na linha 80"),
-        QStringLiteral("Erro Interno"), QStringLiteral("termo0 termo1"), QStringLiteral("termo399"),
-        QStringLiteral("Nubra - Razidora Revavuverura"), QStringLiteral("Emissão:"), QStringLiteral("09/03/2026 14:05"),
-        QStringLiteral("1 de %1").arg(pages), QStringLiteral("%1 de %1").arg(pages),
+        QStringLiteral("Valor inválido na linha 1 "),
+        QStringLiteral("Valor inválido na linha 80"),
+        QStringLiteral("Erro Interno"),
+        QStringLiteral("termo0 termo1"),
+        QStringLiteral("termo399"),
+        QStringLiteral("Nubra - Razidora Revavuverura"),
+        QStringLiteral("Emissão:"),
+        QStringLiteral("09/03/2026 14:05"),
+        QStringLiteral("1 de %1").arg(pages),
+        QStringLiteral("%1 de %1").arg(pages),
     };
     for (const QString& e : expected) EXPECT_TRUE(text.contains(e)) << e.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("Nubra - Razidora Revavuverura")), pages);
@@ -147,6 +155,7 @@ TEST(RelatorioInconsistencias, PdfHoldsTitleRowsAndFooterAsText)
 TEST(RelatorioInconsistencias, UnwritablePdfPathThrows)
 {
     QTemporaryDir dir;
-    EXPECT_THROW(writeInconsistencyReportPdf({{1, QStringLiteral("Data"), QStringLiteral("x")}}, dir.filePath(QStringLiteral("no/dir/r.pdf"))),
-                 ReportError);
+    EXPECT_THROW(
+        writeInconsistencyReportPdf({{1, QStringLiteral("Data"), QStringLiteral("x")}}, dir.filePath(QStringLiteral("no/dir/r.pdf"))),
+        ReportError);
 }

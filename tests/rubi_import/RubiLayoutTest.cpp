@@ -104,7 +104,8 @@ TEST(RubiFile, DecodesWindows1252OneCharacterPerByte)
 // of it is skipped; the lines after it are read as usual.
 TEST(RubiFile, HoldsNoMoreThanTheLongestLineAllowed)
 {
-    const QByteArray bytes = QByteArray(96, 'a') + "\r\n" + QByteArray(100000, 'b') + "\r\n" + QByteArray(96, 'c') + "\n" + QByteArray(97, 'd');
+    const QByteArray bytes =
+        QByteArray(96, 'a') + "\r\n" + QByteArray(100000, 'b') + "\r\n" + QByteArray(96, 'c') + "\n" + QByteArray(97, 'd');
     for (const qsizetype bufferSize : {1, 5, 4096}) {
         const RubiFile file(bytes);
         RubiLineReader reader(file, 96, bufferSize);
@@ -139,9 +140,11 @@ TEST_F(Brazilian, ConvertsFieldsWithTheStatedRules)
     };
     const ConversionCase cases[] = {
         {"history with leading blanks", with([](L& l) { l.historico = QStringLiteral("  123456"); }), ConversionCase::Historico, 123456},
-        {"history with trailing blanks fails", with([](L& l) { l.historico = QStringLiteral("123456  "); }), ConversionCase::Historico, std::nullopt},
+        {"history with trailing blanks fails", with([](L& l) { l.historico = QStringLiteral("123456  "); }), ConversionCase::Historico,
+         std::nullopt},
         {"history with sign", with([](L& l) { l.historico = QStringLiteral("-0000012"); }), ConversionCase::Historico, -12},
-        {"history with a point fails", with([](L& l) { l.historico = QStringLiteral("0001.000"); }), ConversionCase::Historico, std::nullopt},
+        {"history with a point fails", with([](L& l) { l.historico = QStringLiteral("0001.000"); }), ConversionCase::Historico,
+         std::nullopt},
         {"branch is not trimmed", with([](L& l) { l.filial = QStringLiteral("2       "); }), ConversionCase::Filial, std::nullopt},
         {"debit trimmed both sides", with([](L& l) { l.debito = QStringLiteral("  1234  "); }), ConversionCase::Debito, 1234},
         {"debit of zeros is no debit", with([](L& l) { l.debito = QStringLiteral("00000000"); }), ConversionCase::Debito, 0},
@@ -154,13 +157,19 @@ TEST_F(Brazilian, ConvertsFieldsWithTheStatedRules)
         {"31 April fails", with([](L& l) { l.data = QStringLiteral("31042026"); }), ConversionCase::Data, std::nullopt},
         {"month 13 fails", with([](L& l) { l.data = QStringLiteral("01132026"); }), ConversionCase::Data, std::nullopt},
         {"letters in the date fail", with([](L& l) { l.data = QStringLiteral("3O112026"); }), ConversionCase::Data, std::nullopt},
-        {"amount units and hundredths", with([](L& l) { l.valor = QStringLiteral("000000000001234567"); }), ConversionCase::Valor, 12345.67},
+        {"amount units and hundredths", with([](L& l) { l.valor = QStringLiteral("000000000001234567"); }), ConversionCase::Valor,
+         12345.67},
         {"amount of zeros", with([](L& l) { l.valor = QStringLiteral("000000000000000000"); }), ConversionCase::Valor, 0},
-        {"amount with leading blanks and sign", with([](L& l) { l.valor = QStringLiteral("           -123405"); }), ConversionCase::Valor, -1234.05},
-        {"amount with a point fails", with([](L& l) { l.valor = QStringLiteral("0000000000012.3400"); }), ConversionCase::Valor, std::nullopt},
-        {"blanks before the comma fail", with([](L& l) { l.valor = QStringLiteral("00000000000123  45"); }), ConversionCase::Valor, std::nullopt},
-        {"amount with letters fails", with([](L& l) { l.valor = QStringLiteral("00000000000012A400"); }), ConversionCase::Valor, std::nullopt},
-        {"complement of blanks is empty", with([](L& l) { l.complemento = QString(30, u' '); }), ConversionCase::Complemento, std::nullopt, QString()},
+        {"amount with leading blanks and sign", with([](L& l) { l.valor = QStringLiteral("           -123405"); }), ConversionCase::Valor,
+         -1234.05},
+        {"amount with a point fails", with([](L& l) { l.valor = QStringLiteral("0000000000012.3400"); }), ConversionCase::Valor,
+         std::nullopt},
+        {"blanks before the comma fail", with([](L& l) { l.valor = QStringLiteral("00000000000123  45"); }), ConversionCase::Valor,
+         std::nullopt},
+        {"amount with letters fails", with([](L& l) { l.valor = QStringLiteral("00000000000012A400"); }), ConversionCase::Valor,
+         std::nullopt},
+        {"complement of blanks is empty", with([](L& l) { l.complemento = QString(30, u' '); }), ConversionCase::Complemento, std::nullopt,
+         QString()},
         {"complement trimmed", with([](L& l) { l.complemento = QStringLiteral("  FOLHA\t"); }), ConversionCase::Complemento, std::nullopt,
          QStringLiteral("FOLHA")},
     };
@@ -186,7 +195,7 @@ TEST_F(Brazilian, ConvertsFieldsWithTheStatedRules)
 
 // The file fixes the comma before the hundredths: the amount reads the same
 // whatever the regional separator says.
-class AmountUnderSeparator : public ::testing::TestWithParam<const char*> {};
+class AmountUnderSeparator : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(AmountUnderSeparator, ReadsTheSameAmount)
 {
@@ -204,7 +213,7 @@ TEST_P(AmountUnderSeparator, ReadsTheSameAmount)
     EXPECT_DOUBLE_EQ(*plain, 2500.0);
     ASSERT_TRUE(negative.has_value());
     EXPECT_DOUBLE_EQ(*negative, -1234.05);
-    EXPECT_FALSE(point.has_value());  // a point stays a failure
+    EXPECT_FALSE(point.has_value()); // a point stays a failure
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, AmountUnderSeparator, ::testing::Values(",", "."),
@@ -216,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Separators, AmountUnderSeparator, ::testing::Values(","
 TEST_F(Brazilian, CentsReadWhatTheDecimalReadingReads)
 {
     struct Case {
-        const char* valor;  // columns 79-96
+        const char* valor; // columns 79-96
         std::optional<qint64> centavos;
     };
     const Case cases[] = {
@@ -228,14 +237,14 @@ TEST_F(Brazilian, CentsReadWhatTheDecimalReadingReads)
         {"999999999999999999", Q_INT64_C(999999999999999999)},
         {"000000000000000000", 0},
         {"-00000000000000000", 0},
-        {"                50", 50},     // no units: ",50"
-        {"0000000000000012 5", std::nullopt},  // a blank inside the hundredths
-        {"00000000000000125 ", 1250},  // "12,5 ": one hundredths digit, then a blank
+        {"                50", 50},           // no units: ",50"
+        {"0000000000000012 5", std::nullopt}, // a blank inside the hundredths
+        {"00000000000000125 ", 1250},         // "12,5 ": one hundredths digit, then a blank
         {"0000000000012.3400", std::nullopt},
         {"00000000000012A400", std::nullopt},
         {"                  ", std::nullopt},
         {"-                 ", std::nullopt},
-        {"000000000000012,34", std::nullopt},  // a comma of its own meets the file's
+        {"000000000000012,34", std::nullopt}, // a comma of its own meets the file's
         {"  12  000000000000", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -268,7 +277,7 @@ TEST_F(Brazilian, CentsReadWhatTheDecimalReadingReads)
         }
         checked += centavos.has_value();
     }
-    EXPECT_GT(checked, 100);  // the agreement covered accepted texts too
+    EXPECT_GT(checked, 100); // the agreement covered accepted texts too
 }
 
 TEST(RubiLayout, WholeNumbersAreThirtyTwoBits)

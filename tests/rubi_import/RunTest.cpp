@@ -76,8 +76,8 @@ TEST_F(Run, InputChecksShowTheirMessageAndEndSilently)
         {"no company", noCompany, QStringLiteral("Empresa não Informada!"), MessageIcon::Error, ImportControl::Empresa, false},
         {"blank file name", request(QStringLiteral("   ")), QStringLiteral("Informe o arquivo a ser importado!"), MessageIcon::Error,
          ImportControl::Arquivo, false},
-        {"missing file", request(ledger.dir() + QStringLiteral("/nao-existe.txt")), QStringLiteral("Arquivo Inexistente !"), MessageIcon::Error,
-         ImportControl::Arquivo, false},
+        {"missing file", request(ledger.dir() + QStringLiteral("/nao-existe.txt")), QStringLiteral("Arquivo Inexistente !"),
+         MessageIcon::Error, ImportControl::Arquivo, false},
         {"name typed with blanks is taken as typed", request(QStringLiteral(" ") + empty), QStringLiteral("Arquivo Inexistente !"),
          MessageIcon::Error, ImportControl::Arquivo, false},
         // Something that exists but is no regular file is not "missing"; a
@@ -85,7 +85,8 @@ TEST_F(Run, InputChecksShowTheirMessageAndEndSilently)
         {"a folder is no file", request(ledger.dir()), notRegular, MessageIcon::Error, ImportControl::Arquivo, false},
         {"a FIFO is no file", request(fifo), notRegular, MessageIcon::Error, ImportControl::Arquivo, false},
         {"a device is no file", request(QStringLiteral("/dev/null")), notRegular, MessageIcon::Error, ImportControl::Arquivo, false},
-        {"empty file", request(empty), QStringLiteral("O arquivo importado não possui dados, Verifique!"), MessageIcon::Warning, std::nullopt, true},
+        {"empty file", request(empty), QStringLiteral("O arquivo importado não possui dados, Verifique!"), MessageIcon::Warning,
+         std::nullopt, true},
         {"line of 95 characters", request(shortLine),
          QStringLiteral("Problema encontrado na estrutura do arquivo - tamanho da linha diferente de 96 caracteres, Verifique!"),
          MessageIcon::Warning, std::nullopt, true},
@@ -148,13 +149,14 @@ TEST_F(Run, TheLedgersOwnFilesAreRefusedUnopened)
         EXPECT_EQ(view.focus, std::vector<ImportControl>{ImportControl::Arquivo}) << c.name;
         EXPECT_TRUE(file.locked() && shared.locked()) << c.name << ": the connection's locks were released";
     }
-    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());  // nothing copied
+    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing copied
     // Another SQLite file, not open here, is only a bad payroll file.
     const QString other = write(QStringLiteral("outro.db"), QByteArray("SQLite format 3\0", 16) + QByteArray(4080, '\0'));
     view = {};
     EXPECT_THROW(engine.processar(request(other)), toolkit::SilentAbort);
     ASSERT_EQ(view.messages.size(), 1u);
-    EXPECT_TRUE(view.messages[0].text.startsWith(QStringLiteral("Problema encontrado na estrutura do arquivo"))) << view.messages[0].text.toStdString();
+    EXPECT_TRUE(view.messages[0].text.startsWith(QStringLiteral("Problema encontrado na estrutura do arquivo")))
+        << view.messages[0].text.toStdString();
 }
 
 TEST_F(Run, CleanFileEndsWithTheSuccessMessage)
@@ -203,7 +205,7 @@ TEST_F(Run, TwoRunsOfOneFileAreIndependent)
     engine.processar(request(file));
     view = {};
     const rubi::ImportResult second = engine.processar(request(file));
-    EXPECT_EQ(second.inconsistencias.size(), 2u);  // not four
+    EXPECT_EQ(second.inconsistencias.size(), 2u); // not four
     // A clean run after them writes its own file alone.
     view = {};
     const rubi::ImportResult clean = engine.processar(request(write(QStringLiteral("limpa.txt"), lines(2))));
@@ -229,7 +231,7 @@ TEST_F(Run, ReadsTheChosenFileNeverAStaleCopy)
         EXPECT_TRUE(e.message().contains(QStringLiteral("o caminho é uma pasta"))) << e.message().toStdString();
     }
     EXPECT_TRUE(view.messages.empty());
-    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());  // nothing half-done left
+    EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList()); // nothing half-done left
     QDir(target).removeRecursively();
     // The changed file is what the next run reads.
     test::RubiLine bad;
@@ -250,7 +252,7 @@ struct HostileCase {
     bool needsRoot;
 };
 
-class HostileFolder : public Run, public ::testing::WithParamInterface<HostileCase> {};
+class HostileFolder : public Run, public ::testing::WithParamInterface<HostileCase> { };
 
 // Runs the rest of the scope from `dir`, then goes back.
 class ScopedCurrentDir {
@@ -278,31 +280,37 @@ TEST_P(HostileFolder, StopsTheRunBeforeTouchingAnything)
         engine.processar(request(QStringLiteral("folha.txt")));
         ADD_FAILURE() << "the run went on";
     } catch (const toolkit::SystemError& e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A pasta temporária %1 não pode ser usada").arg(folder))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("A pasta temporária %1 não pode ser usada").arg(folder)))
+            << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.why))) << e.message().toStdString();
     }
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the user's file is gone";
     EXPECT_EQ(f.readAll(), content);
-    EXPECT_EQ(QDir(user.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{QStringLiteral("folha.txt")});
+    EXPECT_EQ(QDir(user.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("folha.txt")});
     EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     EXPECT_TRUE(view.messages.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Run, HostileFolder,
-    ::testing::Values(
-        HostileCase{"FileInItsPlace", [](const QByteArray& path, const QByteArray&) { test::writeFile(QFile::decodeName(path), QString(), "x"); },
-                    "não é uma pasta", false},
-        HostileCase{"SymlinkToAnotherFolder", [](const QByteArray& path, const QByteArray& elsewhere) { ASSERT_EQ(symlink(elsewhere, path), 0); },
-                    "é um link simbólico", false},
-        HostileCase{"FolderOfAnotherAccount",
-                    [](const QByteArray& path, const QByteArray&) {
-                        ASSERT_EQ(mkdir(path, 0755), 0);
-                        ASSERT_EQ(chown(path, 65534, 65534), 0);
-                    },
-                    "pertence a outro usuário", true}),
-    [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Run, HostileFolder,
+                         ::testing::Values(HostileCase{"FileInItsPlace",
+                                                       [](const QByteArray& path, const QByteArray&) {
+                                                           test::writeFile(QFile::decodeName(path), QString(), "x");
+                                                       },
+                                                       "não é uma pasta", false},
+                                           HostileCase{"SymlinkToAnotherFolder",
+                                                       [](const QByteArray& path, const QByteArray& elsewhere) {
+                                                           ASSERT_EQ(symlink(elsewhere, path), 0);
+                                                       },
+                                                       "é um link simbólico", false},
+                                           HostileCase{"FolderOfAnotherAccount",
+                                                       [](const QByteArray& path, const QByteArray&) {
+                                                           ASSERT_EQ(mkdir(path, 0755), 0);
+                                                           ASSERT_EQ(chown(path, 65534, 65534), 0);
+                                                       },
+                                                       "pertence a outro usuário", true}),
+                         [](const ::testing::TestParamInfo<HostileCase>& i) { return std::string(i.param.name); });
 
 // The user's file already is the copy's place: it is read, never replaced.
 TEST_F(Run, FileInsideThePrivateFolderIsImportedAndKept)
@@ -330,7 +338,7 @@ TEST_F(Run, FailedCopyEndsTheRunWithAPortugueseMessage)
         probe.setSql(QStringLiteral("select 1 from dual"));
         probe.open();
     }
-    struct rlimit old {};
+    struct rlimit old { };
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     struct rlimit small = old;
     small.rlim_cur = 65536;
@@ -346,8 +354,10 @@ TEST_F(Run, FailedCopyEndsTheRunWithAPortugueseMessage)
     }
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldSignal);
-    EXPECT_EQ(message, QStringLiteral("Não foi possível copiar o arquivo %1 para a pasta temporária %2: o arquivo excede o tamanho máximo permitido.")
-                           .arg(file, toolkit::privateTempFolder()));
+    EXPECT_EQ(
+        message,
+        QStringLiteral("Não foi possível copiar o arquivo %1 para a pasta temporária %2: o arquivo excede o tamanho máximo permitido.")
+            .arg(file, toolkit::privateTempFolder()));
     EXPECT_EQ(QDir(toolkit::privateTempFolder()).entryList(QDir::Files | QDir::Hidden), QStringList());
     EXPECT_TRUE(view.messages.empty());
 }

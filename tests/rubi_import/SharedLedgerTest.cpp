@@ -72,7 +72,7 @@ Finished finish(QProcess& p)
 
 class SharedLedger : public ::testing::Test, protected test::ImportParts {
 protected:
-    SharedLedger() : ImportParts(test::Backend::Sqlite) {}
+    SharedLedger() : ImportParts(test::Backend::Sqlite) { }
     QTemporaryDir tmp;
 };
 
@@ -100,14 +100,16 @@ TEST_F(SharedLedger, AFileOpenedOutsideTheDatabaseBesideAConnectionLosesNoImport
 
     const QStringList banco{QStringLiteral("--banco"), ledger.path()};
     for (int leitura = 0; leitura < 2; ++leitura) {
-        auto sql = nubra(QStringList{QStringLiteral("sql")} + banco + QStringList{QStringLiteral("SELECT COUNT(*) N FROM nubra_fis.historico")},
-                         tmp.path());
+        auto sql =
+            nubra(QStringList{QStringLiteral("sql")} + banco + QStringList{QStringLiteral("SELECT COUNT(*) N FROM nubra_fis.historico")},
+                  tmp.path());
         const Finished r = finish(*sql);
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
     }
     const QString a = test::writeFile(tmp.path(), QStringLiteral("a.txt"), arquivo(QStringLiteral("TERMINAL"), 40));
     auto terminal = nubra(QStringList{QStringLiteral("importar-rubi"), a, QStringLiteral("--empresa"), QStringLiteral("1"),
-                                      QStringLiteral("--separar-por-conta")} + banco,
+                                      QStringLiteral("--separar-por-conta")} +
+                              banco,
                           tmp.path());
     const Finished t = finish(*terminal);
     ASSERT_EQ(t.status, 0) << t.err.toStdString();
@@ -123,15 +125,19 @@ TEST_F(SharedLedger, AFileOpenedOutsideTheDatabaseBesideAConnectionLosesNoImport
 
     EXPECT_EQ(data::testing::integrityCheck(ledger.params()), QStringLiteral("ok"));
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lote_importacao")), 2);
-    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = 'TERMINAL'")).toInteger(), 40);
-    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = 'HOST'")).toInteger(), 30);
+    EXPECT_EQ(
+        ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = 'TERMINAL'")).toInteger(), 40);
+    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = 'HOST'")).toInteger(),
+              30);
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lancamento_contabil")), antes + 70);
     EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(DISTINCT id_lancamento_contabil) FROM nubra_fis.lancamento_contabil")).toInteger(),
               antes + 70);
-    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil i JOIN nubra_fis.lancamento_contabil l "
-                                           "ON l.id_lancamento_contabil = i.id_lancamento_contabil WHERE l.complemento IN ('TERMINAL', 'HOST')"))
-                  .toInteger(),
-              140);
+    EXPECT_EQ(
+        ledger
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil i JOIN nubra_fis.lancamento_contabil l "
+                                   "ON l.id_lancamento_contabil = i.id_lancamento_contabil WHERE l.complemento IN ('TERMINAL', 'HOST')"))
+            .toInteger(),
+        140);
 }
 
 // `banco criar --substituir` on a ledger another process has open: refused,
@@ -146,8 +152,9 @@ TEST_F(SharedLedger, ALedgerInUseIsNotReplaced)
     q.close();
     ASSERT_GT(empresas, 0);
 
-    auto criar = nubra({QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), ledger.path(), QStringLiteral("--substituir")},
-                       tmp.path());
+    auto criar =
+        nubra({QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), ledger.path(), QStringLiteral("--substituir")},
+              tmp.path());
     const Finished r = finish(*criar);
     EXPECT_EQ(r.status, 2) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("está em uso por outro programa"))) << r.err.toStdString();
@@ -170,7 +177,8 @@ TEST_F(SharedLedger, ALedgerLockedByAnotherProgramSaysSoAndWritesNothing)
     holder->startTransaction();
 
     const QString a = test::writeFile(tmp.path(), QStringLiteral("a.txt"), arquivo(QStringLiteral("OCUPADO"), 5));
-    const test::CliRun r = test::nubraImport({a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")});
+    const test::CliRun r =
+        test::nubraImport({a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")});
     holder->rollback();
     holder->close();
 
@@ -244,8 +252,9 @@ TEST_P(RacedGuard, TheSameFileStartedTwiceAtOnceIsBookedOnce)
     for (int vez = 0; vez < kVezes; ++vez) {
         const QString nome = QStringLiteral("CORRIDA %1").arg(vez);
         const QString f = test::writeFile(tmp.path(), QStringLiteral("folha%1.txt").arg(vez), arquivo(nome, kLinhas));
-        const QStringList args{QStringLiteral("importar-rubi"), f, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"),
-                               QStringLiteral("1")};
+        const QStringList args{QStringLiteral("importar-rubi"), f,
+                               QStringLiteral("--banco"),       ledger.serverName(),
+                               QStringLiteral("--empresa"),     QStringLiteral("1")};
         auto first = nubra(args, tmp.path());
         auto second = nubra(args, tmp.path());
         const Finished a = finish(*first), b = finish(*second);
@@ -254,7 +263,8 @@ TEST_P(RacedGuard, TheSameFileStartedTwiceAtOnceIsBookedOnce)
         const Finished& refused = a.status == 2 ? a : b;
         EXPECT_TRUE(refused.err.contains(QStringLiteral("Este arquivo já foi importado em"))) << refused.err.toStdString();
         EXPECT_TRUE(refused.err.contains(QStringLiteral("Importar novamente?"))) << refused.err.toStdString();
-        EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = '%1'").arg(nome)).toInteger(),
+        EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = '%1'").arg(nome))
+                      .toInteger(),
                   1)
             << "vez " << vez;
     }
@@ -267,8 +277,10 @@ TEST_P(RacedGuard, ReimportarBooksBothRuns)
 {
     if (!ledger.available()) return;
     const QString f = test::writeFile(tmp.path(), QStringLiteral("folha.txt"), arquivo(QStringLiteral("DE NOVO"), 300));
-    const QStringList args{QStringLiteral("importar-rubi"), f, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"),
-                           QStringLiteral("1"), QStringLiteral("--reimportar")};
+    const QStringList args{QStringLiteral("importar-rubi"), f,
+                           QStringLiteral("--banco"),       ledger.serverName(),
+                           QStringLiteral("--empresa"),     QStringLiteral("1"),
+                           QStringLiteral("--reimportar")};
     auto first = nubra(args, tmp.path());
     auto second = nubra(args, tmp.path());
     const Finished a = finish(*first), b = finish(*second);
@@ -308,16 +320,16 @@ TEST_P(SecondLook, ARunBookedMeanwhileIsAskedAboutInsideTheWriting)
     bool booked = false;
     try {
         booked = engine.processar(r).success;
-    } catch (const toolkit::SilentAbort&) {
-    }
+    } catch (const toolkit::SilentAbort&) { }
     ASSERT_FALSE(view.atLastLine) << "the other run never ran";
     ASSERT_EQ(view.questions.size(), 1);
     EXPECT_TRUE(view.questions[0].startsWith(QStringLiteral("Este arquivo já foi importado em"))) << view.questions[0].toStdString();
     EXPECT_EQ(booked, sim);
     EXPECT_FALSE(mine->inTransaction());
     EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lote_importacao")), sim ? 2 : 1);
-    EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = 'SEGUNDA VISTA'")).toInteger(),
-              sim ? 2 : 1);
+    EXPECT_EQ(
+        ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = 'SEGUNDA VISTA'")).toInteger(),
+        sim ? 2 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SecondLook, ::testing::Combine(::testing::ValuesIn(test::kBackends), ::testing::Bool()),

@@ -22,7 +22,7 @@ namespace {
 const QString kNaoNumero = QStringLiteral("Conteúdo do campo não é um número ou não foi informado! (Formato Encontrado: ");
 
 struct Options {
-    qint64 filialNaTela = 1;  // the head office of company 1
+    qint64 filialNaTela = 1; // the head office of company 1
     bool filialDoArquivo = false;
     bool porLinha = false;
 };
@@ -30,7 +30,6 @@ struct Options {
 // Every case on every backend: the checks read the ledger's registers.
 class Validation : public test::BackendImportFixture {
 protected:
-
     // Validates the lines; a clean file is then written.
     rubi::InconsistencyList validate(const std::vector<L>& lines, Options o = {})
     {
@@ -67,8 +66,7 @@ protected:
     }
 };
 
-template <typename F>
-L with(F change)
+template <typename F> L with(F change)
 {
     L l;
     change(l);
@@ -79,24 +77,36 @@ struct RowCase {
     const char* name;
     L line;
     Options options;
-    std::vector<Inconsistency> rows;  // line 1 of a one-line file
+    std::vector<Inconsistency> rows; // line 1 of a one-line file
 };
 
 TEST_P(Validation, EachProblemBecomesItsRow)
 {
     const RowCase cases[] = {
         {"clean", L{}, {}, {}},
-        {"history not registered", with([](L& l) { l.historico = 999; }), {},
+        {"history not registered",
+         with([](L& l) { l.historico = 999; }),
+         {},
          {{1, "Código Histórico", "Conteúdo do campo: 999, não cadastrado no sistema"}}},
-        {"branch from file not of the company", with([](L& l) { l.filial = 7; }), {1, true, false},
+        {"branch from file not of the company",
+         with([](L& l) { l.filial = 7; }),
+         {1, true, false},
          {{1, "Código Empresa Filial", "Conteúdo do campo: 7, não é filial da empresa 1, ou não existe!"}}},
-        {"branch differs from the screen", with([](L& l) { l.filial = 3; }), {2, false, false},
+        {"branch differs from the screen",
+         with([](L& l) { l.filial = 3; }),
+         {2, false, false},
          {{1, "Código Empresa Filial", "Conteúdo do campo: 3, é diferente da empresa filial informada na tela! Filial informada: 2"}}},
-        {"debit not registered", with([](L& l) { l.debito = 9999; }), {},
+        {"debit not registered",
+         with([](L& l) { l.debito = 9999; }),
+         {},
          {{1, "Conta Débito", "Conteúdo do campo: 9999, não cadastrado no sistema"}}},
-        {"credit of another company's chart", with([](L& l) { l.credito = 99; }), {},
+        {"credit of another company's chart",
+         with([](L& l) { l.credito = 99; }),
+         {},
          {{1, "Conta Crédito", "Conteúdo do campo: 99, não cadastrado no sistema"}}},
-        {"blank cost object with both accounts", with([](L& l) { l.objetoCusto = QString(8, u' '); }), {},
+        {"blank cost object with both accounts",
+         with([](L& l) { l.objetoCusto = QString(8, u' '); }),
+         {},
          {{1, "Conta Débito", kNaoNumero + "00003101)"}, {1, "Conta Crédito", kNaoNumero + "00002101)"}}},
     };
     for (const RowCase& c : cases) {
@@ -147,16 +157,20 @@ TEST_P(Validation, BranchesOnTheItems)
 
 TEST_P(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
 {
-    const std::vector<L> lines = {with([](L& l) { l.complemento = QStringLiteral("PRIMEIRA"); }),
-                                  with([](L& l) { l.historico = 105; l.valor = QStringLiteral("000000000000010000"); }),
+    const std::vector<L> lines = {with([](L& l) { l.complemento = QStringLiteral("PRIMEIRA"); }), with([](L& l) {
+                                      l.historico = 105;
+                                      l.valor = QStringLiteral("000000000000010000");
+                                  }),
                                   with([](L& l) { l.debito = 0; })};
     // One entry for the file, with line 1's history, complement and amount;
     // the third line has only a credit: one item.
     validate(lines);
     EXPECT_TRUE(engine.inconsistencias().empty());
-    EXPECT_EQ(doLote("L.COMPLEMENTO || '/' || L.ID_HISTORICO || '/' || L.VALOR"), (std::vector<data::Value>{data::Value::text("PRIMEIRA/1/2500")}));
-    EXPECT_EQ(doLote("I.TIPO", true), (std::vector<data::Value>{data::Value::text("D"), data::Value::text("C"), data::Value::text("D"),
-                                                                  data::Value::text("C"), data::Value::text("C")}));
+    EXPECT_EQ(doLote("L.COMPLEMENTO || '/' || L.ID_HISTORICO || '/' || L.VALOR"),
+              (std::vector<data::Value>{data::Value::text("PRIMEIRA/1/2500")}));
+    EXPECT_EQ(doLote("I.TIPO", true),
+              (std::vector<data::Value>{data::Value::text("D"), data::Value::text("C"), data::Value::text("D"), data::Value::text("C"),
+                                        data::Value::text("C")}));
     EXPECT_EQ(ints(doLote("COUNT(DISTINCT I.ID_LANCAMENTO_CONTABIL)", true)), (std::vector<qint64>{1}));
     ASSERT_EQ(engine.totais().porLancamento.size(), 1);
     EXPECT_EQ(engine.totais().porLancamento[0].linha, 1);
@@ -166,10 +180,14 @@ TEST_P(Validation, GroupsTheFileIntoOneEntryOrOnePerLine)
 
 TEST_P(Validation, PerLineEntriesCarryTheirOwnLine)
 {
-    const std::vector<L> lines = {L{}, with([](L& l) { l.historico = 105; l.valor = QStringLiteral("000000000000010000"); }), L{}};
+    const std::vector<L> lines = {L{}, with([](L& l) {
+                                      l.historico = 105;
+                                      l.valor = QStringLiteral("000000000000010000");
+                                  }),
+                                  L{}};
     validate(lines, {1, false, true});
-    EXPECT_EQ(doLote("L.ID_HISTORICO || '/' || L.VALOR"), (std::vector<data::Value>{data::Value::text("1/2500"), data::Value::text("5/100"),
-                                                                                     data::Value::text("1/2500")}));
+    EXPECT_EQ(doLote("L.ID_HISTORICO || '/' || L.VALOR"),
+              (std::vector<data::Value>{data::Value::text("1/2500"), data::Value::text("5/100"), data::Value::text("1/2500")}));
     const std::vector<qint64> entries = ints(doLote("L.ID_LANCAMENTO_CONTABIL"));
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(ints(doLote("I.ID_LANCAMENTO_CONTABIL", true)),
@@ -189,7 +207,7 @@ TEST_P(Validation, EntryIdsFollowTheFileAcrossBlocks)
     const std::vector<qint64> single = ints(doLote("L.ID_LANCAMENTO_CONTABIL"));
     ASSERT_EQ(single.size(), 1u);
 
-    const size_t n = 600;  // more than two blocks
+    const size_t n = 600; // more than two blocks
     validate(std::vector<L>(n, L{}), {1, false, true});
     ASSERT_TRUE(engine.inconsistencias().empty());
     const std::vector<qint64> ids = ints(doLote("L.ID_LANCAMENTO_CONTABIL"));

@@ -98,7 +98,7 @@ protected:
     QString arquivo;
 };
 
-#define REQUIRE_STORAGE_FAULTS() \
+#define REQUIRE_STORAGE_FAULTS()                                                                                                           \
     if (!storageFaults()) GTEST_SKIP() << "the ledger's backend takes no storage faults from a test"
 
 // The disk fills up, or fails, while the transaction spills its pages: the
@@ -151,7 +151,7 @@ TEST_P(WritingFaults, DiskFullWhileWritingLeavesTheLedgerAsItWas)
 TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
 {
     REQUIRE_STORAGE_FAULTS();
-    db->close();  // the cap applies to connections opened from now on
+    db->close(); // the cap applies to connections opened from now on
     // Every new connection may hold at most a few pages more than its file
     // has: a database that fills up in the middle of the writing.
     testing_::GrowthLimit cap(12);
@@ -161,8 +161,10 @@ TEST_P(WritingFaults, FullDatabaseLeavesTheLedgerAsItWas)
     // Told as the error window tells it, in Portuguese.
     bool full = false;
     for (const rubi::Inconsistency& r : view.previews.front())
-        full = full || r.mensagem == QStringLiteral("Não há espaço para gravar no banco de dados: o disco está cheio. Libere espaço e "
-                                                    "tente novamente; a operação em andamento não foi gravada.");
+        full = full ||
+            r.mensagem ==
+                QStringLiteral("Não há espaço para gravar no banco de dados: o disco está cheio. Libere espaço e "
+                               "tente novamente; a operação em andamento não foi gravada.");
     EXPECT_TRUE(full) << "no row tells that the database is full";
 }
 

@@ -25,7 +25,6 @@ namespace {
 
 class Writing : public test::BackendImportFixture {
 protected:
-
     void run(const std::vector<L>& lines, bool porLinha)
     {
         rubi::ImportRequest r;
@@ -72,14 +71,15 @@ TEST_P(Writing, CleanFileIsCommittedWithEveryItem)
     EXPECT_EQ(q.fieldByName(QStringLiteral("ORIGEM")).value().type(), data::DataType::Integer);
 
     data::Query items(QStringLiteral("Data_Base"));
-    items.setSql(QStringLiteral("SELECT tipo, codigo_conta_contabil, id_filial, codigo_objeto_custo, valor FROM nubra_fis.item_lancamento_contabil "
-                                "ORDER BY id_item_lancamento"));
+    items.setSql(
+        QStringLiteral("SELECT tipo, codigo_conta_contabil, id_filial, codigo_objeto_custo, valor FROM nubra_fis.item_lancamento_contabil "
+                       "ORDER BY id_item_lancamento"));
     items.open();
     ASSERT_EQ(items.recordCount(), 4);
     items.first();
     EXPECT_EQ(items.field(0).asString(), QStringLiteral("D"));
     EXPECT_EQ(items.field(1).asInteger(), 103101);
-    EXPECT_TRUE(items.field(2).isNull());  // no branch
+    EXPECT_TRUE(items.field(2).isNull()); // no branch
     EXPECT_EQ(items.field(3).asInteger(), 10);
     items.next();
     EXPECT_EQ(items.field(0).asString(), QStringLiteral("C"));
@@ -94,7 +94,7 @@ TEST_P(Writing, RejectedEntryRollsEverythingBackAndReportsEachFailure)
     run({L{}, closed, L{}}, true);
     EXPECT_EQ(engine.mensagem(), QStringLiteral("Falha na importação, verifique e tente novamente!"));
     const rubi::InconsistencyList& rows = engine.inconsistencias();
-    ASSERT_EQ(rows.size(), 3u);  // the entry, then its two items
+    ASSERT_EQ(rows.size(), 3u); // the entry, then its two items
     EXPECT_EQ(rows[0].linha, 2);
     EXPECT_EQ(rows[0].campo, QStringLiteral("Erro Interno"));
     EXPECT_TRUE(rows[0].mensagem.contains(QLatin1String("CTB_ONLINE"))) << rows[0].mensagem.toStdString();
@@ -131,8 +131,8 @@ TEST_P(Writing, AnErrorThatEscapesLeavesNothingWritten)
     r.codigoEmpresa = data::Value::integer(1);
     r.codigoFilialEscolhida = 1;
     engine.prepare(r, {});
-    engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), 1000);  // 1 Dec 2026
-    engine.inserir_item_lancamento_contabil(1, 900, 777777, 0, 0, QStringLiteral("D"), 1000);          // no such account
+    engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), 1000); // 1 Dec 2026
+    engine.inserir_item_lancamento_contabil(1, 900, 777777, 0, 0, QStringLiteral("D"), 1000);         // no such account
     EXPECT_THROW(engine.gravar_lancamento_contabil(), data::DatabaseError);
     EXPECT_FALSE(db->inTransaction());
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
@@ -147,24 +147,28 @@ TEST_P(Writing, ServerChecksRefuseTheValuesOfTheirOwnRun)
         const char* name;
         rubi::Centavos valorLancamento;
         rubi::Centavos valorItem2;
-        std::vector<std::pair<int, QString>> rows;  // line and message
+        std::vector<std::pair<int, QString>> rows; // line and message
     } cases[] = {
         {"item", 1000, 0, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
         {"itemNegativo", 1000, -1, {{2, QStringLiteral("O valor do item de lançamento deve ser maior que zero.")}}},
-        {"lancamento", 0, 1000,
+        {"lancamento",
+         0,
+         1000,
          {{1, QStringLiteral("O valor do lançamento contábil deve ser maior que zero.")},
           {1, QStringLiteral("O lançamento contábil do item não existe.")},
           {2, QStringLiteral("O lançamento contábil do item não existe.")},
           {3, QStringLiteral("O lançamento contábil do item não existe.")}}},
     };
-    const qint64 conta = ledger.scalar(QStringLiteral("SELECT MIN(codigo_conta_contabil) FROM nubra_fis.conta_contabil WHERE codigo_empresa = 1")).toInteger();
+    const qint64 conta =
+        ledger.scalar(QStringLiteral("SELECT MIN(codigo_conta_contabil) FROM nubra_fis.conta_contabil WHERE codigo_empresa = 1"))
+            .toInteger();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         rubi::ImportRequest r;
         r.codigoEmpresa = data::Value::integer(1);
         r.codigoFilialEscolhida = 1;
         engine.prepare(r, {});
-        engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), c.valorLancamento);  // 1 Dec 2026
+        engine.inserir_lancamento_contabil(1, 1, 900, 46356.0, QStringLiteral("Folha"), QString(), c.valorLancamento); // 1 Dec 2026
         engine.inserir_item_lancamento_contabil(1, 900, qint32(conta), 0, 0, QStringLiteral("D"), 1000);
         engine.inserir_item_lancamento_contabil(2, 900, qint32(conta), 0, 0, QStringLiteral("C"), c.valorItem2);
         engine.inserir_item_lancamento_contabil(3, 900, qint32(conta), 0, 0, QStringLiteral("C"), 1000);
@@ -186,28 +190,36 @@ TEST_P(Writing, ServerChecksRefuseTheValuesOfTheirOwnRun)
 // a transaction: refused with the check's name, the runs around it stand.
 TEST_P(Writing, ServerRefusesAnUnknownItemKindBoundInABatch)
 {
-    const qint64 conta = ledger.scalar(QStringLiteral("SELECT MIN(codigo_conta_contabil) FROM nubra_fis.conta_contabil WHERE codigo_empresa = 1")).toInteger();
+    const qint64 conta =
+        ledger.scalar(QStringLiteral("SELECT MIN(codigo_conta_contabil) FROM nubra_fis.conta_contabil WHERE codigo_empresa = 1"))
+            .toInteger();
     data::Transaction t(*db);
     data::Query entry(QStringLiteral("Data_Base"));
-    entry.setSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
-                                "VALUES (901, 1, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'), 10)"));
+    entry.setSql(
+        QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                       "VALUES (901, 1, 1, TO_DATE('01/12/2026', 'DD/MM/YYYY'), 10)"));
     entry.execSQL();
     data::Query item(QStringLiteral("Data_Base"));
     item.setSql(QString::fromUtf8(rubi::sql::kGravaItemLancamento));
     const QString kinds[] = {QStringLiteral("D"), QStringLiteral("X"), QStringLiteral("C")};
     std::vector<QString> outcomes;
-    item.execSQLBatch(3, [&](int k) {
-        item.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(901);
-        item.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(double(conta));
-        item.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(0);
-        item.paramByName(QStringLiteral("id_filial")).setAsFloat(0);
-        item.paramByName(QStringLiteral("tipo")).setAsString(kinds[k]);
-        item.paramByName(QStringLiteral("valor")).setAsFloat(10);
-    }, [&](int, const data::DataAccessError* e) {
-        outcomes.push_back(e ? e->message() : QString());
-        return true;
-    });
-    EXPECT_EQ(outcomes, (std::vector<QString>{QString(), QStringLiteral("ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_TIPO) violated"), QString()}));
+    item.execSQLBatch(
+        3,
+        [&](int k) {
+            item.paramByName(QStringLiteral("id_lancamento_contabil")).setAsFloat(901);
+            item.paramByName(QStringLiteral("codigo_conta_contabil")).setAsFloat(double(conta));
+            item.paramByName(QStringLiteral("codigo_objeto_custo")).setAsFloat(0);
+            item.paramByName(QStringLiteral("id_filial")).setAsFloat(0);
+            item.paramByName(QStringLiteral("tipo")).setAsString(kinds[k]);
+            item.paramByName(QStringLiteral("valor")).setAsFloat(10);
+        },
+        [&](int, const data::DataAccessError* e) {
+            outcomes.push_back(e ? e->message() : QString());
+            return true;
+        });
+    EXPECT_EQ(
+        outcomes,
+        (std::vector<QString>{QString(), QStringLiteral("ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_TIPO) violated"), QString()}));
     t.commit();
     EXPECT_EQ(count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 2);
 }

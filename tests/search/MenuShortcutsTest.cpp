@@ -27,16 +27,16 @@ struct MenuEntry {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
     const char* action;
-    const char* shown;  // the key as the menu writes it
+    const char* shown; // the key as the menu writes it
 };
 
 void PrintTo(const MenuEntry& e, std::ostream* os) { *os << e.name; }
 
-class MenuShortcuts : public ::testing::TestWithParam<MenuEntry> {};
+class MenuShortcuts : public ::testing::TestWithParam<MenuEntry> { };
 
 TEST_P(MenuShortcuts, ShowTheKeyByItsName)
 {
-    toolkit::installQtTranslations();  // as the library runs (the key names are the same without it)
+    toolkit::installQtTranslations(); // as the library runs (the key names are the same without it)
     const std::unique_ptr<QWidget> dialog = GetParam().make();
     const auto* action = dialog->findChild<QAction*>(QString::fromUtf8(GetParam().action));
     ASSERT_NE(action, nullptr);
@@ -50,15 +50,11 @@ std::unique_ptr<QWidget> report() { return std::make_unique<TF_PesquisaGlobal5Re
 
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, MenuShortcuts,
-    ::testing::Values(MenuEntry{"Global5_OK1", global5, "OK1", "Enter"},
-                      MenuEntry{"Global5_Localizar1", global5, "Localizar1", "Enter"},
+    ::testing::Values(MenuEntry{"Global5_OK1", global5, "OK1", "Enter"}, MenuEntry{"Global5_Localizar1", global5, "Localizar1", "Enter"},
                       MenuEntry{"Global5_Cancela1", global5, "Cancela1", "Esc"},
-                      MenuEntry{"Global5_Pesquisar1", global5, "Pesquisar1", "F3"},
-                      MenuEntry{"Global2_OK1", global2, "OK1", "Enter"},
-                      MenuEntry{"Global2_Localizar1", global2, "Localizar1", "Enter"},
-                      MenuEntry{"Global_OK1", global, "OK1", "Enter"},
-                      MenuEntry{"Global_Pesquisar2", global, "Pesquisar2", "Enter"},
-                      MenuEntry{"Report_OK1", report, "OK1", "Enter"},
+                      MenuEntry{"Global5_Pesquisar1", global5, "Pesquisar1", "F3"}, MenuEntry{"Global2_OK1", global2, "OK1", "Enter"},
+                      MenuEntry{"Global2_Localizar1", global2, "Localizar1", "Enter"}, MenuEntry{"Global_OK1", global, "OK1", "Enter"},
+                      MenuEntry{"Global_Pesquisar2", global, "Pesquisar2", "Enter"}, MenuEntry{"Report_OK1", report, "OK1", "Enter"},
                       MenuEntry{"Report_Localizar1", report, "Localizar1", "Enter"},
                       MenuEntry{"Report_Pesquisar1", report, "Pesquisar1", "F3"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -91,7 +87,7 @@ struct MenuCase {
 
 void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
-class MenuEntries : public ::testing::TestWithParam<MenuCase> {};
+class MenuEntries : public ::testing::TestWithParam<MenuCase> { };
 
 TEST_P(MenuEntries, ListTheirEntriesInOrderWithTheirKeys)
 {
@@ -101,33 +97,33 @@ TEST_P(MenuEntries, ListTheirEntriesInOrderWithTheirKeys)
     EXPECT_EQ(entries(menu), QString::fromUtf8(GetParam().entries));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dialogs, MenuEntries,
-    ::testing::Values(
-        MenuCase{"Global5_PopupMenu1", global5, "PopupMenu1", "Pesquisar1 &Localizar [F3] | N1 - | OK1 OK [Enter] | Cancela1 Cancela [Esc]"},
-        MenuCase{"Global5_PopupMenu2", global5, "PopupMenu2", "Localizar1 Localizar [Enter]"},
-        MenuCase{"Global2_PopupMenu1", global2, "PopupMenu1", "Pesquisar1 &Pesquisar [F3] | N1 - | OK1 OK [Enter] | Cancela1 Cancela [Esc]"},
-        MenuCase{"Global2_PopupMenu2", global2, "PopupMenu2", "Localizar1 &Localizar [Enter]"},
-        MenuCase{"Global_PopupMenu1", global, "PopupMenu1",
-                 "Pesquisar1 &Pesquisar [F3] | N1 - | OK1 OK [Enter,Return] | Cancela1 Cancela [Esc]"},
-        MenuCase{"Global_PopupMenu2", global, "PopupMenu2", "Pesquisar2 &Localizar [Enter,Return]"},
-        MenuCase{"Report_PopupMenu1", report, "PopupMenu1",
-                 "Pesquisar1 &Localizar [F3] | N1 - | OK1 OK [Enter,Return] | Cancela1 Cancela [Esc]"},
-        MenuCase{"Report_PopupMenu2", report, "PopupMenu2", "Localizar1 Localizar [Enter,Return]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dialogs, MenuEntries,
+                         ::testing::Values(MenuCase{"Global5_PopupMenu1", global5, "PopupMenu1",
+                                                    "Pesquisar1 &Localizar [F3] | N1 - | OK1 OK [Enter] | Cancela1 Cancela [Esc]"},
+                                           MenuCase{"Global5_PopupMenu2", global5, "PopupMenu2", "Localizar1 Localizar [Enter]"},
+                                           MenuCase{"Global2_PopupMenu1", global2, "PopupMenu1",
+                                                    "Pesquisar1 &Pesquisar [F3] | N1 - | OK1 OK [Enter] | Cancela1 Cancela [Esc]"},
+                                           MenuCase{"Global2_PopupMenu2", global2, "PopupMenu2", "Localizar1 &Localizar [Enter]"},
+                                           MenuCase{"Global_PopupMenu1", global, "PopupMenu1",
+                                                    "Pesquisar1 &Pesquisar [F3] | N1 - | OK1 OK [Enter,Return] | Cancela1 Cancela [Esc]"},
+                                           MenuCase{"Global_PopupMenu2", global, "PopupMenu2", "Pesquisar2 &Localizar [Enter,Return]"},
+                                           MenuCase{"Report_PopupMenu1", report, "PopupMenu1",
+                                                    "Pesquisar1 &Localizar [F3] | N1 - | OK1 OK [Enter,Return] | Cancela1 Cancela [Esc]"},
+                                           MenuCase{"Report_PopupMenu2", report, "PopupMenu2", "Localizar1 Localizar [Enter,Return]"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- pop-ups
 
 struct PopUpCase {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
-    const char* area;  // empty: the window itself
+    const char* area; // empty: the window itself
     const char* menu;
 };
 
 void PrintTo(const PopUpCase& c, std::ostream* os) { *os << c.name; }
 
-class MenuPopUps : public ::testing::TestWithParam<PopUpCase> {};
+class MenuPopUps : public ::testing::TestWithParam<PopUpCase> { };
 
 TEST_P(MenuPopUps, ARightClickOnTheAreaShowsItsMenuAndNoOther)
 {

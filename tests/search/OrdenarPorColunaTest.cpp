@@ -20,14 +20,14 @@ namespace {
 
 struct TextCase {
     const char* name;
-    const char* statement;  // lines separated by '\n'
+    const char* statement; // lines separated by '\n'
     const char* column;
-    const char* expected;   // the new statement's one line
+    const char* expected; // the new statement's one line
 };
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-class StatementOrderedByTest : public ::testing::TestWithParam<TextCase> {};
+class StatementOrderedByTest : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(StatementOrderedByTest, RebuildsTheStatement)
 {
@@ -41,43 +41,40 @@ TEST_P(StatementOrderedByTest, RebuildsTheStatement)
 // as it is (its trailing blanks too), the old ordering compared untrimmed.
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatementOrderedByTest,
-    ::testing::Values(
-        TextCase{"NoConditionNoOrdering", "SELECT A FROM T", "A",
-                 "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"ConditionSurvivesInLowerCase", "SELECT A FROM T WHERE A > 1", "A",
-                 "SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"CallersOrderingByAnotherColumnReplaced", "SELECT A, B FROM T ORDER BY B DESC", "A",
-                 "SELECT A, B FROM T  order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"ConditionAndOrdering", "SELECT A FROM T\nWhere A LIKE :WordSearch\nOrder By A", "A",
-                 "SELECT A FROM T\r\n where A LIKE :WordSearch order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"SecondClickDescending", "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */", "A",
-                 "SELECT A FROM T  where A > 1 order by \"A\" DESC /* ORDER DESC */"},
-        TextCase{"ThirdClickAscendingAgain", "SELECT A FROM T where A > 1 order by \"A\" DESC /* ORDER DESC */", "A",
-                 "SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"OtherTitleStartsAscending", "SELECT A, B FROM T order by \"A\" ASC /* ORDER ASC */", "B",
-                 "SELECT A, B FROM T  order by \"B\" ASC /* ORDER ASC */"},
-        TextCase{"CallersPlainOrderingByThisColumnDropped", "SELECT A FROM T WHERE A > 1\nORDER BY \"A\"", "A",
-                 "SELECT A FROM T  where A > 1"},
-        TextCase{"PlainOrderingWithoutQuotesIsNotTheColumn", "SELECT A FROM T ORDER BY A", "A",
-                 "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"InnerQuotesDoubled", "SELECT 1 \"A\"\"B\" FROM T", "A\"B",
-                 "SELECT 1 \"A\"\"B\" FROM T\r\n order by \"A\"\"B\" ASC /* ORDER ASC */"},
-        TextCase{"QuotedNameFlipsToo", "SELECT 1 \"A\"\"B\" FROM T order by \"A\"\"B\" ASC /* ORDER ASC */", "A\"B",
-                 "SELECT 1 \"A\"\"B\" FROM T  order by \"A\"\"B\" DESC /* ORDER DESC */"},
-        TextCase{"BlankConditionWritesNoWhere", "SELECT A FROM T WHERE   \nORDER BY B", "A",
-                 "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
-        // One rule each:
-        TextCase{"FirstOrderByAnywhereEvenBeforeTheWhere",
-                 "SELECT * FROM (SELECT A FROM T ORDER BY A) WHERE A > 1", "A",
-                 "SELECT * FROM (SELECT A FROM T ORDER BY A)  order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"ConditionFromTheSixthCharacterAfterWhere", "SELECT A FROM T WHERE(A > 1)", "A",
-                 "SELECT A FROM T  where A > 1) order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"OrderingTextNotTrimmed", "SELECT A FROM T\nORDER BY \"A\" ", "A",
-                 "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"OrderingTextLessOnlyTheFinalLineBreak", "SELECT A FROM T\nORDER BY \"A\"\n", "A",
-                 "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
-        TextCase{"BaseKeepsItsTrailingBlanks", "SELECT A FROM T   WHERE A > 1", "A",
-                 "SELECT A FROM T    where A > 1 order by \"A\" ASC /* ORDER ASC */"}),
+    ::testing::Values(TextCase{"NoConditionNoOrdering", "SELECT A FROM T", "A", "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"ConditionSurvivesInLowerCase", "SELECT A FROM T WHERE A > 1", "A",
+                               "SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"CallersOrderingByAnotherColumnReplaced", "SELECT A, B FROM T ORDER BY B DESC", "A",
+                               "SELECT A, B FROM T  order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"ConditionAndOrdering", "SELECT A FROM T\nWhere A LIKE :WordSearch\nOrder By A", "A",
+                               "SELECT A FROM T\r\n where A LIKE :WordSearch order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"SecondClickDescending", "SELECT A FROM T where A > 1 order by \"A\" ASC /* ORDER ASC */", "A",
+                               "SELECT A FROM T  where A > 1 order by \"A\" DESC /* ORDER DESC */"},
+                      TextCase{"ThirdClickAscendingAgain", "SELECT A FROM T where A > 1 order by \"A\" DESC /* ORDER DESC */", "A",
+                               "SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"OtherTitleStartsAscending", "SELECT A, B FROM T order by \"A\" ASC /* ORDER ASC */", "B",
+                               "SELECT A, B FROM T  order by \"B\" ASC /* ORDER ASC */"},
+                      TextCase{"CallersPlainOrderingByThisColumnDropped", "SELECT A FROM T WHERE A > 1\nORDER BY \"A\"", "A",
+                               "SELECT A FROM T  where A > 1"},
+                      TextCase{"PlainOrderingWithoutQuotesIsNotTheColumn", "SELECT A FROM T ORDER BY A", "A",
+                               "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"InnerQuotesDoubled", "SELECT 1 \"A\"\"B\" FROM T", "A\"B",
+                               "SELECT 1 \"A\"\"B\" FROM T\r\n order by \"A\"\"B\" ASC /* ORDER ASC */"},
+                      TextCase{"QuotedNameFlipsToo", "SELECT 1 \"A\"\"B\" FROM T order by \"A\"\"B\" ASC /* ORDER ASC */", "A\"B",
+                               "SELECT 1 \"A\"\"B\" FROM T  order by \"A\"\"B\" DESC /* ORDER DESC */"},
+                      TextCase{"BlankConditionWritesNoWhere", "SELECT A FROM T WHERE   \nORDER BY B", "A",
+                               "SELECT A FROM T  order by \"A\" ASC /* ORDER ASC */"},
+                      // One rule each:
+                      TextCase{"FirstOrderByAnywhereEvenBeforeTheWhere", "SELECT * FROM (SELECT A FROM T ORDER BY A) WHERE A > 1", "A",
+                               "SELECT * FROM (SELECT A FROM T ORDER BY A)  order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"ConditionFromTheSixthCharacterAfterWhere", "SELECT A FROM T WHERE(A > 1)", "A",
+                               "SELECT A FROM T  where A > 1) order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"OrderingTextNotTrimmed", "SELECT A FROM T\nORDER BY \"A\" ", "A",
+                               "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"OrderingTextLessOnlyTheFinalLineBreak", "SELECT A FROM T\nORDER BY \"A\"\n", "A",
+                               "SELECT A FROM T\r\n order by \"A\" ASC /* ORDER ASC */"},
+                      TextCase{"BaseKeepsItsTrailingBlanks", "SELECT A FROM T   WHERE A > 1", "A",
+                               "SELECT A FROM T    where A > 1 order by \"A\" ASC /* ORDER ASC */"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StatementOrderedBy, RepeatedClicksAlternateAndTheBaseGainsABlankEachTime)
@@ -88,11 +85,12 @@ TEST(StatementOrderedBy, RepeatedClicksAlternateAndTheBaseGainsABlankEachTime)
         seen << statementOrderedBy(s, QStringLiteral("A"));
         s = joinedStatement({seen.back()});
     }
-    EXPECT_EQ(seen, (QStringList{
-                        QStringLiteral("SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"),
-                        QStringLiteral("SELECT A FROM T   where A > 1 order by \"A\" DESC /* ORDER DESC */"),
-                        QStringLiteral("SELECT A FROM T    where A > 1 order by \"A\" ASC /* ORDER ASC */"),
-                    }));
+    EXPECT_EQ(seen,
+              (QStringList{
+                  QStringLiteral("SELECT A FROM T  where A > 1 order by \"A\" ASC /* ORDER ASC */"),
+                  QStringLiteral("SELECT A FROM T   where A > 1 order by \"A\" DESC /* ORDER DESC */"),
+                  QStringLiteral("SELECT A FROM T    where A > 1 order by \"A\" ASC /* ORDER ASC */"),
+              }));
 }
 
 class OrdenarPorColunaTest : public ::testing::Test {
@@ -113,8 +111,8 @@ protected:
     }
 };
 
-const QString kNomes = QStringLiteral(
-    "SELECT 'Bia' NOME, 2 N FROM dual UNION ALL SELECT 'Ana', 3 FROM dual UNION ALL SELECT 'Caio', 1 FROM dual");
+const QString kNomes =
+    QStringLiteral("SELECT 'Bia' NOME, 2 N FROM dual UNION ALL SELECT 'Ana', 3 FROM dual UNION ALL SELECT 'Caio', 1 FROM dual");
 
 TEST_F(OrdenarPorColunaTest, SameTitleAscendingDescendingAscending)
 {
@@ -136,8 +134,7 @@ TEST_F(OrdenarPorColunaTest, SameTitleAscendingDescendingAscending)
 
 TEST_F(OrdenarPorColunaTest, ParametersKeepTheirValuesAndTheConditionSurvives)
 {
-    q.setSql(QStringList{QStringLiteral("SELECT * FROM (") + kNomes + u')',
-                         QStringLiteral("WHERE NOME LIKE :WordSearch AND N < :limite")});
+    q.setSql(QStringList{QStringLiteral("SELECT * FROM (") + kNomes + u')', QStringLiteral("WHERE NOME LIKE :WordSearch AND N < :limite")});
     q.paramByName(QStringLiteral("WordSearch")).setAsString(QStringLiteral("%a%"));
     q.paramByName(QStringLiteral("limite")).setAsInteger(3);
     q.open();

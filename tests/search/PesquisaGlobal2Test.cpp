@@ -18,8 +18,8 @@ namespace {
 
 class PesquisaGlobal2Test : public test::SearchDialogFixture {
 protected:
-    data::Value open(const std::function<void()>& action, const char* sql, int resultField, int defaultField,
-                     int defaultOperator, pgStyle style = pgWordSearch)
+    data::Value open(const std::function<void()>& action, const char* sql, int resultField, int defaultField, int defaultOperator,
+                     pgStyle style = pgWordSearch)
     {
         test::ModalDriver driver([&](QWidget* w) {
             // Keys and the focus go to the active window: wait until it is.
@@ -49,7 +49,7 @@ struct OperatorCase {
     const char* item;
 };
 
-class OperatorOrder : public PesquisaGlobal2Test, public ::testing::WithParamInterface<OperatorCase> {};
+class OperatorOrder : public PesquisaGlobal2Test, public ::testing::WithParamInterface<OperatorCase> { };
 
 TEST_P(OperatorOrder, DefaultOperatorCountsInThisDialogsOrder)
 {
@@ -64,10 +64,8 @@ TEST_P(OperatorOrder, DefaultOperatorCountsInThisDialogsOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, OperatorOrder,
-                         ::testing::Values(OperatorCase{"OneIsContendo", 1, "Contendo"},
-                                           OperatorCase{"TwoIsIniciado", 2, "Iniciado"},
-                                           OperatorCase{"ThreeIsFinalizado", 3, "Finalizado"},
-                                           OperatorCase{"FourIsEqual", 4, "="},
+                         ::testing::Values(OperatorCase{"OneIsContendo", 1, "Contendo"}, OperatorCase{"TwoIsIniciado", 2, "Iniciado"},
+                                           OperatorCase{"ThreeIsFinalizado", 3, "Finalizado"}, OperatorCase{"FourIsEqual", 4, "="},
                                            OperatorCase{"NineIsDifferent", 9, "<>"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -79,7 +77,7 @@ TEST_F(PesquisaGlobal2Test, OneRowLeftKeepsItOpenAndEnterInTheGridAcceptsIt)
     const data::Value v = open(
         [&] {
             type(QStringLiteral("inss"));
-            QTest::keyClick(dlg.Word_Search, Qt::Key_Return);  // searches, then the grid takes the focus
+            QTest::keyClick(dlg.Word_Search, Qt::Key_Return); // searches, then the grid takes the focus
             found = rows("DESCRICAO");
             visible = dlg.isVisible();
             focused = QApplication::focusWidget();
@@ -100,7 +98,7 @@ TEST_F(PesquisaGlobal2Test, EnterAnywhereInTheSearchPanelSearchesAndTheButtonSea
         [&] {
             dlg.Word_Search->setText(QStringLiteral("folha"));
             dlg.ComboBox1->setFocus();
-            QTest::keyClick(dlg.ComboBox1, Qt::Key_Return);  // the panel's menu: a search, not acceptance
+            QTest::keyClick(dlg.ComboBox1, Qt::Key_Return); // the panel's menu: a search, not acceptance
             afterEnter = rows("CODIGO_HISTORICO");
             dlg.Word_Search->setText(QStringLiteral("provisão"));
             QTest::mouseClick(dlg.B_Pesquisa, Qt::LeftButton);
@@ -130,7 +128,7 @@ TEST_F(PesquisaGlobal2Test, RowidIsListedAndShownLikeAnyOtherColumn)
     EXPECT_EQ(fields, (QStringList{"ROWID", "CODIGO_HISTORICO"}));
     EXPECT_EQ(selected, QStringLiteral("ROWID"));
     EXPECT_FALSE(hidden);
-    EXPECT_EQ(v.toInteger(), 30);  // the row id of history 130, the first row
+    EXPECT_EQ(v.toInteger(), 30); // the row id of history 130, the first row
 }
 
 TEST_F(PesquisaGlobal2Test, NoInitialOrderingAndTitleClicksOrder)
@@ -144,8 +142,9 @@ TEST_F(PesquisaGlobal2Test, NoInitialOrderingAndTitleClicksOrder)
             QTest::keyClick(dlg.DBGrid1, Qt::Key_Escape);
         },
         test::kHistoricos, 2, 3, 1);
-    EXPECT_EQ(lines, (QStringList{"SELECT * FROM (", QString::fromUtf8(test::kHistoricos), ")", "/* Clausula WHERE */",
-                                  "/* Clausula ORDER BY */"}));
+    EXPECT_EQ(
+        lines,
+        (QStringList{"SELECT * FROM (", QString::fromUtf8(test::kHistoricos), ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
     EXPECT_EQ(first, QStringList{"Adiantamento salarial"});
 }
 

@@ -109,9 +109,7 @@ protected:
     static void waitForRows(Dialog& d)
     {
         auto* m = d.cxGrid1DBTableView1->gridModel();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            return !m->canFetchMore({}) || m->rowCount() >= grid::QueryTableModel::kFetchBatch;
-        }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m->canFetchMore({}) || m->rowCount() >= grid::QueryTableModel::kFetchBatch; }));
     }
     // What the grid shows of a slot, row by row.
     static QStringList column(Dialog& d, int slot)

@@ -23,13 +23,13 @@ struct AutoAcceptCase {
     const char* expected;
 };
 
-class AutoAccept : public ReportDialogFixture, public ::testing::WithParamInterface<AutoAcceptCase> {};
+class AutoAccept : public ReportDialogFixture, public ::testing::WithParamInterface<AutoAcceptCase> { };
 
 TEST_P(AutoAccept, AFirstSearchWithOneRowReturnsItsValueAtOnce)
 {
     const auto& c = GetParam();
     fill(QString::fromUtf8(c.sql), c.multi, c.resultField);
-    dlg.parametrosPesquisa().Style = search::pgSingle;  // not consulted
+    dlg.parametrosPesquisa().Style = search::pgSingle; // not consulted
     const auto result = openUnattended();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, QStringList{QString::fromUtf8(c.expected)});
@@ -42,19 +42,18 @@ TEST_P(AutoAccept, AFirstSearchWithOneRowReturnsItsValueAtOnce)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AutoAccept,
-    ::testing::Values(
-        AutoAcceptCase{"OneValue", "select codigo_empresa, razao_social from nubra_fis.empresa where codigo_empresa = 2",
-                       false, 2, "Razidora Serviços Contábeis S.A."},
-        AutoAcceptCase{"MultiSelectUnticked",
-                       "select 0 sel, codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa = 3",
-                       true, 2, "Vale Verde"},
-        AutoAcceptCase{"MultiSelectTicked",
-                       "select 1 sel, codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa = 3",
-                       true, 1, "3"},
-        AutoAcceptCase{"OnlyActiveRowLeft",
-                       "select codigo_empresa, nome_fantasia, decode(codigo_empresa, 2, 0, 1) ativo "
-                       "from nubra_fis.empresa where codigo_empresa in (2, 3)",
-                       false, 2, "Vale Verde"}),
+    ::testing::Values(AutoAcceptCase{"OneValue", "select codigo_empresa, razao_social from nubra_fis.empresa where codigo_empresa = 2",
+                                     false, 2, "Razidora Serviços Contábeis S.A."},
+                      AutoAcceptCase{"MultiSelectUnticked",
+                                     "select 0 sel, codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa = 3", true, 2,
+                                     "Vale Verde"},
+                      AutoAcceptCase{"MultiSelectTicked",
+                                     "select 1 sel, codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa = 3", true, 1,
+                                     "3"},
+                      AutoAcceptCase{"OnlyActiveRowLeft",
+                                     "select codigo_empresa, nome_fantasia, decode(codigo_empresa, 2, 0, 1) ativo "
+                                     "from nubra_fis.empresa where codigo_empresa in (2, 3)",
+                                     false, 2, "Vale Verde"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------- ticking and accepting
@@ -67,7 +66,7 @@ struct TickCase {
     QStringList expected;
 };
 
-class Ticking : public ReportDialogFixture, public ::testing::WithParamInterface<TickCase> {};
+class Ticking : public ReportDialogFixture, public ::testing::WithParamInterface<TickCase> { };
 
 TEST_P(Ticking, OKReturnsTheTickedRowsInTheRowsOrder)
 {
@@ -77,7 +76,7 @@ TEST_P(Ticking, OKReturnsTheTickedRowsInTheRowsOrder)
         ASSERT_EQ(column(d, 2), (QStringList{"Nubra Alimentos", "Razidora", "Vale Verde"}));
         EXPECT_FALSE(d.pnlMultiplasSelecao->isHidden());
         EXPECT_TRUE(d.pnlAtivo->isHidden());
-        EXPECT_EQ(d.ComboBox1->count(), 2);  // no SEL entry
+        EXPECT_EQ(d.ComboBox1->count(), 2); // no SEL entry
         for (Step s : GetParam().steps) {
             switch (s) {
             case Step::TickRow0: clickCell(d, 0, 0); break;
@@ -96,22 +95,21 @@ TEST_P(Ticking, OKReturnsTheTickedRowsInTheRowsOrder)
     EXPECT_TRUE(errors.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Ticking,
-    ::testing::Values(TickCase{"NoneTickedIsAnEmptyList", {}, {}},
-                      TickCase{"TwoTickedInTheRowsOrder", {Step::TickRow2, Step::TickRow0}, {"1", "3"}},
-                      TickCase{"TickedTwiceIsClear", {Step::TickRow1, Step::TickRow1, Step::TickRow2}, {"3"}},
-                      TickCase{"SelectAll", {Step::SelectAll}, {"1", "2", "3"}},
-                      TickCase{"ClearAll", {Step::TickRow0, Step::TickRow2, Step::ClearAll}, {}},
-                      TickCase{"Invert", {Step::TickRow1, Step::Invert}, {"1", "3"}},
-                      TickCase{"InvertTwiceRestores", {Step::TickRow1, Step::Invert, Step::Invert}, {"2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Ticking,
+                         ::testing::Values(TickCase{"NoneTickedIsAnEmptyList", {}, {}},
+                                           TickCase{"TwoTickedInTheRowsOrder", {Step::TickRow2, Step::TickRow0}, {"1", "3"}},
+                                           TickCase{"TickedTwiceIsClear", {Step::TickRow1, Step::TickRow1, Step::TickRow2}, {"3"}},
+                                           TickCase{"SelectAll", {Step::SelectAll}, {"1", "2", "3"}},
+                                           TickCase{"ClearAll", {Step::TickRow0, Step::TickRow2, Step::ClearAll}, {}},
+                                           TickCase{"Invert", {Step::TickRow1, Step::Invert}, {"1", "3"}},
+                                           TickCase{"InvertTwiceRestores", {Step::TickRow1, Step::Invert, Step::Invert}, {"2"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ----------------------------------------------------------------- cancelling
 
 enum class Cancel { Button, Esc, CloseWindow };
 
-class Cancelling : public ReportDialogFixture, public ::testing::WithParamInterface<Cancel> {};
+class Cancelling : public ReportDialogFixture, public ::testing::WithParamInterface<Cancel> { };
 
 TEST_P(Cancelling, NoListAndTheParametersReset)
 {
@@ -133,15 +131,14 @@ TEST_P(Cancelling, NoListAndTheParametersReset)
     EXPECT_FALSE(dlg.Query.active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Cancelling, ::testing::Values(Cancel::Button, Cancel::Esc, Cancel::CloseWindow),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Cancel::Button: return std::string("Button");
-                             case Cancel::Esc: return std::string("Esc");
-                             case Cancel::CloseWindow: return std::string("CloseWindow");
-                             }
-                             return std::string();
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, Cancelling, ::testing::Values(Cancel::Button, Cancel::Esc, Cancel::CloseWindow), [](const auto& info) {
+    switch (info.param) {
+    case Cancel::Button: return std::string("Button");
+    case Cancel::Esc: return std::string("Esc");
+    case Cancel::CloseWindow: return std::string("CloseWindow");
+    }
+    return std::string();
+});
 
 // ------------------------------------------------------- the active-flag boxes
 
@@ -174,7 +171,7 @@ TEST_F(ActiveFlag, BothBoxesAnyRowOnlyInactiveOnlyInactiveRowsInRed)
         EXPECT_FALSE(d.pnlAtivo->isHidden());
         EXPECT_TRUE(d.chkAtivos->isChecked());
         EXPECT_FALSE(d.chkInativos->isChecked());
-        EXPECT_EQ(d.ComboBox1->count(), 2);  // no ATIVO entry
+        EXPECT_EQ(d.ComboBox1->count(), 2); // no ATIVO entry
         EXPECT_TRUE(d.cxGrid1DBTableView1->isColumnHidden(3));
         EXPECT_EQ(column(d, 1), (QStringList{"1", "3", "101"}));
         EXPECT_EQ(colours(d), (QStringList{black, black, black}));
@@ -198,14 +195,12 @@ TEST_F(ActiveFlag, ClearingTheLastTickedBoxSaysSoAndLeavesTheRows)
     const auto result = openAndDo([&](Dialog& d) {
         const QStringList lines = d.Query.sql();
         const QStringList rows = column(d, 1);
-        messages.onShow = [&](const ShownMessage&) {
-            EXPECT_EQ(column(d, 1), rows) << "the rows while the message is up";
-        };
+        messages.onShow = [&](const ShownMessage&) { EXPECT_EQ(column(d, 1), rows) << "the rows while the message is up"; };
         QTest::mouseClick(d.chkAtivos, Qt::LeftButton);
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].text, QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
         EXPECT_EQ(messages.shown[0].icon, toolkit::MessageIcon::Information);
-        EXPECT_EQ(d.Query.sql(), lines);  // no search ran
+        EXPECT_EQ(d.Query.sql(), lines); // no search ran
         EXPECT_TRUE(d.Query.active());
         EXPECT_EQ(column(d, 1), rows);
         EXPECT_TRUE(d.isVisible());
@@ -224,7 +219,7 @@ TEST_F(ActiveFlag, AStatementThatOnlyMentionsInativoShowsTheServersErrorAndStays
         EXPECT_TRUE(errors[0].contains(QStringLiteral("ORA-00904"))) << errors[0].toStdString();
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(d.cxGrid1DBTableView1->model()->rowCount(), 0);
-        EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the wait cursor is gone
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr); // the wait cursor is gone
         QTest::mouseClick(d.B_Cancela, Qt::LeftButton);
     });
     EXPECT_FALSE(result.has_value());
@@ -235,7 +230,7 @@ TEST_F(ActiveFlag, AStatementThatOnlyMentionsInativoShowsTheServersErrorAndStays
 
 TEST_F(ReportDialogFixture, TicksAreGoneAfterANewSearchAndEnterInTheBoxSearchesWhileEnterElsewhereAccepts)
 {
-    fill(QString::fromUtf8(kTresEmpresas), true, 2, 2);  // field NOME_FANTASIA
+    fill(QString::fromUtf8(kTresEmpresas), true, 2, 2); // field NOME_FANTASIA
     const auto result = openAndDo([&](Dialog& d) {
         EXPECT_EQ(QApplication::focusWidget(), d.Word_Search);
         EXPECT_EQ(d.ComboBox1->currentText(), QStringLiteral("NOME_FANTASIA"));
@@ -243,17 +238,16 @@ TEST_F(ReportDialogFixture, TicksAreGoneAfterANewSearchAndEnterInTheBoxSearchesW
         clickCell(d, 0, 0);
         clickCell(d, 2, 0);
         d.Word_Search->setFocus();
-        QTest::keyClicks(d.Word_Search, QStringLiteral("a"));  // every name holds an "A": still three rows
+        QTest::keyClicks(d.Word_Search, QStringLiteral("a")); // every name holds an "A": still three rows
         EXPECT_TRUE(d.B_Localiza->isEnabled());
         QTest::keyClick(d.Word_Search, Qt::Key_Return);
         EXPECT_TRUE(d.isVisible()) << "Enter in the search box searches";
         EXPECT_EQ(QApplication::focusWidget(), d.Word_Search) << "several rows: the focus stays in the box";
         EXPECT_EQ(column(d, 2).size(), 3);
-        for (int r = 0; r < 3; ++r)
-            EXPECT_EQ(d.cxGrid1DBTableView1->model()->index(r, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        for (int r = 0; r < 3; ++r) EXPECT_EQ(d.cxGrid1DBTableView1->model()->index(r, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
         clickCell(d, 1, 0);
         d.cxGrid1DBTableView1->setFocus();
-        QTest::keyClick(d.cxGrid1DBTableView1, Qt::Key_Return);  // OK1
+        QTest::keyClick(d.cxGrid1DBTableView1, Qt::Key_Return); // OK1
     });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, QStringList{QStringLiteral("Razidora")});
@@ -265,7 +259,7 @@ TEST_F(ReportDialogFixture, ASearchLeavingOneRowAcceptsItInTheCaseModeChosen)
     const auto result = openAndDo([&](Dialog& d) {
         d.RadioMinuscula->setChecked(true);
         d.Word_Search->setFocus();
-        QTest::keyClicks(d.Word_Search, QStringLiteral("VALE"));  // lowered, against Lower(column)
+        QTest::keyClicks(d.Word_Search, QStringLiteral("VALE")); // lowered, against Lower(column)
         QTest::keyClick(d.Word_Search, Qt::Key_F3);
     });
     ASSERT_TRUE(result.has_value());
@@ -275,11 +269,11 @@ TEST_F(ReportDialogFixture, ASearchLeavingOneRowAcceptsItInTheCaseModeChosen)
 struct DoubleClickCase {
     const char* name;
     bool multi;
-    int slot;  // where the double click lands
+    int slot; // where the double click lands
     QStringList expected;
 };
 
-class DoubleClick : public ReportDialogFixture, public ::testing::WithParamInterface<DoubleClickCase> {};
+class DoubleClick : public ReportDialogFixture, public ::testing::WithParamInterface<DoubleClickCase> { };
 
 TEST_P(DoubleClick, TicksTheRowAndAccepts)
 {
@@ -289,19 +283,18 @@ TEST_P(DoubleClick, TicksTheRowAndAccepts)
                                   "order by codigo_empresa"),
          c.multi, 2);
     const auto result = openAndDo([&](Dialog& d) {
-        if (c.multi) clickCell(d, 0, 0);  // a tick made before stays
+        if (c.multi) clickCell(d, 0, 0); // a tick made before stays
         doubleClickCell(d, 1, c.slot);
     });
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(*result, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DoubleClick,
-    ::testing::Values(DoubleClickCase{"MultiSelectOnAName", true, 2, {"Nubra Alimentos", "Razidora"}},
-                      DoubleClickCase{"MultiSelectOnTheBox", true, 0, {"Nubra Alimentos", "Razidora"}},
-                      DoubleClickCase{"SingleSelect", false, 1, {"Razidora"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DoubleClick,
+                         ::testing::Values(DoubleClickCase{"MultiSelectOnAName", true, 2, {"Nubra Alimentos", "Razidora"}},
+                                           DoubleClickCase{"MultiSelectOnTheBox", true, 0, {"Nubra Alimentos", "Razidora"}},
+                                           DoubleClickCase{"SingleSelect", false, 1, {"Razidora"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------ choosing by the keys
 
@@ -314,12 +307,12 @@ constexpr Qt::Key kToGrid = Qt::Key_unknown;
 struct KeysCase {
     const char* name;
     bool multi;
-    const char* typed;  // into the search box first; nullptr: the grid is given the focus instead
+    const char* typed; // into the search box first; nullptr: the grid is given the focus instead
     std::vector<Qt::Key> keys;
     QStringList expected;
 };
 
-class ChoosingByKeys : public ReportDialogFixture, public ::testing::WithParamInterface<KeysCase> {};
+class ChoosingByKeys : public ReportDialogFixture, public ::testing::WithParamInterface<KeysCase> { };
 
 TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
 {
@@ -330,12 +323,16 @@ TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
          c.multi, 2, 2);
     const auto result = openAndDo([&](Dialog& d) {
         ASSERT_EQ(QApplication::focusWidget(), d.Word_Search);
-        if (c.typed) QTest::keyClicks(d.Word_Search, QString::fromUtf8(c.typed));
-        else d.cxGrid1DBTableView1->setFocus();
+        if (c.typed)
+            QTest::keyClicks(d.Word_Search, QString::fromUtf8(c.typed));
+        else
+            d.cxGrid1DBTableView1->setFocus();
         for (Qt::Key k : c.keys) {
             if (!d.isVisible()) break;
-            if (k == kToGrid) d.cxGrid1DBTableView1->setFocus();
-            else QTest::keyClick(QApplication::focusWidget(), k);
+            if (k == kToGrid)
+                d.cxGrid1DBTableView1->setFocus();
+            else
+                QTest::keyClick(QApplication::focusWidget(), k);
         }
     });
     ASSERT_TRUE(result.has_value());
@@ -345,12 +342,16 @@ TEST_P(ChoosingByKeys, TheKeysReachTheRowTheUserMeans)
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChoosingByKeys,
     ::testing::Values(
-        KeysCase{"EnterInTheBoxLeavingSeveralRowsSearchesAgainThenEnterInTheGridAccepts", false, "r",
-                 {Qt::Key_Return, Qt::Key_Return, kToGrid, Qt::Key_Return}, {"Nubra Alimentos"}},
+        KeysCase{"EnterInTheBoxLeavingSeveralRowsSearchesAgainThenEnterInTheGridAccepts",
+                 false,
+                 "r",
+                 {Qt::Key_Return, Qt::Key_Return, kToGrid, Qt::Key_Return},
+                 {"Nubra Alimentos"}},
         KeysCase{"SingleSelectArrowDownThenEnter", false, nullptr, {Qt::Key_Down, Qt::Key_Return}, {"Razidora"}},
-        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, kToGrid, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
-                 {"Vale Verde"}},
-        KeysCase{"MultiSelectSearchSpaceDownSpaceEnter", true, "r",
+        KeysCase{"SearchArrowDownEnter", false, "r", {Qt::Key_Return, kToGrid, Qt::Key_Down, Qt::Key_Down, Qt::Key_Return}, {"Vale Verde"}},
+        KeysCase{"MultiSelectSearchSpaceDownSpaceEnter",
+                 true,
+                 "r",
                  {Qt::Key_Return, kToGrid, Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_Return},
                  {"Nubra Alimentos", "Razidora"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -362,10 +363,10 @@ struct SizingCase {
     const char* sql;
     bool multi;
     bool stretch;
-    int columnsShown;  // besides the check box
+    int columnsShown; // besides the check box
 };
 
-class Sizing : public ReportDialogFixture, public ::testing::WithParamInterface<SizingCase> {};
+class Sizing : public ReportDialogFixture, public ::testing::WithParamInterface<SizingCase> { };
 
 TEST_P(Sizing, ThreeColumnsOrFewerStretchFourOrMoreFitTheirContent)
 {
@@ -407,12 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Sizing,
     ::testing::Values(
         SizingCase{"SelAndTwo", "select 0 sel, codigo_empresa, razao_social from nubra_fis.empresa", true, true, 2},
-        SizingCase{"ThreeAndTheActiveFlag",
-                   "select codigo_empresa, razao_social, cnpj, ativo from nubra_fis.empresa", false, true, 3},
-        SizingCase{"Four", "select codigo_empresa, razao_social, cnpj, nome_fantasia from nubra_fis.empresa", false,
-                   false, 4},
-        SizingCase{"SelAndThree", "select 0 sel, codigo_empresa, razao_social, cnpj from nubra_fis.empresa", true,
-                   false, 3}),
+        SizingCase{"ThreeAndTheActiveFlag", "select codigo_empresa, razao_social, cnpj, ativo from nubra_fis.empresa", false, true, 3},
+        SizingCase{"Four", "select codigo_empresa, razao_social, cnpj, nome_fantasia from nubra_fis.empresa", false, false, 4},
+        SizingCase{"SelAndThree", "select 0 sel, codigo_empresa, razao_social, cnpj from nubra_fis.empresa", true, false, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------- failures in Open
@@ -431,7 +429,7 @@ struct FailureCase {
     std::optional<QStringList> expected;
 };
 
-class FailureInOpen : public ReportDialogFixture, public ::testing::WithParamInterface<FailureCase> {};
+class FailureInOpen : public ReportDialogFixture, public ::testing::WithParamInterface<FailureCase> { };
 
 TEST_P(FailureInOpen, IsSwallowedWithTheParametersResetAndTheListAsFarAsItGot)
 {
@@ -453,22 +451,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FailureInOpen,
     ::testing::Values(
         FailureCase{"BadStatement", "select nada from lugar_nenhum", false, 1, Then::Nothing, false, std::nullopt},
-        FailureCase{"MoreColumnsThanSlots",
-                    "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", false, 1, Then::Nothing,
-                    false, std::nullopt},
-        FailureCase{"MoreColumnsThanSlotsBesidesSel",
-                    "select 0 sel, 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", true, 1,
+        FailureCase{"MoreColumnsThanSlots", "select 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual", false, 1,
                     Then::Nothing, false, std::nullopt},
-        FailureCase{"NullInTheReturnedColumn",
-                    "select codigo_empresa, null vazio from nubra_fis.empresa where codigo_empresa < 100", false, 2,
-                    Then::Accept, true, QStringList{}},
+        FailureCase{"MoreColumnsThanSlotsBesidesSel", "select 0 sel, 1 a, 2 b, 3 c, 4 d, 5 e, 6 f, 7 g, 8 h, 9 i, 10 j, 11 k from dual",
+                    true, 1, Then::Nothing, false, std::nullopt},
+        FailureCase{"NullInTheReturnedColumn", "select codigo_empresa, null vazio from nubra_fis.empresa where codigo_empresa < 100", false,
+                    2, Then::Accept, true, QStringList{}},
         FailureCase{"NullInATickedRow",
                     "select 0 sel, codigo_empresa, decode(codigo_empresa, 2, null, 'x') vazio from nubra_fis.empresa "
                     "where codigo_empresa < 100 order by codigo_empresa",
                     true, 2, Then::SelectAllAndAccept, true, QStringList{QStringLiteral("x")}},
-        FailureCase{"ResultFieldBeyondTheColumns",
-                    "select codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa < 100", false, 5,
-                    Then::Accept, true, QStringList{}}),
+        FailureCase{"ResultFieldBeyondTheColumns", "select codigo_empresa, nome_fantasia from nubra_fis.empresa where codigo_empresa < 100",
+                    false, 5, Then::Accept, true, QStringList{}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReportDialogFixture, TheNextCallAfterAFailureWorks)

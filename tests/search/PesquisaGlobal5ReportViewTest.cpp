@@ -15,11 +15,10 @@ namespace {
 // 10 000 rows numbered 0 to 9999, from four cross-joined digit lists.
 QString tenThousandRows()
 {
-    const QString digits = QStringLiteral(
-        "(select 0 n from dual union all select 1 from dual union all select 2 from dual union all "
-        "select 3 from dual union all select 4 from dual union all select 5 from dual union all "
-        "select 6 from dual union all select 7 from dual union all select 8 from dual union all "
-        "select 9 from dual)");
+    const QString digits = QStringLiteral("(select 0 n from dual union all select 1 from dual union all select 2 from dual union all "
+                                          "select 3 from dual union all select 4 from dual union all select 5 from dual union all "
+                                          "select 6 from dual union all select 7 from dual union all select 8 from dual union all "
+                                          "select 9 from dual)");
     return QStringLiteral("select 0 sel, d1.n * 1000 + d2.n * 100 + d3.n * 10 + d4.n numero from %1 d1, %1 d2, %1 d3, "
                           "%1 d4 order by 2")
         .arg(digits);
@@ -34,7 +33,7 @@ TEST_F(ReportDialogFixture, ALongResultShowsItsFirstScreenAndOnlyTheButtonsAndTh
         EXPECT_GT(shown, 10);
         EXPECT_FALSE(d.Query.fetchedAll());
         EXPECT_LE(d.Query.fetchedCount(), 2 * grid::QueryTableModel::kFetchBatch);
-        clickCell(d, 1, 0);  // row "1" ticked, then inverted with the rest
+        clickCell(d, 1, 0); // row "1" ticked, then inverted with the rest
         QTest::mouseClick(d.b_InverterSelecao, Qt::LeftButton);
         EXPECT_TRUE(d.Query.fetchedAll());
         EXPECT_EQ(d.cxGrid1DBTableView1->model()->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
@@ -60,11 +59,11 @@ TEST_F(ReportDialogFixture, TicksInactiveRowsAndTheCurrentRowAsDrawn)
     const auto result = openAndDo([&](Dialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Pesquisa "));
         EXPECT_EQ(d.size(), QSize(526, 380));
-        QTest::mouseClick(d.chkInativos, Qt::LeftButton);  // both: every company whose name holds LTDA
+        QTest::mouseClick(d.chkInativos, Qt::LeftButton); // both: every company whose name holds LTDA
         ASSERT_EQ(column(d, 1), (QStringList{"1", "3", "101", "102"}));
         clickCell(d, 0, 0);
         clickCell(d, 3, 0);
-        clickCell(d, 2, 2);  // the current row
+        clickCell(d, 2, 2); // the current row
         QCoreApplication::processEvents();
         const QImage picture = d.grab().toImage();
         const QRect current = d.cxGrid1DBTableView1->visualRect(d.cxGrid1DBTableView1->model()->index(2, 3));

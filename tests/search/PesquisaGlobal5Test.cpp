@@ -22,8 +22,8 @@ namespace {
 class PesquisaGlobal5Test : public test::SearchDialogFixture {
 protected:
     // Arms action for the shown dialog, then runs Open.
-    data::Value open(const std::function<void()>& action, const QString& sql, int resultField, int defaultField,
-                     int defaultOperator, pgStyle style = pgWordSearch, const QString& orderField = QString())
+    data::Value open(const std::function<void()>& action, const QString& sql, int resultField, int defaultField, int defaultOperator,
+                     pgStyle style = pgWordSearch, const QString& orderField = QString())
     {
         test::ModalDriver driver([&](QWidget* w) {
             // Keys and the focus go to the active window: wait until it is.
@@ -38,8 +38,8 @@ protected:
         shown = driver.acted();
         return v;
     }
-    data::Value open(const std::function<void()>& action, const char* sql, int resultField, int defaultField,
-                     int defaultOperator, pgStyle style = pgWordSearch, const QString& orderField = QString())
+    data::Value open(const std::function<void()>& action, const char* sql, int resultField, int defaultField, int defaultOperator,
+                     pgStyle style = pgWordSearch, const QString& orderField = QString())
     {
         return open(action, QString::fromUtf8(sql), resultField, defaultField, defaultOperator, style, orderField);
     }
@@ -63,12 +63,17 @@ constexpr int kIgual = 4;
 
 TEST_F(PesquisaGlobal5Test, ASearchLeavingOneRowAcceptsItAndReturnsTheResultColumnInItsType)
 {
-    const data::Value v = open([&] { type(QStringLiteral("inss")); enter(dlg.Word_Search); }, test::kHistoricos, 2, 3, kContendo);
+    const data::Value v = open(
+        [&] {
+            type(QStringLiteral("inss"));
+            enter(dlg.Word_Search);
+        },
+        test::kHistoricos, 2, 3, kContendo);
     EXPECT_TRUE(shown);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(v.type(), data::DataType::Integer);
     EXPECT_EQ(v.toInteger(), 105);
-    EXPECT_FALSE(dlg.Query.active());  // closed again once Open returns
+    EXPECT_FALSE(dlg.Query.active()); // closed again once Open returns
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -79,16 +84,16 @@ TEST_F(PesquisaGlobal5Test, SeveralRowsKeepItOpenOnTheFirstWithTheFocusInTheBoxA
     const data::Value v = open(
         [&] {
             type(QStringLiteral("provisão"));
-            enter(dlg.Word_Search);  // searches: two rows, the silent abort shows nothing
+            enter(dlg.Word_Search); // searches: two rows, the silent abort shows nothing
             found = rows("DESCRICAO");
             focusAfterSearch = QApplication::focusWidget();
             EXPECT_TRUE(dlg.isVisible());
             EXPECT_EQ(dlg.DBGrid1->currentIndex().row(), 0);
-            enter(dlg.Word_Search);  // searches again: still open, the focus still in the box
+            enter(dlg.Word_Search); // searches again: still open, the focus still in the box
             EXPECT_TRUE(dlg.isVisible());
             EXPECT_EQ(QApplication::focusWidget(), dlg.Word_Search);
             dlg.DBGrid1->setFocus();
-            enter(dlg.DBGrid1);  // accepts the current row
+            enter(dlg.DBGrid1); // accepts the current row
         },
         test::kHistoricos, 3, 3, kContendo);
     EXPECT_EQ(found, (QStringList{"Provisão de férias", "Provisão de 13º salário"}));
@@ -108,7 +113,7 @@ TEST_F(PesquisaGlobal5Test, TheChosenRowIsTheOneReturned)
             doubleClickRow(dlg.DBGrid1, 2);
         },
         test::kHistoricos, 2, 3, kContendo);
-    EXPECT_EQ(v.toInteger(), 106);  // FGTS sobre a folha
+    EXPECT_EQ(v.toInteger(), 106); // FGTS sobre a folha
 }
 
 struct EmptyTextCase {
@@ -117,7 +122,7 @@ struct EmptyTextCase {
     QStringList rows;
 };
 
-class EmptySearch : public PesquisaGlobal5Test, public ::testing::WithParamInterface<EmptyTextCase> {};
+class EmptySearch : public PesquisaGlobal5Test, public ::testing::WithParamInterface<EmptyTextCase> { };
 
 TEST_P(EmptySearch, EnterInAnEmptySearchBoxStillSearches)
 {
@@ -137,7 +142,7 @@ TEST_P(EmptySearch, EnterInAnEmptySearchBoxStillSearches)
     EXPECT_FALSE(buttonEnabled);
     EXPECT_EQ(found, GetParam().rows);
     if (GetParam().rows.isEmpty())
-        EXPECT_TRUE(v.isNull());  // OK on an empty result
+        EXPECT_TRUE(v.isNull()); // OK on an empty result
     else
         EXPECT_EQ(v.toInteger(), 1);
 }
@@ -153,7 +158,7 @@ struct RowidCase {
     const char* selected;
 };
 
-class RowidFirst : public PesquisaGlobal5Test, public ::testing::WithParamInterface<RowidCase> {};
+class RowidFirst : public PesquisaGlobal5Test, public ::testing::WithParamInterface<RowidCase> { };
 
 TEST_P(RowidFirst, TheFieldListLeavesRowidOutTheGridHidesItAndResultFieldOneReturnsIt)
 {
@@ -167,18 +172,17 @@ TEST_P(RowidFirst, TheFieldListLeavesRowidOutTheGridHidesItAndResultFieldOneRetu
             rowidHidden = dlg.DBGrid1->isColumnHidden(columnOf(dlg.DBGrid1, QStringLiteral("ROWID")));
             QTest::mouseClick(dlg.B_OK, Qt::LeftButton);
         },
-        "select rowid, codigo_historico, descricao from nubra_fis.historico order by codigo_historico desc",
-        1, GetParam().defaultField, kContendo);
+        "select rowid, codigo_historico, descricao from nubra_fis.historico order by codigo_historico desc", 1, GetParam().defaultField,
+        kContendo);
     EXPECT_EQ(fields, (QStringList{"CODIGO_HISTORICO", "DESCRICAO"}));
     EXPECT_EQ(selected, QString::fromUtf8(GetParam().selected));
     EXPECT_TRUE(rowidHidden);
-    EXPECT_EQ(v.toInteger(), 30);  // the row id of history 130, the first row
+    EXPECT_EQ(v.toInteger(), 30); // the row id of history 130, the first row
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultFields, RowidFirst,
                          ::testing::Values(RowidCase{"SecondColumn", 2, "CODIGO_HISTORICO"},
-                                           RowidCase{"ThirdColumnMovesUp", 3, "DESCRICAO"},
-                                           RowidCase{"RowidItselfSelectsNothing", 1, ""},
+                                           RowidCase{"ThirdColumnMovesUp", 3, "DESCRICAO"}, RowidCase{"RowidItselfSelectsNothing", 1, ""},
                                            RowidCase{"OutsideSelectsNothing", 4, ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -199,7 +203,7 @@ TEST_F(PesquisaGlobal5Test, WithRowidHiddenFirstTheArrowKeysChooseTheRowThatEnte
         },
         "select rowid, codigo_historico, descricao from nubra_fis.historico order by codigo_historico", 3, 2, kContendo);
     EXPECT_EQ(rowAfterDown, 1);
-    EXPECT_EQ(v.toText(), QStringLiteral("Adicional de insalubridade"));  // the second by description
+    EXPECT_EQ(v.toText(), QStringLiteral("Adicional de insalubridade")); // the second by description
 }
 
 TEST_F(PesquisaGlobal5Test, OrderFieldOrdersUntilATitleClickWhoseOrderingALaterSearchKeeps)
@@ -218,12 +222,11 @@ TEST_F(PesquisaGlobal5Test, OrderFieldOrdersUntilATitleClickWhoseOrderingALaterS
             lastLines = dlg.Query.sql().mid(3);
             QTest::keyClick(dlg.DBGrid1, Qt::Key_Escape);
         },
-        "select codigo_historico, descricao from nubra_fis.historico", 1, 2, kContendo, pgWordSearch,
-        QStringLiteral("  DESCRICAO "));
+        "select codigo_historico, descricao from nubra_fis.historico", 1, 2, kContendo, pgWordSearch, QStringLiteral("  DESCRICAO "));
     EXPECT_EQ(sixthLine, QStringLiteral("ORDER BY \"DESCRICAO\""));
     EXPECT_EQ(first, (QStringList{"Adiantamento salarial", "Adicional de insalubridade"}));
     EXPECT_EQ(afterClick, (QStringList{"101", "102"}));
-    EXPECT_EQ(afterSearch, (QStringList{"105", "106", "119"}));  // INSS, FGTS and commissions "sobre ...", by code
+    EXPECT_EQ(afterSearch, (QStringList{"105", "106", "119"})); // INSS, FGTS and commissions "sobre ...", by code
     ASSERT_EQ(lastLines.size(), 4);
     EXPECT_EQ(lastLines.value(0), QStringLiteral("/* Clausula WHERE */"));
     EXPECT_TRUE(lastLines.value(1).startsWith(QStringLiteral("WHERE Upper(\"DESCRICAO\") LIKE :")));
@@ -238,8 +241,12 @@ TEST_F(PesquisaGlobal5Test, AnOrderFieldWithADoubleQuoteStaysOneQuotedName)
     // without showing the dialog, instead of ordering by the code descending.
     bool shown = false;
     try {
-        open([&] { shown = true; QTest::mouseClick(dlg.B_Cancela, Qt::LeftButton); }, test::kHistoricos, 2, 3, kContendo,
-             pgWordSearch, QStringLiteral("CODIGO_HISTORICO\" desc, \"DESCRICAO"));
+        open(
+            [&] {
+                shown = true;
+                QTest::mouseClick(dlg.B_Cancela, Qt::LeftButton);
+            },
+            test::kHistoricos, 2, 3, kContendo, pgWordSearch, QStringLiteral("CODIGO_HISTORICO\" desc, \"DESCRICAO"));
         ADD_FAILURE() << "Open ran an ordering by a name that no column has";
     } catch (const data::DatabaseError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("ORA-00904"))) << e.what();
@@ -250,10 +257,14 @@ TEST_F(PesquisaGlobal5Test, AnOrderFieldWithADoubleQuoteStaysOneQuotedName)
 
 TEST_F(PesquisaGlobal5Test, ASingleQuoteInTheTextIsComparedLiterally)
 {
-    const data::Value v = open([&] { type(QStringLiteral("d'á")); enter(dlg.Word_Search); },
-                               "select 'D''Ávila' as nome from dual union all select 'Dávila' from dual "
-                               "union all select 'O''Brien' from dual",
-                               1, 1, kContendo);
+    const data::Value v = open(
+        [&] {
+            type(QStringLiteral("d'á"));
+            enter(dlg.Word_Search);
+        },
+        "select 'D''Ávila' as nome from dual union all select 'Dávila' from dual "
+        "union all select 'O''Brien' from dual",
+        1, 1, kContendo);
     EXPECT_EQ(v.toText(), QStringLiteral("D'Ávila"));
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -265,7 +276,7 @@ struct CaseModeCase {
     QStringList rows;
 };
 
-class CaseModes : public PesquisaGlobal5Test, public ::testing::WithParamInterface<CaseModeCase> {};
+class CaseModes : public PesquisaGlobal5Test, public ::testing::WithParamInterface<CaseModeCase> { };
 
 TEST_P(CaseModes, IniciadoComparesInTheChosenCase)
 {
@@ -284,12 +295,11 @@ TEST_P(CaseModes, IniciadoComparesInTheChosenCase)
     EXPECT_EQ(found, GetParam().rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, CaseModes,
-    ::testing::Values(CaseModeCase{"Maiusculas", "RadioMaiuscula", "abc", {"abcde", "ABC x", "AbCd"}},
-                      CaseModeCase{"Minusculas", "RadioMinuscula", "ABC", {"abcde", "ABC x", "AbCd"}},
-                      CaseModeCase{"Identico", "RadioIdentico", "ab", {"abcde", "abz"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, CaseModes,
+                         ::testing::Values(CaseModeCase{"Maiusculas", "RadioMaiuscula", "abc", {"abcde", "ABC x", "AbCd"}},
+                                           CaseModeCase{"Minusculas", "RadioMinuscula", "ABC", {"abcde", "ABC x", "AbCd"}},
+                                           CaseModeCase{"Identico", "RadioIdentico", "ab", {"abcde", "abz"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PesquisaGlobal5Test, SingleStyleShowsNoPanelFocusesTheGridIgnoresF3AndStillOrders)
 {
@@ -311,9 +321,9 @@ TEST_F(PesquisaGlobal5Test, SingleStyleShowsNoPanelFocusesTheGridIgnoresF3AndSti
     EXPECT_FALSE(panelVisible);
     EXPECT_FALSE(buttonVisible);
     EXPECT_EQ(focused, dlg.DBGrid1);
-    EXPECT_EQ(linesAfterF3.size(), 5);  // no condition line: F3 did nothing
+    EXPECT_EQ(linesAfterF3.size(), 5); // no condition line: F3 did nothing
     EXPECT_EQ(afterClick, QStringList{"Adiantamento salarial"});
-    EXPECT_TRUE(v.isNull());  // Esc cancels
+    EXPECT_TRUE(v.isNull()); // Esc cancels
     EXPECT_EQ(dlg.Tag, 0);
 }
 
@@ -339,7 +349,7 @@ TEST_F(PesquisaGlobal5Test, CancellingReturnsNullAndTheNextCallOffersThePrevious
             selectedText = dlg.Word_Search->selectedText();
             focused = QApplication::focusWidget();
             enabled = dlg.B_Localiza->isEnabled();
-            dlg.close();  // the window's close box cancels
+            dlg.close(); // the window's close box cancels
         },
         test::kHistoricos, 2, 3, kContendo);
     EXPECT_EQ(text, QStringLiteral("folha"));
@@ -368,14 +378,14 @@ TEST_F(PesquisaGlobal5Test, AFailedSearchGoesToTheHandlerAndTheDialogStaysOpenFo
     const data::Value v = open(
         [&] {
             type(QStringLiteral("inss"));
-            enter(dlg.Word_Search);  // no operator chosen: the server refuses the condition
+            enter(dlg.Word_Search); // no operator chosen: the server refuses the condition
             errorsWhileOpen = errors;
             visible = dlg.isVisible();
             active = dlg.Query.active();
             cursorRestored = QApplication::overrideCursor() == nullptr;
             dlg.ComboBox2->setCurrentIndex(kContendo - 1);
             dlg.Word_Search->setFocus();
-            enter(dlg.Word_Search);  // the next search replaces the condition and finds one row
+            enter(dlg.Word_Search); // the next search replaces the condition and finds one row
         },
         test::kHistoricos, 2, 3, 0);
     ASSERT_EQ(errorsWhileOpen.size(), 1);
@@ -392,7 +402,12 @@ TEST_F(PesquisaGlobal5Test, AnErrorOfTheFirstRunReachesTheCallerWithoutShowingTh
     EXPECT_FALSE(shown);
     EXPECT_TRUE(errors.isEmpty());
     // The next call starts afresh.
-    const data::Value v = open([&] { type(QStringLiteral("inss")); enter(dlg.Word_Search); }, test::kHistoricos, 2, 3, kContendo);
+    const data::Value v = open(
+        [&] {
+            type(QStringLiteral("inss"));
+            enter(dlg.Word_Search);
+        },
+        test::kHistoricos, 2, 3, kContendo);
     EXPECT_EQ(v.toInteger(), 105);
 }
 

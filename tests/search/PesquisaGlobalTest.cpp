@@ -26,10 +26,10 @@ using namespace nubra::search;
 namespace {
 
 // A caller's statement with the search parameter where the pattern goes.
-const QString kNomes = QStringLiteral(
-    "SELECT * FROM (SELECT 'Bruno Lima' NOME, 1 CODIGO FROM dual UNION ALL SELECT 'Abel Nunes', 2 FROM dual "
-    "UNION ALL SELECT 'Conceição', 3 FROM dual UNION ALL SELECT 'D''Avila Ltda', 4 FROM dual "
-    "UNION ALL SELECT 'Ana Abreu', 5 FROM dual UNION ALL SELECT NULL, 6 FROM dual)");
+const QString kNomes =
+    QStringLiteral("SELECT * FROM (SELECT 'Bruno Lima' NOME, 1 CODIGO FROM dual UNION ALL SELECT 'Abel Nunes', 2 FROM dual "
+                   "UNION ALL SELECT 'Conceição', 3 FROM dual UNION ALL SELECT 'D''Avila Ltda', 4 FROM dual "
+                   "UNION ALL SELECT 'Ana Abreu', 5 FROM dual UNION ALL SELECT NULL, 6 FROM dual)");
 const QString kFiltro = QStringLiteral("WHERE UPPER(NOME) LIKE :WordSearch");
 
 const QStringList kTodosComNome{QStringLiteral("Bruno Lima"), QStringLiteral("Abel Nunes"), QStringLiteral("Conceição"),
@@ -149,7 +149,7 @@ struct ModeCase {
 
 void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
 
-class PesquisaGlobalModes : public PesquisaGlobalTest, public ::testing::WithParamInterface<ModeCase> {};
+class PesquisaGlobalModes : public PesquisaGlobalTest, public ::testing::WithParamInterface<ModeCase> { };
 
 // Enter in the search box searches with the typed text as the parameter's
 // value only: quotes and SQL-looking text are compared literally.
@@ -175,13 +175,12 @@ TEST_P(PesquisaGlobalModes, EnterSearchesWithThePatternOfTheMode)
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, PesquisaGlobalModes,
-    ::testing::Values(
-        ModeCase{"IniciadoPorTrimsAndUppers", &TF_PesquisaGlobal::RadioButton2, " ab ", "AB%", {"Abel Nunes"}},
-        ModeCase{"ConteudoBothSides", &TF_PesquisaGlobal::RadioButton1, "ab", "%AB%", {"Abel Nunes", "Ana Abreu"}},
-        ModeCase{"FinalizadoPor", &TF_PesquisaGlobal::RadioButton3, "ltda", "%LTDA", {"D'Avila Ltda"}},
-        ModeCase{"AccentsUppered", &TF_PesquisaGlobal::RadioButton1, "ção", "%ÇÃO%", {"Conceição"}},
-        ModeCase{"SingleQuoteLiteral", &TF_PesquisaGlobal::RadioButton1, "d'a", "%D'A%", {"D'Avila Ltda"}},
-        ModeCase{"SqlLookingTextLiteral", &TF_PesquisaGlobal::RadioButton1, "' OR '1'='1", "%' OR '1'='1%", {}}),
+    ::testing::Values(ModeCase{"IniciadoPorTrimsAndUppers", &TF_PesquisaGlobal::RadioButton2, " ab ", "AB%", {"Abel Nunes"}},
+                      ModeCase{"ConteudoBothSides", &TF_PesquisaGlobal::RadioButton1, "ab", "%AB%", {"Abel Nunes", "Ana Abreu"}},
+                      ModeCase{"FinalizadoPor", &TF_PesquisaGlobal::RadioButton3, "ltda", "%LTDA", {"D'Avila Ltda"}},
+                      ModeCase{"AccentsUppered", &TF_PesquisaGlobal::RadioButton1, "ção", "%ÇÃO%", {"Conceição"}},
+                      ModeCase{"SingleQuoteLiteral", &TF_PesquisaGlobal::RadioButton1, "d'a", "%D'A%", {"D'Avila Ltda"}},
+                      ModeCase{"SqlLookingTextLiteral", &TF_PesquisaGlobal::RadioButton1, "' OR '1'='1", "%' OR '1'='1%", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PesquisaGlobalTest, AtShowTheEmptyTextMatchesEveryNonNullValue)
@@ -212,7 +211,7 @@ TEST_F(PesquisaGlobalTest, TitleClicksOnOneColumnAscendingDescendingAscending)
     prepare({kNomes, kFiltro});
     std::vector<QStringList> orders;
     open([&](TF_PesquisaGlobal& d) {
-        type(QStringLiteral("a"));  // every name with an "a": the condition must survive
+        type(QStringLiteral("a")); // every name with an "a": the condition must survive
         key(d.Word_Search, Qt::Key_Return);
         for (int i = 0; i < 3; ++i) {
             clickTitle(0);
@@ -339,7 +338,7 @@ TEST_F(PesquisaGlobalTest, DoubleClickAcceptsTheClickedRow)
     prepare({kNomes, kFiltro}, true, 2);
     const data::Value v = open([&](TF_PesquisaGlobal& d) {
         grid::GridTableView* g = d.DBGrid1;
-        EXPECT_EQ(shown().size(), 5);  // every row read, as the view does while it lays out
+        EXPECT_EQ(shown().size(), 5); // every row read, as the view does while it lays out
         const QRect cell = g->visualRect(g->model()->index(3, 0));
         EXPECT_TRUE(cell.isValid());
         const QPoint at = cell.center();
@@ -378,7 +377,7 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-class PesquisaGlobalKeys : public PesquisaGlobalTest, public ::testing::WithParamInterface<KeyCase> {};
+class PesquisaGlobalKeys : public PesquisaGlobalTest, public ::testing::WithParamInterface<KeyCase> { };
 
 TEST_P(PesquisaGlobalKeys, ActOnlyWhereTheyBelong)
 {
@@ -399,16 +398,15 @@ TEST_P(PesquisaGlobalKeys, ActOnlyWhereTheyBelong)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, PesquisaGlobalKeys,
-    ::testing::Values(KeyCase{"F3InGridSearches", true, Qt::Key_F3, false, false, true},
-                      KeyCase{"EnterInGridAccepts", true, Qt::Key_Return, true, true, false},
-                      KeyCase{"EscInGridCancels", true, Qt::Key_Escape, true, false, false},
-                      KeyCase{"F3InSearchBoxDoesNothing", false, Qt::Key_F3, false, false, false},
-                      KeyCase{"EnterInSearchBoxSearches", false, Qt::Key_Return, false, false, true},
-                      KeyCase{"KeypadEnterInSearchBoxSearches", false, Qt::Key_Enter, false, false, true},
-                      KeyCase{"EscInSearchBoxDoesNothing", false, Qt::Key_Escape, false, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, PesquisaGlobalKeys,
+                         ::testing::Values(KeyCase{"F3InGridSearches", true, Qt::Key_F3, false, false, true},
+                                           KeyCase{"EnterInGridAccepts", true, Qt::Key_Return, true, true, false},
+                                           KeyCase{"EscInGridCancels", true, Qt::Key_Escape, true, false, false},
+                                           KeyCase{"F3InSearchBoxDoesNothing", false, Qt::Key_F3, false, false, false},
+                                           KeyCase{"EnterInSearchBoxSearches", false, Qt::Key_Return, false, false, true},
+                                           KeyCase{"KeypadEnterInSearchBoxSearches", false, Qt::Key_Enter, false, false, true},
+                                           KeyCase{"EscInSearchBoxDoesNothing", false, Qt::Key_Escape, false, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PesquisaGlobalTest, WithoutWordSearchThePanelIsHiddenAndF3DoesNothing)
 {
@@ -432,12 +430,12 @@ TEST_F(PesquisaGlobalTest, WithoutWordSearchThePanelIsHiddenAndF3DoesNothing)
 struct ShowFailure {
     const char* name;
     const char* statement;
-    const char* message;  // part of the text shown
+    const char* message; // part of the text shown
 };
 
 void PrintTo(const ShowFailure& c, std::ostream* os) { *os << c.name; }
 
-class PesquisaGlobalShowFailures : public PesquisaGlobalTest, public ::testing::WithParamInterface<ShowFailure> {};
+class PesquisaGlobalShowFailures : public PesquisaGlobalTest, public ::testing::WithParamInterface<ShowFailure> { };
 
 // The caller's menu handler runs Open through the guard: the error reaches
 // the application's handler and no dialog stays on screen.
@@ -457,13 +455,12 @@ TEST_P(PesquisaGlobalShowFailures, ReachTheApplicationsHandler)
     EXPECT_FALSE(dlg->Query().active());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, PesquisaGlobalShowFailures,
-    ::testing::Values(ShowFailure{"StatementWithoutWordSearch", "SELECT 'x' NOME FROM dual",
-                                  "A instrução da pesquisa não tem o parâmetro WordSearch."},
-                      ShowFailure{"StatementTheServerRefuses",
-                                  "SELECT NOME FROM nubra_fis.sem_tabela WHERE NOME LIKE :WordSearch", "ORA-00942"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, PesquisaGlobalShowFailures,
+                         ::testing::Values(ShowFailure{"StatementWithoutWordSearch", "SELECT 'x' NOME FROM dual",
+                                                       "A instrução da pesquisa não tem o parâmetro WordSearch."},
+                                           ShowFailure{"StatementTheServerRefuses",
+                                                       "SELECT NOME FROM nubra_fis.sem_tabela WHERE NOME LIKE :WordSearch", "ORA-00942"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PesquisaGlobalTest, ResultFieldOutsideTheRowReachesTheCaller)
 {

@@ -32,8 +32,8 @@ QStringList corpusLines()
 {
     QStringList lines;
     const QString dir = QStringLiteral(NUBRA_CORPUS_DIR);
-    for (const char* name : {"blns.txt", "sqli-Auth_Bypass.txt", "sqli-Generic_ErrorBased.txt", "sqli-Generic_SQLI.txt",
-                             "sqli-oracle.txt"}) {
+    for (const char* name :
+         {"blns.txt", "sqli-Auth_Bypass.txt", "sqli-Generic_ErrorBased.txt", "sqli-Generic_SQLI.txt", "sqli-oracle.txt"}) {
         QFile f(dir + u'/' + QString::fromLatin1(name));
         if (!f.open(QIODevice::ReadOnly)) ADD_FAILURE() << "missing corpus " << name;
         const bool comments = QByteArray(name) == "blns.txt";
@@ -48,7 +48,7 @@ QStringList corpusLines()
 }
 
 struct Mode {
-    const char* radio;     // object name of the case-mode radio button
+    const char* radio; // object name of the case-mode radio button
     search::CaseMode mode;
     const char* operador;
 };
@@ -95,10 +95,10 @@ protected:
     QByteArray checksum()
     {
         QCryptographicHash h(QCryptographicHash::Sha256);
-        for (const char* t : {"nubra_fis.empresa", "nubra_fis.filial", "nubra_fis.historico", "nubra_fis.conta_contabil",
-                              "nubra_fis.lancamento_contabil", "nubra_fis.item_lancamento_contabil",
-                              "nubra_fis.fechamento_contabil", "nubra.nubra_session", "nubra.constraint",
-                              "nubra.mensagem_erro", "nubra.papel", "nubra.parametro_servidor"}) {
+        for (const char* t :
+             {"nubra_fis.empresa", "nubra_fis.filial", "nubra_fis.historico", "nubra_fis.conta_contabil", "nubra_fis.lancamento_contabil",
+              "nubra_fis.item_lancamento_contabil", "nubra_fis.fechamento_contabil", "nubra.nubra_session", "nubra.constraint",
+              "nubra.mensagem_erro", "nubra.papel", "nubra.parametro_servidor"}) {
             data::Query q(QStringLiteral("Host"));
             q.setSql(QStringLiteral("SELECT * FROM ") + QString::fromLatin1(t));
             q.open();
@@ -113,8 +113,8 @@ protected:
     QStringList expected(const QString& expr, const search::Predicate& p)
     {
         data::Query q(QStringLiteral("Host"));
-        q.setSql(QStringLiteral("SELECT descricao FROM nubra_fis.historico WHERE id_historico > 1000 AND ") + expr
-                 + u' ' + p.comparison + QStringLiteral(" :v"));
+        q.setSql(QStringLiteral("SELECT descricao FROM nubra_fis.historico WHERE id_historico > 1000 AND ") + expr + u' ' + p.comparison +
+                 QStringLiteral(" :v"));
         q.paramByName(QStringLiteral("v")).setAsString(p.value);
         q.open();
         QStringList rows;
@@ -163,9 +163,9 @@ protected:
         for (const Mode& m : modes) {
             click(dialog, m.radio);
             operators->setCurrentIndex(operators->findText(QString::fromUtf8(m.operador)));
-            const QString expr = m.mode == search::CaseMode::Maiusculas   ? QStringLiteral("Upper(descricao)")
-                                 : m.mode == search::CaseMode::Minusculas ? QStringLiteral("Lower(descricao)")
-                                                                           : QStringLiteral("descricao");
+            const QString expr = m.mode == search::CaseMode::Maiusculas ? QStringLiteral("Upper(descricao)")
+                : m.mode == search::CaseMode::Minusculas                ? QStringLiteral("Lower(descricao)")
+                                                                        : QStringLiteral("descricao");
             for (const QString& line : lines) {
                 box->setText(line);
                 click(dialog, button);
@@ -174,8 +174,8 @@ protected:
                     expected(expr, search::Predicado(QString::fromUtf8(m.operador), search::preparedText(line, m.mode)));
                 const QStringList got = shown(dialog, QStringLiteral("Texto"));
                 if (got != want && ++failures <= 5)
-                    ADD_FAILURE() << m.radio << ' ' << m.operador << " [" << line.toStdString() << "]: " << got.size()
-                                  << " rows shown, " << want.size() << " expected";
+                    ADD_FAILURE() << m.radio << ' ' << m.operador << " [" << line.toStdString() << "]: " << got.size() << " rows shown, "
+                                  << want.size() << " expected";
                 ++searches;
             }
         }
@@ -199,31 +199,37 @@ const std::vector<Mode> kModes = {
 
 TEST_F(SearchCorpus, PesquisaGlobal5)
 {
-    ModalDriver driver([this](QWidget* d) {
-        searchEveryLine(d, "B_Localiza", kModes);
-        click(d, "B_Cancela");
-    }, 300000);
-    EXPECT_TRUE(Ex_F_PesquisaGlobal5()->Open(QString::fromUtf8(kStatement), 1, 1, 3, search::pgWordSearch,
-                                             QStringLiteral("Texto")).isNull());
+    ModalDriver driver(
+        [this](QWidget* d) {
+            searchEveryLine(d, "B_Localiza", kModes);
+            click(d, "B_Cancela");
+        },
+        300000);
+    EXPECT_TRUE(
+        Ex_F_PesquisaGlobal5()->Open(QString::fromUtf8(kStatement), 1, 1, 3, search::pgWordSearch, QStringLiteral("Texto")).isNull());
     EXPECT_EQ(searches, int(kModes.size() * lines.size()));
 }
 
 TEST_F(SearchCorpus, PesquisaGlobal2)
 {
-    ModalDriver driver([this](QWidget* d) {
-        searchEveryLine(d, "B_Pesquisa", {kModes[0], {"RadioIdentico", search::CaseMode::Identico, "Finalizado"}});
-        click(d, "B_Cancela");
-    }, 300000);
+    ModalDriver driver(
+        [this](QWidget* d) {
+            searchEveryLine(d, "B_Pesquisa", {kModes[0], {"RadioIdentico", search::CaseMode::Identico, "Finalizado"}});
+            click(d, "B_Cancela");
+        },
+        300000);
     EXPECT_TRUE(Ex_F_PesquisaGlobal2()->Open(QString::fromUtf8(kStatement), 1, 1, 1, search::pgWordSearch).isNull());
     EXPECT_EQ(searches, int(2 * lines.size()));
 }
 
 TEST_F(SearchCorpus, PesquisaGlobal5Report)
 {
-    ModalDriver driver([this](QWidget* d) {
-        searchEveryLine(d, "B_Localiza", {kModes[0], kModes[1]});
-        click(d, "B_Cancela");
-    }, 300000);
+    ModalDriver driver(
+        [this](QWidget* d) {
+            searchEveryLine(d, "B_Localiza", {kModes[0], kModes[1]});
+            click(d, "B_Cancela");
+        },
+        300000);
     search::TParametrosPesquisa& p = Ex_F_PesquisaGlobal5Report()->parametrosPesquisa();
     p.Sql = QString::fromUtf8(kStatement);
     p.DefaultField = 1;
@@ -238,28 +244,29 @@ TEST_F(SearchCorpus, PesquisaGlobal)
                                      "WHERE id_historico > 1000 AND UPPER(descricao) LIKE :WordSearch"));
     d->ResultField() = 1;
     d->WordSearch() = true;
-    ModalDriver driver([this](QWidget* dialog) {
-        auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Word_Search"));
-        ASSERT_NE(box, nullptr);
-        int failures = 0;
-        for (const auto& [radio, pattern] :
-             std::vector<std::pair<const char*, std::function<QString(const QString&)>>>{
-                 {"RadioButton1", [](const QString& t) { return u'%' + t + u'%'; }},
-                 {"RadioButton2", [](const QString& t) { return t + u'%'; }}}) {
-            click(dialog, radio);
-            for (const QString& line : lines) {
-                box->setText(line);
-                click(dialog, "B_Pesquisa");
-                const QString t = search::trimBlanks(line.toUpper());
-                const QStringList want = expected(QStringLiteral("UPPER(descricao)"), {QStringLiteral("LIKE"), pattern(t)});
-                if (shown(dialog, QStringLiteral("Texto")) != want && ++failures <= 5)
-                    ADD_FAILURE() << radio << " [" << line.toStdString() << "]";
-                ++searches;
+    ModalDriver driver(
+        [this](QWidget* dialog) {
+            auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Word_Search"));
+            ASSERT_NE(box, nullptr);
+            int failures = 0;
+            for (const auto& [radio, pattern] : std::vector<std::pair<const char*, std::function<QString(const QString&)>>>{
+                     {"RadioButton1", [](const QString& t) { return u'%' + t + u'%'; }},
+                     {"RadioButton2", [](const QString& t) { return t + u'%'; }}}) {
+                click(dialog, radio);
+                for (const QString& line : lines) {
+                    box->setText(line);
+                    click(dialog, "B_Pesquisa");
+                    const QString t = search::trimBlanks(line.toUpper());
+                    const QStringList want = expected(QStringLiteral("UPPER(descricao)"), {QStringLiteral("LIKE"), pattern(t)});
+                    if (shown(dialog, QStringLiteral("Texto")) != want && ++failures <= 5)
+                        ADD_FAILURE() << radio << " [" << line.toStdString() << "]";
+                    ++searches;
+                }
             }
-        }
-        EXPECT_EQ(failures, 0);
-        click(dialog, "B_Cancela");
-    }, 300000);
+            EXPECT_EQ(failures, 0);
+            click(dialog, "B_Cancela");
+        },
+        300000);
     EXPECT_TRUE(d->Open().isNull());
     EXPECT_EQ(searches, int(2 * lines.size()));
 }

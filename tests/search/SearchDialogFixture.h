@@ -69,7 +69,8 @@ protected:
         QHeaderView* h = grid->horizontalHeader();
         const int s = columnOf(grid, field);
         ASSERT_GE(s, 0) << field.toStdString();
-        QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(s) + h->sectionSize(s) / 2, h->height() / 2));
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(s) + h->sectionSize(s) / 2, h->height() / 2));
     }
     static void doubleClickRow(grid::GridTableView* grid, int row)
     {
@@ -82,7 +83,7 @@ protected:
     TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     toolkit::Application app;
-    QStringList errors;  // what the application's handler was given
+    QStringList errors; // what the application's handler was given
     RecordedMessages messages;
 };
 

@@ -24,13 +24,13 @@ struct DialogCase {
     const char* name;
     std::function<std::unique_ptr<QWidget>()> make;
     std::vector<const char*> toolbarButtons;
-    const char* modeButton;  // a case or search mode radio button
+    const char* modeButton; // a case or search mode radio button
     const char* modeFamily;
 };
 
 void PrintTo(const DialogCase& c, std::ostream* os) { *os << c.name; }
 
-class SearchLook : public ::testing::TestWithParam<DialogCase> {};
+class SearchLook : public ::testing::TestWithParam<DialogCase> { };
 
 TEST_P(SearchLook, FacesAsDesigned)
 {

@@ -23,7 +23,7 @@ struct PredicateCase {
     const char* bound;
 };
 
-class PredicadoTest : public ::testing::TestWithParam<PredicateCase> {};
+class PredicadoTest : public ::testing::TestWithParam<PredicateCase> { };
 
 TEST_P(PredicadoTest, BuildsComparisonAndBoundValue)
 {
@@ -33,20 +33,18 @@ TEST_P(PredicadoTest, BuildsComparisonAndBoundValue)
     EXPECT_EQ(p.value, QString::fromUtf8(c.bound));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Operators, PredicadoTest,
-    ::testing::Values(PredicateCase{"Contendo", "Contendo", "abc", "LIKE", "%abc%"},
-                      PredicateCase{"Iniciado", "Iniciado", "abc", "LIKE", "abc%"},
-                      PredicateCase{"Finalizado", "Finalizado", "abc", "LIKE", "%abc"},
-                      PredicateCase{"Equal", "=", "abc", "=", "abc"},
-                      PredicateCase{"Less", "<", "5", "<", "5"},
-                      PredicateCase{"Different", "<>", "x", "<>", "x"},
-                      PredicateCase{"TrimsBlanksAndControls", "Iniciado", " \t ab \r\n", "LIKE", "ab%"},
-                      PredicateCase{"KeepsInnerBlanks", "=", " a b ", "=", "a b"},
-                      PredicateCase{"EmptyContains", "Contendo", "", "LIKE", "%%"},
-                      PredicateCase{"WildcardsKeepMeaning", "Contendo", "a_%", "LIKE", "%a_%%"},
-                      PredicateCase{"QuoteIsPlainText", "=", "O'Brien", "=", "O'Brien"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Operators, PredicadoTest,
+                         ::testing::Values(PredicateCase{"Contendo", "Contendo", "abc", "LIKE", "%abc%"},
+                                           PredicateCase{"Iniciado", "Iniciado", "abc", "LIKE", "abc%"},
+                                           PredicateCase{"Finalizado", "Finalizado", "abc", "LIKE", "%abc"},
+                                           PredicateCase{"Equal", "=", "abc", "=", "abc"}, PredicateCase{"Less", "<", "5", "<", "5"},
+                                           PredicateCase{"Different", "<>", "x", "<>", "x"},
+                                           PredicateCase{"TrimsBlanksAndControls", "Iniciado", " \t ab \r\n", "LIKE", "ab%"},
+                                           PredicateCase{"KeepsInnerBlanks", "=", " a b ", "=", "a b"},
+                                           PredicateCase{"EmptyContains", "Contendo", "", "LIKE", "%%"},
+                                           PredicateCase{"WildcardsKeepMeaning", "Contendo", "a_%", "LIKE", "%a_%%"},
+                                           PredicateCase{"QuoteIsPlainText", "=", "O'Brien", "=", "O'Brien"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SearchText, CaseModesShapeTextAndColumn)
 {
@@ -67,8 +65,8 @@ protected:
 
     void wrap(const QString& sql)
     {
-        q.setSql(QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"),
-                             QString::fromUtf16(kWhereMarker), QString::fromUtf16(kOrderMarker)});
+        q.setSql(QStringList{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), QString::fromUtf16(kWhereMarker),
+                             QString::fromUtf16(kOrderMarker)});
     }
     QStringList column(int i)
     {
@@ -101,8 +99,7 @@ TEST_F(SearchStatementTest, SearchParameterNeverTakesTheCallersName)
 {
     // The caller's statement already uses the name the search would pick.
     wrap(QStringLiteral("SELECT 'x' NOME FROM dual WHERE :NUBRA_PESQUISA IS NULL"));
-    const QString name = applyCondition(q, QStringLiteral("NOME"), QStringLiteral("="), QStringLiteral("x"),
-                                        CaseMode::Identico);
+    const QString name = applyCondition(q, QStringLiteral("NOME"), QStringLiteral("="), QStringLiteral("x"), CaseMode::Identico);
     EXPECT_NE(name.compare(QStringLiteral("NUBRA_PESQUISA"), Qt::CaseInsensitive), 0);
     q.paramByName(QStringLiteral("NUBRA_PESQUISA")).setNull();
     EXPECT_EQ(column(0), QStringList{QStringLiteral("x")});

@@ -51,10 +51,7 @@ protected:
         q.execSQL();
     }
     // Faults come from changes to the ledger's schema behind the server's back.
-    bool schemaTampering() const
-    {
-        return data::testing::supports(ledger.params(), data::testing::Capability::SchemaTampering);
-    }
+    bool schemaTampering() const { return data::testing::supports(ledger.params(), data::testing::Capability::SchemaTampering); }
 
     QPushButton button;
     std::function<void()> failing;
@@ -103,7 +100,8 @@ TEST_F(AccountingDiversion, RecordingThatFailsStopsEverythingElse)
     if (!schemaTampering()) GTEST_SKIP() << "the ledger's backend takes no schema changes from a test";
     hostSql(QStringLiteral("INSERT INTO nubra_fis.inconsistencia_contabilizacao (codigo_empresa, descricao_erro) VALUES (1, 'anterior')"));
     // From here on the server refuses to record anything.
-    data::testing::refuseInserts(ledger.params(), QStringLiteral("NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO"), QStringLiteral("gravação recusada"));
+    data::testing::refuseInserts(ledger.params(), QStringLiteral("NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO"),
+                                 QStringLiteral("gravação recusada"));
     failing = [] { entryInClosedPeriod(); };
     ModalDriver driver([](QWidget* modal) { modal->close(); });
     button.click();
@@ -151,8 +149,9 @@ TEST_F(AccountingDiversion, CopyingAfterADivertedErrorCopiesTheErrorShownBefore)
         ASSERT_TRUE(listed.acted());
     }
     F_Erro->Copiarinformaestcnicas1Click();
-    EXPECT_EQ(toolkit::clipboardText(), QStringLiteral("****** Mensagem Exibida ******\r\n") + memo +
-                                            QStringLiteral("\r\n\r\n****** Mensagem Técnica ******\r\n") + raw + QStringLiteral("\r\n"));
+    EXPECT_EQ(toolkit::clipboardText(),
+              QStringLiteral("****** Mensagem Exibida ******\r\n") + memo + QStringLiteral("\r\n\r\n****** Mensagem Técnica ******\r\n") +
+                  raw + QStringLiteral("\r\n"));
     EXPECT_TRUE(raw.startsWith(QLatin1String("ORA-00001")));
 }
 

@@ -24,8 +24,7 @@ private:
     const char* name_;
 };
 
-template <class Fixture>
-class AfterConnectOn : public Fixture {
+template <class Fixture> class AfterConnectOn : public Fixture {
 protected:
     // Database1 opens its own connection (no host handle adopted).
     void useOwnConnection(const QString& defaultCompany)
@@ -66,7 +65,7 @@ TEST_P(AfterConnectBackend, SetsTheRoleAndTheDefaultCompany)
 {
     EnvSetting role("NUBRA_ROLE_NAME", "NUBRA_USER");
     EnvSetting password("NUBRA_ROLE_PASSWORD", kTestRolePassword);
-    const BrazilianFormat format;  // "3,0" is read with the regional decimal separator
+    const BrazilianFormat format; // "3,0" is read with the regional decimal separator
     const struct {
         QString defaultCompany;
         int expected;
@@ -122,8 +121,8 @@ TEST_P(AfterConnectBackend, HostileRoleSettingsAreComparedAsNames)
     } cases[] = {
         {"NUBRA_USER IDENTIFIED BY x; --", kTestRolePassword},
         {"NUBRA_USER", "x' OR '1'='1"},
-        {"NUBRA_USER", "Senha_Teste1 "},  // a blank more is another password
-        {"nubra_user", "senha_teste1"},   // passwords keep their case
+        {"NUBRA_USER", "Senha_Teste1 "}, // a blank more is another password
+        {"nubra_user", "senha_teste1"},  // passwords keep their case
     };
     for (const auto& c : cases) {
         const std::optional<QString> message = refusal(c.role, c.password);
@@ -176,7 +175,7 @@ TEST(DataModule, TranslationFileSelectsItsSecondLanguage)
 {
     RecordedMessages messages;
     const struct {
-        QByteArray content;  // empty: no file
+        QByteArray content; // empty: no file
         bool active;
         int index;
         QString text;

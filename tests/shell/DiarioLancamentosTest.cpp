@@ -48,12 +48,10 @@ QList<qint64> ids(shell::TF_DiarioLancamentos& w)
     QList<qint64> out;
     w.G_Lancamentos->view()->gridModel()->totalRowCount();
     const int field = w.Q_Lancamentos.fieldIndex(QStringLiteral("ID_LANCAMENTO_CONTABIL"));
-    for (int r = 0; r < w.G_Lancamentos->view()->model()->rowCount(); ++r)
-        out << w.Q_Lancamentos.valueAt(r, field).toInteger();
+    for (int r = 0; r < w.G_Lancamentos->view()->model()->rowCount(); ++r) out << w.Q_Lancamentos.valueAt(r, field).toInteger();
     return out;
 }
-void filtra(shell::TF_DiarioLancamentos& w, const QString& inicio, const QString& fim, bool todos,
-                   const QString& lote)
+void filtra(shell::TF_DiarioLancamentos& w, const QString& inicio, const QString& fim, bool todos, const QString& lote)
 {
     w.E_Inicio->setText(inicio);
     w.E_Fim->setText(fim);
@@ -108,8 +106,7 @@ protected:
         shell::DBSync(host->handle());
     }
 
-    void lancamento(int id, int historico, int empresa, double data, const char* documento, const char* complemento,
-                    double valor, int lote)
+    void lancamento(int id, int historico, int empresa, double data, const char* documento, const char* complemento, double valor, int lote)
     {
         data::Query q(QStringLiteral("Host"));
         q.setSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, "
@@ -137,10 +134,10 @@ TEST_P(DiarioFixture, APeriodShowsTheCurrentCompanysEntriesInDateOrderWithTheirT
     shell::TF_DiarioLancamentos w;
     filtra(w, QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026"), false, QString());
     // The last day counts whole (601 is booked at 14:30); 604 is another company's.
-    EXPECT_EQ(linhas(w.G_Lancamentos),
-              (QList<QStringList>{
-                  {"03/11/2026", "101", QStringLiteral("Folha de pagamento do mês"), "Folha 10/2026", "Outubro", "1.234,50", "7"},
-                  {"30/11/2026", "102", "Adiantamento salarial", "Adto 11/2026", "", "10,00", ""}}));
+    EXPECT_EQ(
+        linhas(w.G_Lancamentos),
+        (QList<QStringList>{{"03/11/2026", "101", QStringLiteral("Folha de pagamento do mês"), "Folha 10/2026", "Outubro", "1.234,50", "7"},
+                            {"30/11/2026", "102", "Adiantamento salarial", "Adto 11/2026", "", "10,00", ""}}));
     EXPECT_EQ(w.L_TotalLancamentos->text(), QStringLiteral("Lançamentos: 2    Valor: 1.244,50"));
     EXPECT_TRUE(messages.shown.empty());
 }
@@ -185,16 +182,18 @@ TEST_P(DiarioFixture, TheSelectedEntrysItemsAndTheirDebitsAndCreditsFollowTheKey
     w.show();
     filtra(w, QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026"), false, QString());
     // The first entry is selected on reading.
-    EXPECT_EQ(linhas(w.G_Itens), (QList<QStringList>{{"3101", QStringLiteral("Salários e ordenados"), "2", "5", QStringLiteral("Débito"), "1.234,50"},
-                                                     {"2101", QStringLiteral("Salários a pagar"), "", "", QStringLiteral("Crédito"), "1.234,50"}}));
+    EXPECT_EQ(linhas(w.G_Itens),
+              (QList<QStringList>{{"3101", QStringLiteral("Salários e ordenados"), "2", "5", QStringLiteral("Débito"), "1.234,50"},
+                                  {"2101", QStringLiteral("Salários a pagar"), "", "", QStringLiteral("Crédito"), "1.234,50"}}));
     EXPECT_EQ(w.L_TotalSelecionado->text(), QStringLiteral("Lançamento selecionado:  Débito 1.234,50    Crédito 1.234,50"));
     grid::GridTableView* v = w.G_Lancamentos->view();
     v->setFocus();
     QTest::keyClick(v, Qt::Key_Down);
     EXPECT_EQ(v->currentIndex().row(), 1);
-    EXPECT_EQ(linhas(w.G_Itens), (QList<QStringList>{{"1103", "Adiantamentos a empregados", "3", "", QStringLiteral("Débito"), "10,00"},
-                                                     {"1102", "Banco conta movimento", "", "", QStringLiteral("Crédito"), "6,00"},
-                                                     {"1102", "Banco conta movimento", "", "", QStringLiteral("Crédito"), "1,00"}}));
+    EXPECT_EQ(linhas(w.G_Itens),
+              (QList<QStringList>{{"1103", "Adiantamentos a empregados", "3", "", QStringLiteral("Débito"), "10,00"},
+                                  {"1102", "Banco conta movimento", "", "", QStringLiteral("Crédito"), "6,00"},
+                                  {"1102", "Banco conta movimento", "", "", QStringLiteral("Crédito"), "1,00"}}));
     EXPECT_EQ(w.L_TotalSelecionado->text(), QStringLiteral("Lançamento selecionado:  Débito 10,00    Crédito 7,00"));
     QTest::keyClick(v, Qt::Key_Up);
     EXPECT_EQ(w.G_Itens->view()->model()->rowCount(), 2);
@@ -244,7 +243,7 @@ TEST_P(DiarioFixture, TheWindowOpensOnTheMonthOfTheLatestEntries)
     const struct {
         const char* what;
         int empresa;
-        const char* antes;  // a statement run first
+        const char* antes; // a statement run first
         const char* inicio;
         const char* fim;
         QList<qint64> ids;
@@ -330,19 +329,22 @@ TEST_P(DiarioGrande, AJournalFarLargerThanTheScreenOpensWithoutReadingItWhole)
     QList<std::pair<int, qint64>> ordem;
     for (int i = 0; i < kEntries; ++i) ordem.append({i % 300, 10000 + i});
     std::sort(ordem.begin(), ordem.end());
-    const qint64 profundo = ordem[150].second;  // beyond the first screen and the first fetch
+    const qint64 profundo = ordem[150].second; // beyond the first screen and the first fetch
     {
         data::Transaction tx(*host);
         data::Query q(QStringLiteral("Host"));
         q.setSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, "
                                 "data, documento, valor) VALUES (:id, 1, 1, :d, 'Folha', 2)"));
-        q.execSQLBatch(kEntries, [&](int i) {
-            q.paramByName(QStringLiteral("id")).setAsInteger(10000 + i);
-            q.paramByName(QStringLiteral("d")).setAsDateTime(dia(2026, 1, 1) + i % 300);
-        }, [](int, const data::DataAccessError* e) {
-            if (e) ADD_FAILURE() << e->what();
-            return !e;
-        });
+        q.execSQLBatch(
+            kEntries,
+            [&](int i) {
+                q.paramByName(QStringLiteral("id")).setAsInteger(10000 + i);
+                q.paramByName(QStringLiteral("d")).setAsDateTime(dia(2026, 1, 1) + i % 300);
+            },
+            [](int, const data::DataAccessError* e) {
+                if (e) ADD_FAILURE() << e->what();
+                return !e;
+            });
         tx.commit();
     }
     item(9100, 10000, 103101, 11, 0, "D", 2);

@@ -64,9 +64,7 @@ TEST_F(ErrorWindow, ShowsTheServersPortugueseTextWithCrLfAndCopiesBothTexts)
 {
     // Company 1 exists: a duplicate key names a constraint, whose cause the
     // translation adds on a second line.
-    failing = [] {
-        libraryStatement(QStringLiteral("INSERT INTO nubra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Outra')"));
-    };
+    failing = [] { libraryStatement(QStringLiteral("INSERT INTO nubra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Outra')")); };
     QString raw, memo, clip;
     const bool shown = click([&](shell::TF_Erro& w) {
         raw = w.sMensagemTecnica;
@@ -101,11 +99,13 @@ TEST_F(ErrorWindow, NullTranslationShowsAnEmptyTextAndCopiesTheEdgeCase)
         clip = toolkit::clipboardText();
     }));
     EXPECT_EQ(memo, QString());
-    EXPECT_EQ(clip.toUtf8(), QByteArray("****** Mensagem Exibida ******\r\n"
-                                        "\r\n"
-                                        "\r\n"
-                                        "****** Mensagem T\xc3\xa9" "cnica ******\r\n"
-                                        "\r\n"));
+    EXPECT_EQ(clip.toUtf8(),
+              QByteArray("****** Mensagem Exibida ******\r\n"
+                         "\r\n"
+                         "\r\n"
+                         "****** Mensagem T\xc3\xa9"
+                         "cnica ******\r\n"
+                         "\r\n"));
 }
 
 TEST_F(ErrorWindow, ApplicationErrorShowsItsOwnTextAndTheRawOneIsKept)
@@ -126,7 +126,7 @@ struct CloseCase {
     bool closes;
 };
 
-class ErrorWindowKeys : public ErrorWindow, public ::testing::WithParamInterface<CloseCase> {};
+class ErrorWindowKeys : public ErrorWindow, public ::testing::WithParamInterface<CloseCase> { };
 
 TEST_P(ErrorWindowKeys, OnlyEnterCloses)
 {
@@ -205,8 +205,10 @@ TEST_F(ErrorWindow, LibraryFailuresShowPortugueseAndKeepTheOriginal)
         {"disk full, ledger without the text", "ORA-01653: unable to extend table (database or disk is full)", true, true,
          "Não há espaço para gravar no banco de dados: o disco está cheio. Libere espaço e tente novamente; a operação em andamento "
          "não foi gravada."},
-        {"connection lost", "ORA-03114: not connected to ORACLE (server closed the connection unexpectedly\n\tThis probably means the "
-                            "server terminated abnormally)", false, false,
+        {"connection lost",
+         "ORA-03114: not connected to ORACLE (server closed the connection unexpectedly\n\tThis probably means the "
+         "server terminated abnormally)",
+         false, false,
          "A conexão com o servidor do banco de dados foi perdida; nada do que estava em andamento foi gravado. Verifique o servidor e "
          "tente novamente."},
     };
@@ -254,10 +256,12 @@ TEST_F(ErrorWindow, SilentAbortNeverReachesIt)
 // closed period of company 1) is diverted; the same word in lower case is not.
 TEST_F(ErrorWindow, CtbOnlineIsDivertedCaseSensitively)
 {
-    hostSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
-                           "VALUES (900, 1, 1, '2026-02-10 00:00:00', 'Folha 01/2026', 10)"));
+    hostSql(QStringLiteral(
+        "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+        "VALUES (900, 1, 1, '2026-02-10 00:00:00', 'Folha 01/2026', 10)"));
     failing = [] {
-        libraryStatement(QStringLiteral("UPDATE nubra_fis.lancamento_contabil SET data = '2025-11-30 00:00:00' WHERE id_lancamento_contabil = 900"));
+        libraryStatement(
+            QStringLiteral("UPDATE nubra_fis.lancamento_contabil SET data = '2025-11-30 00:00:00' WHERE id_lancamento_contabil = 900"));
     };
     // The accounting inconsistency window lists the finding; the error window stays hidden.
     QString listed;
@@ -283,9 +287,7 @@ TEST_F(ErrorWindow, CtbOnlineIsDivertedCaseSensitively)
 // NUBRA_SCREENSHOT_DIR keeps it (scripts/update-screenshots.sh).
 TEST_F(ErrorWindow, PictureOfATranslatedServerMessage)
 {
-    failing = [] {
-        libraryStatement(QStringLiteral("INSERT INTO nubra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Outra')"));
-    };
+    failing = [] { libraryStatement(QStringLiteral("INSERT INTO nubra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Outra')")); };
     QImage picture;
     ASSERT_TRUE(click([&](shell::TF_Erro& w) { picture = w.grab().toImage(); }));
     ASSERT_EQ(picture.size(), QSize(479, 208));

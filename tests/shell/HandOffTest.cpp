@@ -7,21 +7,21 @@ namespace {
 
 struct Row {
     QString name;
-    QString value;  // null QString: a null c_value
+    QString value; // null QString: a null c_value
     double order;
 };
 
 struct HandOffCase {
     const char* what;
     std::vector<Row> rows;
-    QStringList params;   // Database1's list afterwards
+    QStringList params; // Database1's list afterwards
     int language;
     QStringList remaining; // session rows left, by name
 };
 
 void PrintTo(const HandOffCase& c, std::ostream* os) { *os << c.what; }
 
-class HandOff : public ShellFixture, public ::testing::WithParamInterface<HandOffCase> {};
+class HandOff : public ShellFixture, public ::testing::WithParamInterface<HandOffCase> { };
 
 TEST_P(HandOff, BecomesTheParameterListAndTheLanguage)
 {
@@ -39,15 +39,15 @@ const QString kNull;
 INSTANTIATE_TEST_SUITE_P(
     Cases, HandOff,
     ::testing::Values(
-        HandOffCase{"ordered by n_value",
-                    {{"*BDE*B", "b", 2}, {"*BDE*A", "a", 1}, {"*BDE*LANGUAGE", "3", 3}},
-                    {"A=a", "B=b", "LANGUAGE=3"}, 3, {}},
+        HandOffCase{
+            "ordered by n_value", {{"*BDE*B", "b", 2}, {"*BDE*A", "a", 1}, {"*BDE*LANGUAGE", "3", 3}}, {"A=a", "B=b", "LANGUAGE=3"}, 3, {}},
         HandOffCase{"marker twice in a name", {{"*BDE*X*BDE*Y", "v", 1}}, {"XY=v"}, 1, {}},
-        HandOffCase{"null value", {{"*BDE*SERVER NAME", kNull, 1}, {"*BDE*LANGUAGE", "2", 2}},
-                    {"SERVER NAME=", "LANGUAGE=2"}, 2, {}},
+        HandOffCase{"null value", {{"*BDE*SERVER NAME", kNull, 1}, {"*BDE*LANGUAGE", "2", 2}}, {"SERVER NAME=", "LANGUAGE=2"}, 2, {}},
         HandOffCase{"other rows neither read nor deleted",
                     {{"OUTRO", "x", 1}, {"x*BDE*Y", "y", 2}, {"*bde*Z", "z", 3}, {"*BDE*K", "k", 4}},
-                    {"K=k"}, 1, {"*bde*Z", "OUTRO", "x*BDE*Y"}},
+                    {"K=k"},
+                    1,
+                    {"*bde*Z", "OUTRO", "x*BDE*Y"}},
         HandOffCase{"LANGUAGE in letters", {{"*BDE*LANGUAGE", "dois", 1}}, {"LANGUAGE=dois"}, 1, {}},
         HandOffCase{"LANGUAGE empty", {{"*BDE*LANGUAGE", "", 1}}, {"LANGUAGE="}, 1, {}},
         HandOffCase{"LANGUAGE beyond the three languages", {{"*BDE*LANGUAGE", "7", 1}}, {"LANGUAGE=7"}, 1, {}},

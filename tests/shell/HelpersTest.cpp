@@ -80,7 +80,7 @@ TEST_F(Helpers, AnyFailureNamesTheTrimmedSequence)
         QString trimmed;
     } cases[] = {
         {QStringLiteral("  nubra_fis.sq_nao_existe  "), QStringLiteral("nubra_fis.sq_nao_existe")},
-        {QStringLiteral("sq_lancamento_contabil"), QStringLiteral("sq_lancamento_contabil")},  // not qualified
+        {QStringLiteral("sq_lancamento_contabil"), QStringLiteral("sq_lancamento_contabil")}, // not qualified
         // Text that would change the statement never reaches the server.
         {QStringLiteral("nubra_fis.sq_lancamento_contabil.NEXTVAL X FROM DUAL UNION SELECT 1"),
          QStringLiteral("nubra_fis.sq_lancamento_contabil.NEXTVAL X FROM DUAL UNION SELECT 1")},

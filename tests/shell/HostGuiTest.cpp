@@ -43,7 +43,7 @@ TEST(HostGui, LoadsThePluginOverTheLedgerAndLeavesNoHandOffRows)
     data::Query q(QStringLiteral("Verificacao"));
     q.setSql(QStringLiteral("select count(*) N from nubra.nubra_session"));
     q.open();
-    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 0);  // the plug-in took them over
+    EXPECT_EQ(q.fieldByName(QStringLiteral("N")).asInteger(), 0); // the plug-in took them over
 }
 
 TEST(HostGui, ALedgerThatCannotBeOpenedIsReportedClearly)
@@ -125,11 +125,11 @@ TEST(HostGui, FindsThePluginInTheInstalledLayout)
 // why in Portuguese (the loader's English goes to the log only).
 struct BrokenPlugin {
     const char* label;
-    QByteArray content;  // empty: no plug-in file at all
+    QByteArray content; // empty: no plug-in file at all
     const char* why;
 };
 
-class HostGuiBrokenPlugin : public ::testing::TestWithParam<BrokenPlugin> {};
+class HostGuiBrokenPlugin : public ::testing::TestWithParam<BrokenPlugin> { };
 
 TEST_P(HostGuiBrokenPlugin, IsReportedClearly)
 {
@@ -146,10 +146,10 @@ TEST_P(HostGuiBrokenPlugin, IsReportedClearly)
         plugin.write(GetParam().content);
     }
     TestLedger ledger;
-    const GuiRun r = gui({QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--verificar")},
-                         install.filePath(QStringLiteral("nubra")));
+    const GuiRun r =
+        gui({QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--verificar")}, install.filePath(QStringLiteral("nubra")));
     EXPECT_EQ(r.status, 1);
-    QString shown;  // the message's line
+    QString shown; // the message's line
     for (const QString& line : r.err.split(u'\n'))
         if (line.contains(QStringLiteral("Não foi possível carregar o plug-in contábil"))) shown = line;
     ASSERT_FALSE(shown.isEmpty()) << r.err.toStdString();

@@ -16,7 +16,7 @@ namespace {
 
 class LancamentosWindow : public ShellFixture {
 protected:
-    BrazilianFormat format;  // amounts shown as 1.234,50 whatever the machine's locale
+    BrazilianFormat format; // amounts shown as 1.234,50 whatever the machine's locale
     void SetUp() override
     {
         ShellFixture::SetUp();
@@ -28,8 +28,9 @@ protected:
             "(502, 1, 2, '2026-11-30 00:00:00', 'Outra empresa', 7)",
         };
         for (const char* r : rows)
-            hostSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) VALUES ")
-                    + QString::fromUtf8(r));
+            hostSql(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, "
+                                   "documento, valor) VALUES ") +
+                    QString::fromUtf8(r));
         shell::DBSync(host->handle());
     }
     // Opens the window and runs action on it while it is up.
@@ -92,7 +93,7 @@ TEST_F(LancamentosWindow, AClosedPeriodIsRefusedAndListedWithoutTheErrorWindow)
     });
     EXPECT_EQ(listed, QStringLiteral("Inconsistências Contábeis"));
     EXPECT_EQ(dataDe(500), QStringLiteral("30/11/2026"));
-    EXPECT_EQ(inconsistencias(), 0);  // recorded, listed, then discarded again
+    EXPECT_EQ(inconsistencias(), 0); // recorded, listed, then discarded again
     EXPECT_TRUE(shell::F_Erro->sMensagemTecnica.isEmpty());
     EXPECT_TRUE(messages.shown.empty());
 }

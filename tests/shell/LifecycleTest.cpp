@@ -60,8 +60,8 @@ TEST(Lifecycle, ReferencesAreEmptyBeforeLoadAndAfterRelease)
     shell::LibExit();
     EXPECT_TRUE(shell::DataModule_Library.isNull());
     EXPECT_TRUE(report.isNull()) << "LibExit left a search dialog alive";
-    EXPECT_TRUE(shell::F_PesquisaGlobal.isNull() && shell::F_PesquisaGlobal2.isNull() && shell::F_PesquisaGlobal5.isNull()
-                && shell::F_PesquisaGlobal5Report.isNull());
+    EXPECT_TRUE(shell::F_PesquisaGlobal.isNull() && shell::F_PesquisaGlobal2.isNull() && shell::F_PesquisaGlobal5.isNull() &&
+                shell::F_PesquisaGlobal5Report.isNull());
     EXPECT_EQ(Ex_F_PesquisaGlobal(), nullptr);
     EXPECT_EQ(Ex_F_PesquisaGlobal5Report(), nullptr);
     EXPECT_EQ(data::Session::defaultSession().findDatabase(QStringLiteral("Data_Base")), nullptr);
@@ -121,12 +121,9 @@ struct ClockCase {
     bool windowShown;
 };
 
-void PrintTo(const ClockCase& c, std::ostream* os)
-{
-    *os << (c.modal ? "modal, " : "modeless, ") << c.offsetSeconds << " s";
-}
+void PrintTo(const ClockCase& c, std::ostream* os) { *os << (c.modal ? "modal, " : "modeless, ") << c.offsetSeconds << " s"; }
 
-class ClockCheck : public ShellFixture, public ::testing::WithParamInterface<ClockCase> {};
+class ClockCheck : public ShellFixture, public ::testing::WithParamInterface<ClockCase> { };
 
 TEST_P(ClockCheck, OpensWithinThreeHoursOnly)
 {
@@ -176,12 +173,11 @@ TEST_P(ClockCheck, OpensWithinThreeHoursOnly)
 INSTANTIATE_TEST_SUITE_P(Cases, ClockCheck,
                          ::testing::Values(ClockCase{3 * 3600, true, true}, ClockCase{3 * 3600 + 1, true, false},
                                            ClockCase{-3 * 3600, true, true}, ClockCase{-3 * 3600 - 1, true, false},
-                                           ClockCase{0, true, true}, ClockCase{5 * 86400, false, true},
-                                           ClockCase{-5 * 86400, false, true}),
+                                           ClockCase{0, true, true}, ClockCase{5 * 86400, false, true}, ClockCase{-5 * 86400, false, true}),
                          [](const ::testing::TestParamInfo<ClockCase>& info) {
                              const qint64 s = info.param.offsetSeconds;
-                             return std::string(info.param.modal ? "modal_" : "modeless_")
-                                    + (s < 0 ? "behind_" : "ahead_") + std::to_string(s < 0 ? -s : s) + "s";
+                             return std::string(info.param.modal ? "modal_" : "modeless_") + (s < 0 ? "behind_" : "ahead_") +
+                                 std::to_string(s < 0 ? -s : s) + "s";
                          });
 
 TEST(ClockRule, ComparesWholeSecondsBothWays)
@@ -209,12 +205,12 @@ TEST_F(ShellFixture, ModelessWindowsLiveUntilUnload)
     EXPECT_TRUE(first && second);
     EXPECT_FALSE(first->isVisible());
     shell::LibExit();
-    EXPECT_TRUE(first && second);  // LibExit does not destroy them; unload does
+    EXPECT_TRUE(first && second); // LibExit does not destroy them; unload does
     shell::shutDown();
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
     EXPECT_TRUE(F_ImportacaoLancamentoContabilRubi.isNull());
-    shell::startUp();  // for the fixture's own LibExit and unload
+    shell::startUp(); // for the fixture's own LibExit and unload
 }
 
 TEST_F(ShellFixture, ServerClockFailureLeavesTheWindowUnshownAndOwned)

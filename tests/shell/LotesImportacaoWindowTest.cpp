@@ -74,30 +74,32 @@ protected:
     }
 
     // A batch as an import leaves it: its row and entries with a debit and a credit each.
-    void lote(int id, int empresa, const char* arquivo, const char* quando, const char* situacao, const char* data,
-              int primeiro, int lancamentos, double valor)
+    void lote(int id, int empresa, const char* arquivo, const char* quando, const char* situacao, const char* data, int primeiro,
+              int lancamentos, double valor)
     {
-        ledger.execute(QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, "
-                                      "lancamento_por_linha, arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, "
-                                      "usuario, data_hora, situacao) VALUES (%1, %2, 1, 0, '%3', 'ab%1', %4, %5, %6, %7, %7, 'ana', '%8', '%9')")
-                           .arg(id)
-                           .arg(empresa)
-                           .arg(QString::fromUtf8(arquivo))
-                           .arg(lancamentos * 2 + 1)
-                           .arg(lancamentos)
-                           .arg(2 * lancamentos)
-                           .arg(valor * lancamentos, 0, 'f', 2)
-                           .arg(QString::fromLatin1(quando), QString::fromLatin1(situacao)));
+        ledger.execute(
+            QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, "
+                           "lancamento_por_linha, arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, "
+                           "usuario, data_hora, situacao) VALUES (%1, %2, 1, 0, '%3', 'ab%1', %4, %5, %6, %7, %7, 'ana', '%8', '%9')")
+                .arg(id)
+                .arg(empresa)
+                .arg(QString::fromUtf8(arquivo))
+                .arg(lancamentos * 2 + 1)
+                .arg(lancamentos)
+                .arg(2 * lancamentos)
+                .arg(valor * lancamentos, 0, 'f', 2)
+                .arg(QString::fromLatin1(quando), QString::fromLatin1(situacao)));
         const int conta = empresa * 100000 + 1101;
         for (int i = 0; i < lancamentos; ++i) {
             const int e = primeiro + i;
-            ledger.execute(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, "
-                                          "data, documento, valor, id_lote) VALUES (%1, 1, %2, '%3 00:00:00', 'DOC%1', %4, %5)")
-                               .arg(e)
-                               .arg(empresa)
-                               .arg(QString::fromLatin1(data))
-                               .arg(valor, 0, 'f', 2)
-                               .arg(id));
+            ledger.execute(
+                QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, "
+                               "data, documento, valor, id_lote) VALUES (%1, 1, %2, '%3 00:00:00', 'DOC%1', %4, %5)")
+                    .arg(e)
+                    .arg(empresa)
+                    .arg(QString::fromLatin1(data))
+                    .arg(valor, 0, 'f', 2)
+                    .arg(id));
             for (const char* tipo : {"D", "C"})
                 ledger.execute(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, id_lancamento_contabil, "
                                               "codigo_conta_contabil, tipo, valor) VALUES (%1, %2, %3, '%4', %5)")
@@ -134,10 +136,9 @@ TEST_P(LotesWindow, ListsTheCurrentCompanysBatchesNewestFirst)
     shell::TF_LotesImportacao w;
     w.CarregaLotes();
     EXPECT_EQ(linhas(w.G_Lotes),
-              (QList<QStringList>{
-                  {"4", "04/12/2026 11:45", "ana", "repetido.txt", "1", "0", "0", "0,00", "0,00", "Desfeito"},
-                  {"2", "02/12/2026 08:00", "ana", "adto.txt", "3", "1", "2", "10,00", "10,00", "Ativo"},
-                  {"1", "01/12/2026 10:15", "ana", "rubi novembro.txt", "5", "2", "4", "2.469,00", "2.469,00", "Ativo"}}));
+              (QList<QStringList>{{"4", "04/12/2026 11:45", "ana", "repetido.txt", "1", "0", "0", "0,00", "0,00", "Desfeito"},
+                                  {"2", "02/12/2026 08:00", "ana", "adto.txt", "3", "1", "2", "10,00", "10,00", "Ativo"},
+                                  {"1", "01/12/2026 10:15", "ana", "rubi novembro.txt", "5", "2", "4", "2.469,00", "2.469,00", "Ativo"}}));
     // The file's whole path in its tooltip.
     EXPECT_EQ(w.G_Lotes->view()->model()->index(2, 3).data(Qt::ToolTipRole).toString(),
               QDir::toNativeSeparators(QStringLiteral("/dados/folha/rubi novembro.txt")));
@@ -185,11 +186,13 @@ TEST_P(LotesWindow, UndoWithSimRemovesTheBatchsEntriesAndMarksItUndone)
     ModalDriver driver([&](QWidget* modal) { responde(modal, QStringLiteral("&Sim"), pergunta); });
     w.B_Desfazer->click();
     ASSERT_TRUE(driver.acted());
-    EXPECT_EQ(pergunta, QStringLiteral("Desfazer o lote 1 (arquivo rubi novembro.txt, 2 lançamentos e 4 itens)?\n\n"
-                                       "Os lançamentos e os itens que ele importou serão excluídos do razão; "
-                                       "o lote fica registrado como desfeito."));
+    EXPECT_EQ(pergunta,
+              QStringLiteral("Desfazer o lote 1 (arquivo rubi novembro.txt, 2 lançamentos e 4 itens)?\n\n"
+                             "Os lançamentos e os itens que ele importou serão excluídos do razão; "
+                             "o lote fica registrado como desfeito."));
     EXPECT_EQ(entradasDoLote(1), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_lancamento_contabil IN (700, 701)")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_lancamento_contabil IN (700, 701)")),
+              0);
     EXPECT_EQ(itens(), itensAntes - 4);
     EXPECT_EQ(situacao(1), QStringLiteral("D"));
     EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT usuario_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = 1")).toText(),
@@ -227,7 +230,8 @@ TEST_P(LotesWindow, UndoWithNaoChangesNothing)
 // (as every refusal of its accounting check is), nothing is removed.
 TEST_P(LotesWindow, UndoInAClosedPeriodIsRefusedWithTheServersTextAndRemovesNothing)
 {
-    ledger.execute(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2026-11-30 00:00:00' WHERE codigo_empresa = 1"));
+    ledger.execute(
+        QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2026-11-30 00:00:00' WHERE codigo_empresa = 1"));
     const QByteArray antes = ledger.checksum();
     shell::TF_LotesImportacao w;
     w.CarregaLotes();
@@ -255,7 +259,7 @@ TEST_P(LotesWindow, UndoInAClosedPeriodIsRefusedWithTheServersTextAndRemovesNoth
     EXPECT_EQ(situacao(1), QStringLiteral("A"));
     EXPECT_EQ(entradasDoLote(1), 2);
     EXPECT_TRUE(messages.shown.empty()) << "success told after a refusal";
-    EXPECT_EQ(w.loteSelecionado(), 1);  // read again, on the same batch
+    EXPECT_EQ(w.loteSelecionado(), 1); // read again, on the same batch
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, LotesWindow, ::testing::ValuesIn(kBackends), backendParamName);

@@ -30,9 +30,10 @@ TEST(Plugin, ExportsItsEntryPointsWithCLinkage)
     for (const QString& line : QString::fromUtf8(nm.readAllStandardOutput()).split(u'\n'))
         if (line.section(u' ', 1, 1) == QLatin1String("T")) code << line.section(u' ', 2);
     code.sort();
-    EXPECT_EQ(code, (QStringList{"DBSync", "Ex_F_AlteraDataLancamento", "Ex_F_DiarioLancamentos",
-                                 "Ex_F_ImportacaoLancamentoContabilRubi", "Ex_F_LotesImportacao", "Ex_F_PesquisaGlobal", "Ex_F_PesquisaGlobal2", "Ex_F_PesquisaGlobal5",
-                                 "Ex_F_PesquisaGlobal5Report", "LibExit"}));
+    EXPECT_EQ(code,
+              (QStringList{"DBSync", "Ex_F_AlteraDataLancamento", "Ex_F_DiarioLancamentos", "Ex_F_ImportacaoLancamentoContabilRubi",
+                           "Ex_F_LotesImportacao", "Ex_F_PesquisaGlobal", "Ex_F_PesquisaGlobal2", "Ex_F_PesquisaGlobal5",
+                           "Ex_F_PesquisaGlobal5Report", "LibExit"}));
 }
 
 QWidget* importWindow()
@@ -85,8 +86,7 @@ TEST(Plugin, LoadSyncOpenExitUnload)
     ASSERT_NE(pesquisa5(), nullptr);
     {
         ModalDriver driver([](QWidget* w) { w->findChild<QAbstractButton*>(QStringLiteral("B_OK"))->click(); });
-        const data::Value v = pesquisa5()->Open(QStringLiteral("SELECT 'Nubra' NOME, 7 N FROM dual"), 1, 1, 3,
-                                                search::pgSingle, QString());
+        const data::Value v = pesquisa5()->Open(QStringLiteral("SELECT 'Nubra' NOME, 7 N FROM dual"), 1, 1, 3, search::pgSingle, QString());
         EXPECT_EQ(v.toText(), QStringLiteral("Nubra"));
     }
 
@@ -101,7 +101,7 @@ TEST(Plugin, LoadSyncOpenExitUnload)
     data::Query q(QStringLiteral("Host"));
     q.setSql(QStringLiteral("select 1 X from dual"));
     EXPECT_NO_THROW(q.open());
-    EXPECT_TRUE(modeless);  // hidden, alive until unload
+    EXPECT_TRUE(modeless); // hidden, alive until unload
     EXPECT_EQ(pesquisa5(), nullptr);
 
     EXPECT_EQ(dlclose(lib), 0);

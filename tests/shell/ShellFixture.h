@@ -14,8 +14,7 @@
 
 namespace nubra::test {
 
-template <class TestBase>
-class ShellFixtureOn : public TestBase {
+template <class TestBase> class ShellFixtureOn : public TestBase {
 protected:
     void SetUp() override
     {
@@ -71,15 +70,16 @@ protected:
     }
     void shiftServerClock(qint64 seconds)
     {
-        hostSql(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '%1' WHERE nome = 'DESLOCAMENTO_RELOGIO'")
-                    .arg(seconds));
+        hostSql(QStringLiteral("UPDATE nubra.parametro_servidor SET valor = '%1' WHERE nome = 'DESLOCAMENTO_RELOGIO'").arg(seconds));
     }
     data::Database& database1() { return *shell::DataModule_Library->Database1; }
 
     static Backend backend()
     {
-        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Backend>, TestBase>) return TestBase::GetParam();
-        else return Backend::Sqlite;
+        if constexpr (std::is_base_of_v<::testing::WithParamInterface<Backend>, TestBase>)
+            return TestBase::GetParam();
+        else
+            return Backend::Sqlite;
     }
 
     RecordedMessages messages;

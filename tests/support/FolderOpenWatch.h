@@ -77,7 +77,8 @@ inline void expectNoneOpened(const std::optional<QStringList>& opened, const QSt
 {
     ASSERT_TRUE(opened.has_value()) << "the watch lost track of the folder";
     for (const QString& name : names)
-        EXPECT_FALSE(opened->contains(name)) << name.toStdString() << " was opened outside SQLite; opened: " << opened->join(u' ').toStdString();
+        EXPECT_FALSE(opened->contains(name)) << name.toStdString()
+                                             << " was opened outside SQLite; opened: " << opened->join(u' ').toStdString();
 }
 
 } // namespace nubra::test

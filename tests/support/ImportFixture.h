@@ -13,7 +13,7 @@
 namespace nubra::test {
 
 struct ImportParts {
-    explicit ImportParts(Backend backend) : ledger(backend) {}
+    explicit ImportParts(Backend backend) : ledger(backend) { }
     BrazilianFormat format;
     TestLedger ledger;
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
@@ -23,14 +23,14 @@ struct ImportParts {
 
 class ImportFixture : public ::testing::Test, protected ImportParts {
 protected:
-    ImportFixture() : ImportParts(Backend::Sqlite) {}
+    ImportFixture() : ImportParts(Backend::Sqlite) { }
 };
 
 // The same on each backend: INSTANTIATE_TEST_SUITE_P(Backends, X,
 // ::testing::ValuesIn(kBackends), backendParamName).
 class BackendImportFixture : public ::testing::TestWithParam<Backend>, protected ImportParts {
 protected:
-    BackendImportFixture() : ImportParts(GetParam()) {}
+    BackendImportFixture() : ImportParts(GetParam()) { }
 };
 
 } // namespace nubra::test

@@ -14,7 +14,7 @@ namespace nubra::test {
 
 class LockProbe {
 public:
-    explicit LockProbe(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+    explicit LockProbe(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) { }
     ~LockProbe()
     {
         if (fd_ >= 0) ::close(fd_);
@@ -27,11 +27,11 @@ public:
     // Whether any lock covers any byte of the file.
     bool locked() const
     {
-        struct flock probe {};
+        struct flock probe { };
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
         probe.l_start = 0;
-        probe.l_len = 0;  // to the end and beyond, where SQLite's lock bytes lie
+        probe.l_len = 0; // to the end and beyond, where SQLite's lock bytes lie
         probe.l_pid = 0;
         return fd_ >= 0 && fcntl(fd_, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
     }

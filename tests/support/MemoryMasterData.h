@@ -13,15 +13,14 @@ namespace nubra::test {
 
 struct MemoryMasterData : rubi::MasterData {
     QHash<qint32, qint32> historicos{{101, 1}, {105, 5}};
-    QHash<qint32, rubi::Filial> filiais{{2, {2, 11}}, {3, {3, 12}}};  // of company 1
+    QHash<qint32, rubi::Filial> filiais{{2, {2, 11}}, {3, {3, 12}}}; // of company 1
     QHash<qint32, qint32> debitos{{3101, 103101}, {3102, 103102}};
     QHash<qint32, qint32> creditos{{2101, 102101}, {2102, 102102}};
-    QSet<qint32> falham;          // any look-up of these codes fails as a statement
-    QSet<qint32> servidorFalha;   // any look-up of these codes fails as the server
-    int perguntas = 0;            // look-ups asked
+    QSet<qint32> falham;        // any look-up of these codes fails as a statement
+    QSet<qint32> servidorFalha; // any look-up of these codes fails as the server
+    int perguntas = 0;          // look-ups asked
 
-    template <typename T>
-    std::optional<T> procura(const QHash<qint32, T>& tabela, qint32 codigo)
+    template <typename T> std::optional<T> procura(const QHash<qint32, T>& tabela, qint32 codigo)
     {
         ++perguntas;
         if (falham.contains(codigo)) throw data::DatabaseError(QStringLiteral("ORA-01722: número inválido"), 1722);

@@ -30,7 +30,7 @@ public:
                 if (modal) modal->close();
             }
         });
-        ignored_ = QApplication::activeModalWidget();  // one already up is not "the next"
+        ignored_ = QApplication::activeModalWidget(); // one already up is not "the next"
         timer_.start();
     }
     bool acted() const { return acted_; }

@@ -26,8 +26,10 @@ public:
         QProcess p;
         p.start(QStringLiteral("bash"), {QStringLiteral(NUBRA_SCRIPTS "/pg-test-cluster.sh"), QStringLiteral("start"), folder_});
         p.waitForFinished(120000);
-        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) uri_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-        else why_ = QString::fromUtf8(p.readAllStandardError());
+        if (p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+            uri_ = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        else
+            why_ = QString::fromUtf8(p.readAllStandardError());
     }
     ~PgOwnCluster()
     {
@@ -74,8 +76,11 @@ private:
         QStringList all{QStringLiteral("-D"), folder_ + QStringLiteral("/data")};
         all += args;
         QProcess p;
-        if (::geteuid() == 0) p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl} + all);
-        else p.start(pgCtl, all);
+        if (::geteuid() == 0)
+            p.start(QStringLiteral("runuser"),
+                    QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), pgCtl} + all);
+        else
+            p.start(pgCtl, all);
         p.waitForFinished(120000);
     }
 

@@ -47,7 +47,8 @@ public:
             PQfinish(conn_);
             throw std::runtime_error("cannot connect: " + msg);
         }
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
     ~PgClient() { PQfinish(conn_); }
     PgClient(const PgClient&) = delete;
@@ -73,7 +74,10 @@ public:
         PgOutcome out;
         const ExecStatusType st = PQresultStatus(r);
         out.ok = st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK;
-        auto field = [r](int code) { const char* f = PQresultErrorField(r, code); return f ? QString::fromUtf8(f) : QString(); };
+        auto field = [r](int code) {
+            const char* f = PQresultErrorField(r, code);
+            return f ? QString::fromUtf8(f) : QString();
+        };
         if (!out.ok) {
             out.sqlState = field(PG_DIAG_SQLSTATE);
             out.message = field(PG_DIAG_MESSAGE_PRIMARY);
@@ -121,8 +125,10 @@ public:
     static std::unique_ptr<PgTestDatabase> create()
     {
         if (clusterUri().isEmpty()) {
-            if (required()) ADD_FAILURE() << "NUBRA_REQUIRE_PG=1 but NUBRA_TEST_PG_URI is not set";
-            else [] { GTEST_SKIP() << "NUBRA_TEST_PG_URI is not set: PostgreSQL tests skipped"; }();
+            if (required())
+                ADD_FAILURE() << "NUBRA_REQUIRE_PG=1 but NUBRA_TEST_PG_URI is not set";
+            else
+                [] { GTEST_SKIP() << "NUBRA_TEST_PG_URI is not set: PostgreSQL tests skipped"; }();
             return nullptr;
         }
         return std::make_unique<PgTestDatabase>();
@@ -138,8 +144,8 @@ public:
         {
             PgClient admin(clusterUri());
             admin.run(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
-            const PgOutcome made = admin.run(templateName.isEmpty()
-                                                 ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name_)
+            const PgOutcome made =
+                admin.run(templateName.isEmpty() ? QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(name_)
                                                  : QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(name_, templateName));
             if (!made.ok) throw std::runtime_error(("cannot create the PostgreSQL test database: " + made.message).toStdString());
         }
@@ -217,10 +223,10 @@ private:
 } // namespace nubra::test
 
 // Skips the test without a cluster (fails when one is required).
-#define NUBRA_NEED_PG()                                                                                           \
-    do {                                                                                                          \
-        if (nubra::test::PgTestDatabase::clusterUri().isEmpty()) {                                                \
-            if (nubra::test::PgTestDatabase::required()) FAIL() << "NUBRA_REQUIRE_PG=1 but NUBRA_TEST_PG_URI is unset"; \
-            GTEST_SKIP() << "NUBRA_TEST_PG_URI is unset";                                                         \
-        }                                                                                                         \
+#define NUBRA_NEED_PG()                                                                                                                    \
+    do {                                                                                                                                   \
+        if (nubra::test::PgTestDatabase::clusterUri().isEmpty()) {                                                                         \
+            if (nubra::test::PgTestDatabase::required()) FAIL() << "NUBRA_REQUIRE_PG=1 but NUBRA_TEST_PG_URI is unset";                    \
+            GTEST_SKIP() << "NUBRA_TEST_PG_URI is unset";                                                                                  \
+        }                                                                                                                                  \
     } while (false)

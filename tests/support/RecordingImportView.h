@@ -19,7 +19,7 @@ public:
     std::vector<rubi::ImportControl> focus;
     QStringList statuses;
     QStringList questions;
-    bool answer = true;  // what every question is answered ("Sim" unless a test says)
+    bool answer = true; // what every question is answered ("Sim" unless a test says)
     int fileSelections = 0;
     int progress = -1;
     int maximum = -1;

@@ -18,7 +18,7 @@ struct RubiLine {
     Field historico = qint64(101);
     QString complemento = QStringLiteral("FOLHA 11/2026");
     QString data = QStringLiteral("30112026");
-    Field valor = QStringLiteral("000000000000250000");  // 2500,00
+    Field valor = QStringLiteral("000000000000250000"); // 2500,00
 
     QString text() const
     {
@@ -27,7 +27,7 @@ struct RubiLine {
             return std::get<QString>(v);
         };
         return f(objetoCusto, 8) + f(filial, 8) + f(debito, 8) + f(credito, 8) + f(historico, 8) +
-               complemento.leftJustified(30, u' ', true) + data + f(valor, 18);
+            complemento.leftJustified(30, u' ', true) + data + f(valor, 18);
     }
 };
 

@@ -46,7 +46,7 @@ QString pgTemplate(bool demo)
     if (!name.isEmpty()) return name;
     const QFileInfo exe(QStringLiteral("/proc/self/exe"));
     const QByteArray build = exe.canonicalFilePath().toUtf8() + QByteArray::number(exe.size()) +
-                             QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + QByteArray::number(server::kPgSchemaVersion);
+        QByteArray::number(exe.lastModified().toMSecsSinceEpoch()) + QByteArray::number(server::kPgSchemaVersion);
     const QString key = QString::fromLatin1(QCryptographicHash::hash(build, QCryptographicHash::Sha1).toHex().left(16));
     const QString wanted = QStringLiteral("nubra_tpl_%1_%2").arg(demo ? QStringLiteral("demo") : QStringLiteral("vazio"), key);
 
@@ -71,16 +71,27 @@ QString pgTemplate(bool demo)
 
 // Every table of the ledger, as the server's SQL names them.
 const char* const kTables[] = {
-    "nubra.constraint", "nubra.empresas_permitidas", "nubra.mensagem_erro", "nubra.nubra_session", "nubra.papel",
-    "nubra.parametro_servidor", "nubra.sequencia", "nubra_fis.conta_contabil", "nubra_fis.empresa",
-    "nubra_fis.fechamento_contabil", "nubra_fis.filial", "nubra_fis.historico", "nubra_fis.inconsistencia_contabilizacao",
-    "nubra_fis.inconsistencia_ctb_contmatic", "nubra_fis.item_lancamento_contabil", "nubra_fis.lancamento_contabil",
+    "nubra.constraint",
+    "nubra.empresas_permitidas",
+    "nubra.mensagem_erro",
+    "nubra.nubra_session",
+    "nubra.papel",
+    "nubra.parametro_servidor",
+    "nubra.sequencia",
+    "nubra_fis.conta_contabil",
+    "nubra_fis.empresa",
+    "nubra_fis.fechamento_contabil",
+    "nubra_fis.filial",
+    "nubra_fis.historico",
+    "nubra_fis.inconsistencia_contabilizacao",
+    "nubra_fis.inconsistencia_ctb_contmatic",
+    "nubra_fis.item_lancamento_contabil",
+    "nubra_fis.lancamento_contabil",
     "nubra_fis.lote_importacao",
 };
 
 // Runs sql on a connection of its own and hands each row to onRow.
-template <typename OnRow>
-void eachRow(const TestLedger& ledger, const QString& sql, OnRow onRow)
+template <typename OnRow> void eachRow(const TestLedger& ledger, const QString& sql, OnRow onRow)
 {
     const QString name = QStringLiteral("Leitura_") + QUuid::createUuid().toString(QUuid::Id128);
     data::Session session(name);
@@ -156,10 +167,7 @@ std::vector<data::Value> TestLedger::column(const QString& sql) const
     return values;
 }
 
-qint64 TestLedger::count(const QString& table) const
-{
-    return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInteger();
-}
+qint64 TestLedger::count(const QString& table) const { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInteger(); }
 
 QByteArray TestLedger::checksum(Sequences sequences) const
 {

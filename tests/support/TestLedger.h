@@ -65,8 +65,7 @@ public:
     // A folder of the test's own, for the files it writes.
     QString dir() const { return dir_.path(); }
     // A database of the given session on this ledger, not yet connected.
-    std::unique_ptr<data::Database> database(const QString& alias,
-                                              data::Session& session = data::Session::defaultSession()) const;
+    std::unique_ptr<data::Database> database(const QString& alias, data::Session& session = data::Session::defaultSession()) const;
 
     // Reads in the server's SQL, each on a connection of its own in a session
     // of its own (the system's connections and transactions stay untouched).
@@ -88,7 +87,7 @@ public:
 private:
     QTemporaryDir dir_;
     Backend backend_ = Backend::Sqlite;
-    QString path_;  // the file, or the PostgreSQL database's URI
+    QString path_; // the file, or the PostgreSQL database's URI
     std::unique_ptr<PgTestDatabase> pg_;
 };
 

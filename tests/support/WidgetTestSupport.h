@@ -33,8 +33,7 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
-inline const bool kQtEnvironmentRegistered =
-    (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
+inline const bool kQtEnvironmentRegistered = (::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment), true);
 
 struct ShownMessage {
     QString text;
@@ -47,8 +46,7 @@ class RecordingPresenter : public toolkit::MessagePresenter {
 public:
     explicit RecordingPresenter(std::vector<ShownMessage>& log, std::function<void(const ShownMessage&)>& onShow)
         : log_(log), onShow_(onShow)
-    {
-    }
+    { }
     void show(const QString& text, toolkit::MessageIcon icon, QWidget*) override
     {
         log_.push_back({text, icon});
@@ -66,10 +64,7 @@ private:
 // Installs a recording presenter for its lifetime.
 class RecordedMessages {
 public:
-    RecordedMessages()
-    {
-        previous_ = toolkit::setMessagePresenter(std::make_unique<RecordingPresenter>(shown, onShow));
-    }
+    RecordedMessages() { previous_ = toolkit::setMessagePresenter(std::make_unique<RecordingPresenter>(shown, onShow)); }
     ~RecordedMessages() { toolkit::setMessagePresenter(std::move(previous_)); }
     std::vector<ShownMessage> shown;
     std::function<void(const ShownMessage&)> onShow;

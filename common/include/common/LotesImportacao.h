@@ -49,7 +49,7 @@ struct LoteImportacao {
     qint64 itens = 0;
     double totalDebito = 0;
     double totalCredito = 0;
-    bool desfeito = false;  // SITUACAO 'D'
+    bool desfeito = false; // SITUACAO 'D'
     QString usuarioDesfeito;
     std::optional<double> dataDesfeito;
     std::optional<qint64> primeiroLancamento;
@@ -75,7 +75,7 @@ struct LoteDesfeito {
 class LoteError : public nubra::Error {
 public:
     enum class Motivo { NaoExiste, JaDesfeito };
-    LoteError(Motivo motivo, const QString& message) : nubra::Error(message), motivo_(motivo) {}
+    LoteError(Motivo motivo, const QString& message) : nubra::Error(message), motivo_(motivo) { }
     Motivo motivo() const { return motivo_; }
 
 private:

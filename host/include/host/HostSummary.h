@@ -12,8 +12,8 @@ namespace nubra::host {
 
 struct HostSummary {
     qint64 empresa = 0;
-    QString nomeEmpresa;  // as the ledger has it; empty for an unknown code
-    std::vector<common::LoteImportacao> lotes;  // newest first
+    QString nomeEmpresa;                       // as the ledger has it; empty for an unknown code
+    std::vector<common::LoteImportacao> lotes; // newest first
 };
 
 // The company's name and its newest batches (at most maxLotes) on the

@@ -27,20 +27,20 @@ public:
     // openImport(modal) calls the plug-in's entry point.
     HostWindow(const QString& ledger, std::function<void(bool modal)> openImport, QWidget* parent = nullptr);
 
-    QAction* copiaSeguranca = nullptr;  // enabled once setBackup says how
+    QAction* copiaSeguranca = nullptr; // enabled once setBackup says how
     QAction* importModal = nullptr;
     QAction* importModeless = nullptr;
     // Each enabled once its setter gives it something to open (a plug-in
     // may lack the window).
-    QAction* lancamentos = nullptr;  // the journal
-    QAction* alterarData = nullptr;  // the change of an entry's date
-    QAction* lotes = nullptr;        // the import batches
+    QAction* lancamentos = nullptr; // the journal
+    QAction* alterarData = nullptr; // the change of an entry's date
+    QAction* lotes = nullptr;       // the import batches
     QAction* sair = nullptr;
 
     // The start page.
     QLabel* L_Empresa = nullptr;
     QLabel* L_Razao = nullptr;
-    QLabel* L_SemLotes = nullptr;  // shown while the company has no batch
+    QLabel* L_SemLotes = nullptr; // shown while the company has no batch
     QTableWidget* G_Lotes = nullptr;
     QPushButton* B_Importar = nullptr;
     QPushButton* B_Lotes = nullptr;

@@ -34,7 +34,6 @@ QString filiaisStatus(const std::optional<QStringList>& chosen);
 QString historicoStatus(const data::Value& chosen, const search::PesquisaGlobal& dialog);
 
 // Adds the menu to the window. A failure of a dialog goes to onError.
-QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& entryPoints,
-                     std::function<void(const QString&)> onError);
+QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& entryPoints, std::function<void(const QString&)> onError);
 
 } // namespace nubra::host

@@ -20,13 +20,13 @@ public:
 // Runs a function of the connection; no parameters.
 class CommandStatement final : public RowlessStatement {
 public:
-    CommandStatement(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) {}
+    CommandStatement(std::function<void()> run, bool cacheable = true) : run_(std::move(run)), cacheable_(cacheable) { }
     bool cacheable() const override { return cacheable_; }
     const QStringList& paramNames() const override { return none_; }
-    void bind(int, const Value&) override {}
+    void bind(int, const Value&) override { }
     void execute() override { run_(); }
     int rowsAffected() const override { return 0; }
-    void reset() override {}
+    void reset() override { }
 
 private:
     std::function<void()> run_;

@@ -8,10 +8,7 @@
 
 namespace nubra::data {
 
-Database::Database(const QString& alias, Session& session) : session_(session), alias_(alias)
-{
-    session_.add(this);
-}
+Database::Database(const QString& alias, Session& session) : session_(session), alias_(alias) { session_.add(this); }
 
 Database::~Database()
 {
@@ -98,8 +95,7 @@ void Database::setHandle(ConnectionHandle handle)
     if (handle) {
         c = Connection::fromHandle(handle);
         if (!c || !c->isOpen()) throw DataAccessError(QStringLiteral("Invalid database handle"));
-        if (c->ownerSession() != &session_)
-            throw DataAccessError(QStringLiteral("Database handle owned by a different session"));
+        if (c->ownerSession() != &session_) throw DataAccessError(QStringLiteral("Database handle owned by a different session"));
     }
     close();
     connection_ = std::move(c);

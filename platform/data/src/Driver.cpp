@@ -105,8 +105,7 @@ std::shared_ptr<Connection> Connection::fromHandle(void* handle)
 
 StatementLease::StatementLease(std::shared_ptr<Connection> owner, std::unique_ptr<Statement> stmt, QString key)
     : owner_(std::move(owner)), stmt_(std::move(stmt)), key_(std::move(key))
-{
-}
+{ }
 
 StatementLease::StatementLease(StatementLease&& o) noexcept = default;
 
@@ -147,7 +146,7 @@ void Connection::giveBack(const QString& key, std::unique_ptr<Statement> stmt)
     try {
         stmt->reset();
     } catch (...) {
-        return;  // a statement that cannot be reset is not reused
+        return; // a statement that cannot be reset is not reused
     }
     if (!isOpen() || !stmt->cacheable()) return;
     if (cache_.size() >= kMaxCachedTexts && cache_.find(key) == cache_.end()) cache_.clear();

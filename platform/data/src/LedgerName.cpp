@@ -42,12 +42,14 @@ bool maskKeywords(QString& text)
             ++i;
             bool closed = false;
             while (i < n) {
-                if (text[i] == u'\\') i += 2;
+                if (text[i] == u'\\')
+                    i += 2;
                 else if (text[i] == u'\'') {
                     ++i;
                     closed = true;
                     break;
-                } else ++i;
+                } else
+                    ++i;
             }
             if (!closed) return false;
         } else {

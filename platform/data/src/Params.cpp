@@ -43,10 +43,7 @@ Param* Params::find(const QString& name)
     return nullptr;
 }
 
-const Param* Params::find(const QString& name) const
-{
-    return const_cast<Params*>(this)->find(name);
-}
+const Param* Params::find(const QString& name) const { return const_cast<Params*>(this)->find(name); }
 
 Param& Params::byName(const QString& name)
 {
@@ -54,10 +51,7 @@ Param& Params::byName(const QString& name)
     throw DataAccessError(QStringLiteral("Parameter '%1' not found").arg(name));
 }
 
-const Param& Params::byName(const QString& name) const
-{
-    return const_cast<Params*>(this)->byName(name);
-}
+const Param& Params::byName(const QString& name) const { return const_cast<Params*>(this)->byName(name); }
 
 void Params::rebuild(const QStringList& names)
 {
@@ -70,8 +64,10 @@ void Params::rebuild(const QStringList& names)
     std::vector<Param> next;
     next.reserve(size_t(names.size()));
     for (const QString& n : names) {
-        if (const Param* old = find(n)) next.push_back(*old);
-        else next.emplace_back(n);
+        if (const Param* old = find(n))
+            next.push_back(*old);
+        else
+            next.emplace_back(n);
     }
     items_ = std::move(next);
 }

@@ -12,8 +12,7 @@ const Value& Field::value() const { return q_->valueAt(index_); }
 
 Query::Query(const QString& databaseAlias, Session* session)
     : alias_(databaseAlias), session_(session ? session : &Session::defaultSession())
-{
-}
+{ }
 
 Query::~Query()
 {
@@ -105,8 +104,10 @@ StatementLease Query::leaseForRun()
     std::shared_ptr<Connection> connection = db.connection();
     ranOn_ = &db;
     StatementLease lease;
-    if (prepared_ && prepared_.connection() == connection.get()) lease = std::move(prepared_);
-    else lease = connection->acquire(text);
+    if (prepared_ && prepared_.connection() == connection.get())
+        lease = std::move(prepared_);
+    else
+        lease = connection->acquire(text);
     prepared_.release();
     return lease;
 }
@@ -115,8 +116,10 @@ void Query::prepareAndRun(bool withCursor)
 {
     StatementLease lease = leaseForRun();
     bindParams(*lease);
-    if (withCursor) lease->executeWithCursor();
-    else lease->execute();
+    if (withCursor)
+        lease->executeWithCursor();
+    else
+        lease->execute();
     stmt_ = std::move(lease);
 }
 
@@ -135,13 +138,16 @@ void Query::execSQLBatch(int runs, const std::function<void(int)>& setParams,
                          const std::function<bool(int, const DataAccessError*)>& outcome)
 {
     StatementLease lease = leaseForRun();
-    lease->executeBatch(runs, [&](int k) {
-        setParams(k);
-        bindParams(*lease);
-    }, [&](int k, const DataAccessError* e) {
-        rowsAffected_ = e ? 0 : 1;
-        return outcome(k, e);
-    });
+    lease->executeBatch(
+        runs,
+        [&](int k) {
+            setParams(k);
+            bindParams(*lease);
+        },
+        [&](int k, const DataAccessError* e) {
+            rowsAffected_ = e ? 0 : 1;
+            return outcome(k, e);
+        });
     lease->reset();
     prepared_ = std::move(lease);
 }
@@ -189,10 +195,13 @@ void Query::openBatch(int runs, const std::function<void(int)>& setParams,
 {
     StatementLease lease = leaseForRun();
     if (lease->columnCount() == 0) throw DataAccessError(QStringLiteral("The statement returns no result set"));
-    lease->queryBatch(runs, [&](int k) {
-        setParams(k);
-        bindParams(*lease);
-    }, outcome);
+    lease->queryBatch(
+        runs,
+        [&](int k) {
+            setParams(k);
+            bindParams(*lease);
+        },
+        outcome);
     lease->reset();
     prepared_ = std::move(lease);
 }
@@ -206,7 +215,7 @@ void Query::keepStatement()
     try {
         stmt_->reset();
     } catch (...) {
-        stmt_ = StatementLease();  // not reusable: dropped (it gives itself back)
+        stmt_ = StatementLease(); // not reusable: dropped (it gives itself back)
         return;
     }
     prepared_ = std::move(stmt_);
@@ -236,7 +245,7 @@ bool Query::fetchOne()
     std::vector<Value> row;
     if (!stmt_->fetch(row)) {
         exhausted_ = true;
-        keepStatement();  // drained: its cursor is let go at once
+        keepStatement(); // drained: its cursor is let go at once
         return false;
     }
     if (uniDirectional_ && !rows_.empty()) {
@@ -317,8 +326,7 @@ void Query::prior()
 void Query::last()
 {
     if (!active_) throw DataAccessError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    while (fetchOne()) {
-    }
+    while (fetchOne()) { }
     current_ = dropped_ + int(rows_.size()) - 1;
     eof_ = true;
     bof_ = current_ <= 0;
@@ -327,10 +335,8 @@ void Query::last()
 void Query::moveTo(int row)
 {
     if (!active_) throw DataAccessError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    while (row - dropped_ >= int(rows_.size()) && fetchOne()) {
-    }
-    if (row < dropped_ || row - dropped_ >= int(rows_.size()))
-        throw DataAccessError(QStringLiteral("Row %1 is out of range").arg(row));
+    while (row - dropped_ >= int(rows_.size()) && fetchOne()) { }
+    if (row < dropped_ || row - dropped_ >= int(rows_.size())) throw DataAccessError(QStringLiteral("Row %1 is out of range").arg(row));
     current_ = row;
     bof_ = row == 0;
     eof_ = false;
@@ -339,8 +345,7 @@ void Query::moveTo(int row)
 int Query::recordCount()
 {
     if (!active_) return 0;
-    while (fetchOne()) {
-    }
+    while (fetchOne()) { }
     return dropped_ + int(rows_.size());
 }
 
@@ -374,7 +379,7 @@ void Query::removeStateListener(int id)
 
 void Query::notify(StateChange change)
 {
-    if (listeners_.empty()) return;  // every lookup opens and closes: no copy then
+    if (listeners_.empty()) return; // every lookup opens and closes: no copy then
     // A copy: a listener may remove itself while being told.
     const auto listeners = listeners_;
     for (const auto& l : listeners) l.second(change);
@@ -385,8 +390,7 @@ void Query::setFieldValue(const QString& name, const Value& v)
     if (!cachedUpdates_) throw DataAccessError(QStringLiteral("Dataset not in edit or insert mode"));
     const int i = fieldByName(name).index();
     const int local = current_ - dropped_;
-    if (current_ < 0 || local < 0 || local >= int(rows_.size()))
-        throw DataAccessError(QStringLiteral("Cannot edit: no current row"));
+    if (current_ < 0 || local < 0 || local >= int(rows_.size())) throw DataAccessError(QStringLiteral("Cannot edit: no current row"));
     rows_[size_t(local)][size_t(i)] = v;
 }
 

@@ -7,7 +7,7 @@
 
 namespace nubra::data {
 
-Session::Session(const QString& name) : name_(name) {}
+Session::Session(const QString& name) : name_(name) { }
 
 Session::~Session() = default;
 
@@ -34,14 +34,10 @@ Database& Session::database(const QString& alias) const
 
 void Session::add(Database* db)
 {
-    if (findDatabase(db->alias()))
-        throw DataAccessError(QStringLiteral("Duplicate database name '%1'").arg(db->alias()));
+    if (findDatabase(db->alias())) throw DataAccessError(QStringLiteral("Duplicate database name '%1'").arg(db->alias()));
     databases_.push_back(db);
 }
 
-void Session::remove(Database* db)
-{
-    databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end());
-}
+void Session::remove(Database* db) { databases_.erase(std::remove(databases_.begin(), databases_.end(), db), databases_.end()); }
 
 } // namespace nubra::data

@@ -161,8 +161,9 @@ QStringList splitSqlScript(const QString& script)
         if (t.kind == SqlToken::Comment) continue;
         if (stmtStart < 0) {
             stmtStart = t.begin;
-            block = t.kind == SqlToken::Identifier && (t.text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ||
-                                                       t.text.compare(QLatin1String("DECLARE"), Qt::CaseInsensitive) == 0);
+            block = t.kind == SqlToken::Identifier &&
+                (t.text.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0 ||
+                 t.text.compare(QLatin1String("DECLARE"), Qt::CaseInsensitive) == 0);
         }
         if (t.kind == SqlToken::Punct && t.text == QLatin1String("(")) ++depth;
         if (t.kind == SqlToken::Punct && t.text == QLatin1String(")")) --depth;

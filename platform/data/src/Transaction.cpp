@@ -5,10 +5,7 @@
 
 namespace nubra::data {
 
-Transaction::Transaction(Database& db) : db_(db)
-{
-    db_.startTransaction();
-}
+Transaction::Transaction(Database& db) : db_(db) { db_.startTransaction(); }
 
 Transaction::~Transaction()
 {

@@ -14,10 +14,7 @@ namespace nubra::grid {
 
 namespace {
 
-QStyle* styleOf(const QStyleOptionViewItem& option)
-{
-    return option.widget ? option.widget->style() : QApplication::style();
-}
+QStyle* styleOf(const QStyleOptionViewItem& option) { return option.widget ? option.widget->style() : QApplication::style(); }
 
 } // namespace
 
@@ -51,7 +48,7 @@ void GridItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
     cell.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, opt.widget);
-    if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) return;  // an unbound column
+    if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator)) return; // an unbound column
     QStyleOptionViewItem box(opt);
     box.rect = checkRect(opt);
     box.state &= ~QStyle::State_HasFocus;
@@ -79,19 +76,17 @@ QString GridItemDelegate::wholeTextTip(const QString& text)
     return QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped());
 }
 
-bool GridItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                                 const QModelIndex& index)
+bool GridItemDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid() || isCheckCell(index)
-        || !index.data(Qt::ToolTipRole).toString().isEmpty())
+    if (!event || !view || event->type() != QEvent::ToolTip || !index.isValid() || isCheckCell(index) ||
+        !index.data(Qt::ToolTipRole).toString().isEmpty())
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     if (textFits(option, index)) {
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    QToolTip::showText(event->globalPos(), wholeTextTip(index.data(Qt::DisplayRole).toString()), view->viewport(),
-                       view->visualRect(index));
+    QToolTip::showText(event->globalPos(), wholeTextTip(index.data(Qt::DisplayRole).toString()), view->viewport(), view->visualRect(index));
     event->accept();
     return true;
 }
@@ -102,24 +97,21 @@ bool GridItemDelegate::toggle(QAbstractItemModel* model, const QModelIndex& inde
     return model->setData(index, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
 }
 
-bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                                   const QModelIndex& index)
+bool GridItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (!isCheckCell(index)) return QStyledItemDelegate::editorEvent(event, model, option, index);
     if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         // Not consumed: the press also makes the row current, as anywhere in the grid.
-        pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? QPersistentModelIndex(index)
-                                                                                 : QPersistentModelIndex();
+        pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
         return false;
     case QEvent::MouseButtonDblClick:
         // The view's double-click handler has the say; the release after it ticks nothing.
         pressed_ = QPersistentModelIndex();
         return false;
     case QEvent::MouseButtonRelease: {
-        const bool here = pressed_.isValid() && pressed_ == index
-                          && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool here = pressed_.isValid() && pressed_ == index && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
         pressed_ = QPersistentModelIndex();
         return here && toggle(model, index);
     }

@@ -15,12 +15,12 @@ struct GridLook {
     QColor footer{0xDD, 0xE6, 0xF4};
     QColor gridLine{0xC3, 0xCF, 0xE2};
     QColor border{0x8A, 0xA0, 0xC4};
-    QColor selection{0xF9, 0xD9, 0x8C};  // the warm highlight of a chosen row
+    QColor selection{0xF9, 0xD9, 0x8C}; // the warm highlight of a chosen row
     QColor selectionText{0x00, 0x00, 0x00};
     // The grids' text: a narrow sans serif at 8 points, the size the
     // windows' column widths are made for (Arial resolves to Liberation Sans).
     QFont font{QStringLiteral("Arial"), 8};
-    QString styleSheet;  // the view's style, built from the colours and font
+    QString styleSheet; // the view's style, built from the colours and font
 
     // The look in use; a default one when the layer was never initialised.
     static const GridLook& current();

@@ -109,8 +109,7 @@ void GridTableView::fitColumnsToContent()
 {
     // A result just opened holds a row or two: the first batch gives the
     // widths something to go by, without reading the whole result.
-    if (model_->rowCount() < QueryTableModel::kFetchBatch && model_->canFetchMore(QModelIndex()))
-        model_->fetchMore(QModelIndex());
+    if (model_->rowCount() < QueryTableModel::kFetchBatch && model_->canFetchMore(QModelIndex())) model_->fetchMore(QModelIndex());
     for (int i = 0; i < int(columns_.size()); ++i) {
         const GridColumn& c = *columns_[size_t(i)];
         if (!c.visible || c.checkBox) continue;
@@ -159,8 +158,8 @@ void GridTableView::fetchWhileLastRowShows()
 
 void GridTableView::setSelectionColours(const QColor& background, const QColor& text)
 {
-    selectionStyle_ = QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }")
-                          .arg(background.name(), text.name());
+    selectionStyle_ =
+        QStringLiteral("QTableView { selection-background-color: %1; selection-color: %2; }").arg(background.name(), text.name());
     applyStyleSheet();
 }
 
@@ -207,8 +206,7 @@ void GridTableView::setAutoColumns(bool on)
     header->setMouseTracking(on);
     applyStyleSheet();
     if (on) {
-        connect(model_, &QueryTableModel::queryStateChanged, this, &GridTableView::rebuildAutoColumns,
-                Qt::UniqueConnection);
+        connect(model_, &QueryTableModel::queryStateChanged, this, &GridTableView::rebuildAutoColumns, Qt::UniqueConnection);
         connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
             if (!autoColumns_ || section < 0 || section >= columnCountInView()) return;
             // A copy: the receiver's new ordering rebuilds the columns, and
@@ -235,17 +233,16 @@ void GridTableView::rebuildAutoColumns()
             columns_.push_back(std::move(c));
         }
     }
-    updateColumns();  // binds the new columns (a model reset)
+    updateColumns(); // binds the new columns (a model reset)
     // A new result starts on its first row (the reset's own handlers may
     // have let the current row go again after the view chose it).
-    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0)
-        setCurrentIndex(model_->index(0, 0));
+    if (!currentIndex().isValid() && model_->rowCount() > 0 && model_->columnCount() > 0) setCurrentIndex(model_->index(0, 0));
     for (int i = 0; i < columnCountInView(); ++i) {
         columns_[size_t(i)]->width = autoWidth(i);
         setColumnWidth(i, columns_[size_t(i)]->width);
     }
     Q_EMIT autoColumnsRebuilt();
-    keepCurrentInShownColumn();  // the owner may have hidden the first column
+    keepCurrentInShownColumn(); // the owner may have hidden the first column
 }
 
 // A current cell in a hidden column leaves the arrow keys nowhere to go (the
@@ -275,8 +272,7 @@ int GridTableView::autoWidth(int section) const
     int w = QFontMetrics(bold).horizontalAdvance(gridColumn(section).caption);
     const QFontMetrics cell(font());
     const int rows = std::min(model_->rowCount(), QueryTableModel::kFetchBatch);
-    for (int r = 0; r < rows; ++r)
-        w = std::max(w, cell.horizontalAdvance(model_->index(r, section).data().toString()));
+    for (int r = 0; r < rows; ++r) w = std::max(w, cell.horizontalAdvance(model_->index(r, section).data().toString()));
     return std::clamp(w + kPadding, kMin, kMax);
 }
 
@@ -289,9 +285,8 @@ void GridTableView::setRowIndicator(bool on)
         rowIndicator_->setDefaultSectionSize(rowHeight);
         connect(selectionModel(), &QItemSelectionModel::currentRowChanged, rowIndicator_,
                 [this](const QModelIndex& current) { rowIndicator_->setCurrentRow(current.isValid() ? current.row() : -1); });
-        connect(model_, &QAbstractItemModel::modelReset, rowIndicator_, [this] {
-            rowIndicator_->setCurrentRow(currentIndex().isValid() ? currentIndex().row() : -1);
-        });
+        connect(model_, &QAbstractItemModel::modelReset, rowIndicator_,
+                [this] { rowIndicator_->setCurrentRow(currentIndex().isValid() ? currentIndex().row() : -1); });
     }
     verticalHeader()->setVisible(on);
 }

@@ -5,7 +5,7 @@
 
 namespace nubra::grid {
 
-QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+QueryTableModel::QueryTableModel(QObject* parent) : QAbstractTableModel(parent) { }
 
 QueryTableModel::~QueryTableModel() { detach(); }
 
@@ -68,10 +68,7 @@ const GridColumn* QueryTableModel::column(int section) const
     return section >= 0 && section < int(columns_.size()) ? columns_[size_t(section)] : nullptr;
 }
 
-int QueryTableModel::fieldIndex(int section) const
-{
-    return section >= 0 && section < int(fields_.size()) ? fields_[size_t(section)] : -1;
-}
+int QueryTableModel::fieldIndex(int section) const { return section >= 0 && section < int(fields_.size()) ? fields_[size_t(section)] : -1; }
 
 int QueryTableModel::totalRowCount()
 {
@@ -87,10 +84,7 @@ int QueryTableModel::totalRowCount()
 
 int QueryTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_; }
 
-int QueryTableModel::columnCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(columns_.size());
-}
+int QueryTableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 QVariant QueryTableModel::data(const QModelIndex& index, int role) const
 {
@@ -117,8 +111,7 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const
         if (!col->checkBox || field < 0) return {};
         return query_->valueAt(index.row(), field).toText() == u"1" ? Qt::Checked : Qt::Unchecked;
     }
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(col->checkBox ? Qt::Alignment(Qt::AlignCenter) : col->alignment);
+    case Qt::TextAlignmentRole: return QVariant::fromValue(col->checkBox ? Qt::Alignment(Qt::AlignCenter) : col->alignment);
     case Qt::BackgroundRole:
         if (background_)
             if (std::optional<QColor> c = background_(index.row(), index.column())) return *c;
@@ -159,8 +152,7 @@ bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, i
     }
     try {
         if (current >= 0 && current != query_->recNo()) query_->moveTo(current);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) { }
     if (!written) return false;
     Q_EMIT dataChanged(index, index, {Qt::CheckStateRole, Qt::DisplayRole});
     return true;

@@ -6,8 +6,7 @@ namespace nubra::lang {
 
 void LangDispatcher::setActiveLanguage(int language)
 {
-    if (language < 1 || language > languageCount())
-        throw std::out_of_range("Idioma inexistente: " + std::to_string(language));
+    if (language < 1 || language > languageCount()) throw std::out_of_range("Idioma inexistente: " + std::to_string(language));
     active_ = language;
 }
 

@@ -31,8 +31,8 @@ void setUp(QDataStream& s)
 void writeOp(QDataStream& s, const DrawOp& op)
 {
     if (const auto* t = std::get_if<TextOp>(&op)) {
-        s << kText << t->rect.left() << t->rect.top() << t->rect.width() << t->rect.height() << t->text
-          << t->font.family << t->font.pointSize << t->font.bold << t->font.italic << quint8(t->align);
+        s << kText << t->rect.left() << t->rect.top() << t->rect.width() << t->rect.height() << t->text << t->font.family
+          << t->font.pointSize << t->font.bold << t->font.italic << quint8(t->align);
     } else {
         const auto& l = std::get<LineOp>(op);
         s << kLine << l.from.x() << l.from.y() << l.to.x() << l.to.y() << l.weightPt;
@@ -75,7 +75,8 @@ void writeArchive(const Document& document, const QString& path)
                               .arg(QDir::toNativeSeparators(path)));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));
     QDataStream s(&file);
     setUp(s);
     s.writeRawData(kMagic, sizeof kMagic);
@@ -86,14 +87,16 @@ void writeArchive(const Document& document, const QString& path)
         for (const DrawOp& op : page.ops) writeOp(s, op);
     }
     if (s.status() != QDataStream::Ok || !file.commit())
-        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));
+        throw ReportError(QStringLiteral("Não foi possível gravar o arquivo de relatório %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), fileErrorText(file, true)));
 }
 
 Document readArchive(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo de relatório %1: %2.").arg(QDir::toNativeSeparators(path), fileErrorText(file, false)));
+        throw ReportError(QStringLiteral("Não foi possível abrir o arquivo de relatório %1: %2.")
+                              .arg(QDir::toNativeSeparators(path), fileErrorText(file, false)));
     QDataStream s(&file);
     setUp(s);
     char magic[sizeof kMagic] = {};
@@ -102,7 +105,8 @@ Document readArchive(const QString& path)
         throw ReportError(QStringLiteral("%1 não é um arquivo de relatório.").arg(QDir::toNativeSeparators(path)));
     s >> version;
     if (version != kVersion)
-        throw ReportError(QStringLiteral("O arquivo de relatório %1 tem uma versão desconhecida (%2).").arg(QDir::toNativeSeparators(path)).arg(version));
+        throw ReportError(
+            QStringLiteral("O arquivo de relatório %1 tem uma versão desconhecida (%2).").arg(QDir::toNativeSeparators(path)).arg(version));
     Document doc;
     double w = 0, h = 0;
     quint32 pages = 0;

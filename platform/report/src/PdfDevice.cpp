@@ -42,11 +42,9 @@ void writePdf(const Document& document, const QString& path)
         writer.setCreator(QStringLiteral("Nubra"));
         writer.setPageLayout(pageLayoutOf(document));
         QPainter painter;
-        if (!painter.begin(&writer))
-            throw cannotWrite(path);
+        if (!painter.begin(&writer)) throw cannotWrite(path);
         for (size_t i = 0; i < document.pages.size(); ++i) {
-            if (i > 0 && !writer.newPage())
-                throw cannotWrite(path);
+            if (i > 0 && !writer.newPage()) throw cannotWrite(path);
             renderPage(painter, document.pages[i]);
         }
         if (!painter.end()) throw cannotWrite(path);
@@ -54,8 +52,7 @@ void writePdf(const Document& document, const QString& path)
     // QPdfWriter reports a failed open only through an inactive painter and
     // a failed write not at all; check what landed on disk.
     QFile written(path);
-    if (!written.exists() || written.size() == 0)
-        throw cannotWrite(path);
+    if (!written.exists() || written.size() == 0) throw cannotWrite(path);
 }
 
 } // namespace nubra::report

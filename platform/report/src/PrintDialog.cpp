@@ -44,8 +44,7 @@ PrintDialogStep& step()
 
 QString withSuffix(const QString& path, const QString& suffix)
 {
-    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0 ? path
-                                                                              : path + u'.' + suffix;
+    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0 ? path : path + u'.' + suffix;
 }
 
 } // namespace
@@ -78,8 +77,10 @@ void printToChosenOutput(const Document& document, QPrinter& printer, FileKind f
         return;
     }
     // A file gets every page: ranges only concern paper.
-    if (fileKind == FileKind::Archive) writeArchive(document, withSuffix(file, QStringLiteral("nbr")));
-    else writePdf(document, file);
+    if (fileKind == FileKind::Archive)
+        writeArchive(document, withSuffix(file, QStringLiteral("nbr")));
+    else
+        writePdf(document, file);
 }
 
 } // namespace nubra::report

@@ -25,19 +25,21 @@ void listOutputFilesByName(QPrintDialog& dialog)
     if (!browse || !name || !printers) return;
     QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(browse, &QAbstractButton::clicked, &dialog, toolkit::guard([&dialog, name, printers] {
-        QFileDialog chooser(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."));
-        toolkit::prepareFileDialog(chooser);
-        chooser.setAcceptMode(QFileDialog::AcceptSave);
-        chooser.setOption(QFileDialog::DontConfirmOverwrite);
-        // A name that is a folder (the home folder, with no document name)
-        // opens there: selected as a file, its own name would land in the
-        // name field once the parent folder is listed, after the user's choice.
-        if (const QFileInfo current(name->text()); current.isDir()) chooser.setDirectory(current.absoluteFilePath());
-        else if (!name->text().isEmpty()) chooser.selectFile(name->text());
-        if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
-        name->setText(chooser.selectedFiles().constFirst());
-        printers->setCurrentIndex(printers->count() - 1);
-    }));
+                         QFileDialog chooser(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."));
+                         toolkit::prepareFileDialog(chooser);
+                         chooser.setAcceptMode(QFileDialog::AcceptSave);
+                         chooser.setOption(QFileDialog::DontConfirmOverwrite);
+                         // A name that is a folder (the home folder, with no document name)
+                         // opens there: selected as a file, its own name would land in the
+                         // name field once the parent folder is listed, after the user's choice.
+                         if (const QFileInfo current(name->text()); current.isDir())
+                             chooser.setDirectory(current.absoluteFilePath());
+                         else if (!name->text().isEmpty())
+                             chooser.selectFile(name->text());
+                         if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) return;
+                         name->setText(chooser.selectedFiles().constFirst());
+                         printers->setCurrentIndex(printers->count() - 1);
+                     }));
 }
 
 } // namespace nubra::report

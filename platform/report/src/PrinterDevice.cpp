@@ -25,7 +25,7 @@ void printDocument(const Document& document, QPrinter& printer)
     if (!painter.begin(&printer)) throw ReportError(QStringLiteral("Não foi possível iniciar a impressão."));
     for (int n = first; n <= last; ++n) {
         if (n > first && !printer.newPage()) throw ReportError(QStringLiteral("A impressora recusou uma nova página."));
-        renderPage(painter, document.pages[size_t(n - 1)]);  // full page: origin at the paper corner
+        renderPage(painter, document.pages[size_t(n - 1)]); // full page: origin at the paper corner
     }
     if (!painter.end()) throw ReportError(QStringLiteral("Não foi possível concluir a impressão."));
 }

@@ -16,8 +16,8 @@ namespace {
 struct Piece {
     double top = 0;
     double height = 0;
-    std::vector<DrawOp> ops;  // in band coordinates
-    std::vector<std::pair<size_t, SystemVariableKind>> variables;  // index into ops
+    std::vector<DrawOp> ops;                                      // in band coordinates
+    std::vector<std::pair<size_t, SystemVariableKind>> variables; // index into ops
 };
 
 struct PendingVariable {
@@ -33,11 +33,17 @@ TextOp textOp(const Box& box, const QString& text, const ReportFont& font, HAlig
 
 DrawOp shifted(DrawOp op, double dx, double dy)
 {
-    std::visit([&](auto& o) {
-        using T = std::decay_t<decltype(o)>;
-        if constexpr (std::is_same_v<T, TextOp>) o.rect.translate(dx, dy);
-        else { o.from += QPointF(dx, dy); o.to += QPointF(dx, dy); }
-    }, op);
+    std::visit(
+        [&](auto& o) {
+            using T = std::decay_t<decltype(o)>;
+            if constexpr (std::is_same_v<T, TextOp>)
+                o.rect.translate(dx, dy);
+            else {
+                o.from += QPointF(dx, dy);
+                o.to += QPointF(dx, dy);
+            }
+        },
+        op);
     return op;
 }
 
@@ -143,34 +149,37 @@ private:
         std::vector<Piece> pieces;
         size_t memoIndex = 0;
         for (const Item& item : band.items) {
-            std::visit([&](const auto& it) {
-                using T = std::decay_t<decltype(it)>;
-                if constexpr (std::is_same_v<T, Label>) {
-                    pieces.push_back({it.box.top, it.box.height, {textOp(it.box, it.text, it.font, it.align)}, {}});
-                } else if constexpr (std::is_same_v<T, Line>) {
-                    const QPointF from(it.left, it.top);
-                    const QPointF to = it.vertical ? from + QPointF(0, it.length) : from + QPointF(it.length, 0);
-                    pieces.push_back({it.top, it.vertical ? it.length : 0.0, {LineOp{from, to, it.weightPt}}, {}});
-                } else if constexpr (std::is_same_v<T, DataText>) {
-                    if (row < 0) throw ReportError(QStringLiteral("Um campo de dados está fora da banda de detalhe: %1").arg(it.field));
-                    pieces.push_back({it.box.top, it.box.height, {textOp(it.box, fitted(it, r.data->text(row, it.field)), it.font, it.align)}, {}});
-                } else if constexpr (std::is_same_v<T, Memo>) {
-                    if (row < 0) throw ReportError(QStringLiteral("Um memorando está fora da banda de detalhe: %1").arg(it.field));
-                    const double lh = measurer.lineHeight(it.font);
-                    const QStringList& lines = memoLines(it, memoIndex++, row);
-                    for (qsizetype i = 0; i < lines.size(); ++i) {
-                        Box box = it.box;
-                        box.top = it.box.top + double(i) * lh;
-                        box.height = lh;
-                        Piece piece{box.top, lh, {}, {}};
-                        if (!lines[i].isEmpty()) piece.ops.push_back(textOp(box, lines[i], it.font, it.align));
+            std::visit(
+                [&](const auto& it) {
+                    using T = std::decay_t<decltype(it)>;
+                    if constexpr (std::is_same_v<T, Label>) {
+                        pieces.push_back({it.box.top, it.box.height, {textOp(it.box, it.text, it.font, it.align)}, {}});
+                    } else if constexpr (std::is_same_v<T, Line>) {
+                        const QPointF from(it.left, it.top);
+                        const QPointF to = it.vertical ? from + QPointF(0, it.length) : from + QPointF(it.length, 0);
+                        pieces.push_back({it.top, it.vertical ? it.length : 0.0, {LineOp{from, to, it.weightPt}}, {}});
+                    } else if constexpr (std::is_same_v<T, DataText>) {
+                        if (row < 0) throw ReportError(QStringLiteral("Um campo de dados está fora da banda de detalhe: %1").arg(it.field));
+                        pieces.push_back(
+                            {it.box.top, it.box.height, {textOp(it.box, fitted(it, r.data->text(row, it.field)), it.font, it.align)}, {}});
+                    } else if constexpr (std::is_same_v<T, Memo>) {
+                        if (row < 0) throw ReportError(QStringLiteral("Um memorando está fora da banda de detalhe: %1").arg(it.field));
+                        const double lh = measurer.lineHeight(it.font);
+                        const QStringList& lines = memoLines(it, memoIndex++, row);
+                        for (qsizetype i = 0; i < lines.size(); ++i) {
+                            Box box = it.box;
+                            box.top = it.box.top + double(i) * lh;
+                            box.height = lh;
+                            Piece piece{box.top, lh, {}, {}};
+                            if (!lines[i].isEmpty()) piece.ops.push_back(textOp(box, lines[i], it.font, it.align));
+                            pieces.push_back(std::move(piece));
+                        }
+                    } else {
+                        Piece piece{it.box.top, it.box.height, {textOp(it.box, QString(), it.font, it.align)}, {{0, it.kind}}};
                         pieces.push_back(std::move(piece));
                     }
-                } else {
-                    Piece piece{it.box.top, it.box.height, {textOp(it.box, QString(), it.font, it.align)}, {{0, it.kind}}};
-                    pieces.push_back(std::move(piece));
-                }
-            }, item);
+                },
+                item);
         }
         std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.top < b.top; });
         return pieces;
@@ -180,7 +189,7 @@ private:
     // (memo lines) onto further pages when it does not fit.
     void placeBand(std::vector<Piece> pieces, double height)
     {
-        double offset = 0;  // band coordinate that stands at the cursor
+        double offset = 0; // band coordinate that stands at the cursor
         while (true) {
             const double space = footerTop - cursor;
             if (height - offset <= space + 1e-9) {
@@ -233,9 +242,6 @@ private:
 
 } // namespace
 
-Document layoutReport(const Report& report, const QDateTime& printedAt)
-{
-    return Layout(report, printedAt).run();
-}
+Document layoutReport(const Report& report, const QDateTime& printedAt) { return Layout(report, printedAt).run(); }
 
 } // namespace nubra::report

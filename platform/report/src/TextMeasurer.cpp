@@ -25,7 +25,7 @@ struct TextMeasurer::Impl {
     }
 };
 
-TextMeasurer::TextMeasurer() : d(std::make_unique<Impl>()) {}
+TextMeasurer::TextMeasurer() : d(std::make_unique<Impl>()) { }
 TextMeasurer::~TextMeasurer() = default;
 
 double TextMeasurer::lineHeight(const ReportFont& font) const

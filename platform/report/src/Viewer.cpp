@@ -22,7 +22,7 @@ Viewer::Viewer(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);  // page width must not depend on it
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn); // page width must not depend on it
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(kLineIncrement);
     horizontalScrollBar()->setSingleStep(kLineIncrement);
@@ -131,7 +131,7 @@ void Viewer::updateGeometryOfContent()
 }
 
 int Viewer::verticalPosition() const { return verticalScrollBar()->value(); }
-void Viewer::setVerticalPosition(int position) { verticalScrollBar()->setValue(position); }  // QScrollBar clamps
+void Viewer::setVerticalPosition(int position) { verticalScrollBar()->setValue(position); } // QScrollBar clamps
 int Viewer::horizontalPosition() const { return horizontalScrollBar()->value(); }
 void Viewer::setHorizontalPosition(int position) { horizontalScrollBar()->setValue(position); }
 int Viewer::verticalRange() const { return verticalScrollBar()->maximum() + viewport()->height(); }
@@ -158,8 +158,10 @@ void Viewer::setPageColor(const QColor& color)
 void Viewer::print()
 {
     if (m_document.pages.empty()) printToDevices();
-    if (m_printHandler) m_printHandler(m_document);
-    else printWithDialog(m_document, this);
+    if (m_printHandler)
+        m_printHandler(m_document);
+    else
+        printWithDialog(m_document, this);
 }
 
 void Viewer::paintEvent(QPaintEvent*)

@@ -13,7 +13,7 @@ namespace {
 
 class SqliteDemoWriter final : public DemoWriter {
 public:
-    explicit SqliteDemoWriter(sqlite3* db) : db_(db) {}
+    explicit SqliteDemoWriter(sqlite3* db) : db_(db) { }
     void insert(const char* sql, std::initializer_list<QVariant> args) override;
 
 private:
@@ -26,9 +26,12 @@ void SqliteDemoWriter::insert(const char* sql, std::initializer_list<QVariant> a
         data::sqlite::SqliteStatement st(db_, sql, false);
         int i = 1;
         for (const QVariant& v : args) {
-            if (v.isNull()) st.bindNull(i);
-            else if (v.typeId() == QMetaType::Int) st.bind(i, qint64(v.toInt()));
-            else st.bindText(i, v.toString());
+            if (v.isNull())
+                st.bindNull(i);
+            else if (v.typeId() == QMetaType::Int)
+                st.bind(i, qint64(v.toInt()));
+            else
+                st.bindText(i, v.toString());
             ++i;
         }
         st.run();
@@ -87,19 +90,21 @@ void insertDemoData(DemoWriter& db)
     insert(empresa, {101, "Nubra Comércio de Alimentos Ltda - Campinas", "Nubra Campinas", "12.345.678/0002-71"});
     insert(empresa, {102, "Nubra Comércio de Alimentos Ltda - Santos", "Nubra Santos", "12.345.678/0003-52"});
 
-    const char* filial = R"(INSERT INTO "NUBRA_FIS.FILIAL" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, COLIGADA) VALUES (?1, ?2, ?3, ?4, ?5))";
-    insert(filial, {11, 1, 101, 2, 0});  // branch 2 of company 1
-    insert(filial, {12, 1, 102, 3, 0});  // branch 3 of company 1
-    insert(filial, {13, 3, 1, 4, 1});    // company 1 as affiliate (coligada) 4 of company 3
+    const char* filial =
+        R"(INSERT INTO "NUBRA_FIS.FILIAL" (ID_FILIAL, CODIGO_EMPRESA, CODIGO_EMPRESA_FILIAL, CODIGO_FILIAL, COLIGADA) VALUES (?1, ?2, ?3, ?4, ?5))";
+    insert(filial, {11, 1, 101, 2, 0}); // branch 2 of company 1
+    insert(filial, {12, 1, 102, 3, 0}); // branch 3 of company 1
+    insert(filial, {13, 3, 1, 4, 1});   // company 1 as affiliate (coligada) 4 of company 3
 
     // Company 2's branch network, some of it closed down, so the search
     // dialogs have rows to narrow down and inactive rows to tell apart.
-    const char* empresaAtivo = R"(INSERT INTO "NUBRA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, ATIVO) VALUES (?1, ?2, ?3, ?4, ?5))";
+    const char* empresaAtivo =
+        R"(INSERT INTO "NUBRA_FIS.EMPRESA" (CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA, CNPJ, ATIVO) VALUES (?1, ?2, ?3, ?4, ?5))";
     const struct {
         const char* cidade;
         int ativo;
-    } branches[] = {{"Curitiba", 1}, {"Londrina", 1}, {"Maringá", 0}, {"Joinville", 1}, {"Blumenau", 0},
-                    {"Florianópolis", 1}, {"Porto Alegre", 1}, {"Caxias do Sul", 0}, {"Pelotas", 1}, {"Cascavel", 1}};
+    } branches[] = {{"Curitiba", 1},      {"Londrina", 1},     {"Maringá", 0},       {"Joinville", 1}, {"Blumenau", 0},
+                    {"Florianópolis", 1}, {"Porto Alegre", 1}, {"Caxias do Sul", 0}, {"Pelotas", 1},   {"Cascavel", 1}};
     int branch = 2;
     for (const auto& b : branches) {
         const int code = 200 + branch;
@@ -111,21 +116,40 @@ void insertDemoData(DemoWriter& db)
         ++branch;
     }
 
-    for (int c : {1, 2, 3, 101, 102})
-        insert(R"(INSERT INTO "NUBRA.EMPRESAS_PERMITIDAS" (CODIGO_EMPRESA) VALUES (?1))", {c});
+    for (int c : {1, 2, 3, 101, 102}) insert(R"(INSERT INTO "NUBRA.EMPRESAS_PERMITIDAS" (CODIGO_EMPRESA) VALUES (?1))", {c});
 
     const char* historico = R"(INSERT INTO "NUBRA_FIS.HISTORICO" (ID_HISTORICO, CODIGO_HISTORICO, DESCRICAO) VALUES (?1, ?2, ?3))";
     const char* const historicos[] = {
-        "Folha de pagamento do mês",   "Adiantamento salarial",   "Provisão de férias",
-        "Provisão de 13º salário",     "INSS sobre a folha",      "FGTS sobre a folha",
-        "IRRF retido na folha",        "Vale-transporte",         "Vale-refeição",
-        "Rescisões contratuais",       "Pensão alimentícia",      "Pagamento de salários",
-        "Salário-família",             "Salário-maternidade",     "Horas extras",
-        "Adicional noturno",           "Adicional de insalubridade", "Adicional de periculosidade",
-        "Comissões sobre vendas",      "Gratificações",           "Participação nos lucros",
-        "Contribuição sindical",       "Plano de saúde",          "Seguro de vida em grupo",
-        "Empréstimo consignado",       "Faltas e atrasos",        "Descanso semanal remunerado",
-        "Aviso prévio indenizado",     "Multa rescisória do FGTS", "Férias indenizadas",
+        "Folha de pagamento do mês",
+        "Adiantamento salarial",
+        "Provisão de férias",
+        "Provisão de 13º salário",
+        "INSS sobre a folha",
+        "FGTS sobre a folha",
+        "IRRF retido na folha",
+        "Vale-transporte",
+        "Vale-refeição",
+        "Rescisões contratuais",
+        "Pensão alimentícia",
+        "Pagamento de salários",
+        "Salário-família",
+        "Salário-maternidade",
+        "Horas extras",
+        "Adicional noturno",
+        "Adicional de insalubridade",
+        "Adicional de periculosidade",
+        "Comissões sobre vendas",
+        "Gratificações",
+        "Participação nos lucros",
+        "Contribuição sindical",
+        "Plano de saúde",
+        "Seguro de vida em grupo",
+        "Empréstimo consignado",
+        "Faltas e atrasos",
+        "Descanso semanal remunerado",
+        "Aviso prévio indenizado",
+        "Multa rescisória do FGTS",
+        "Férias indenizadas",
     };
     int id = 1;
     for (const char* h : historicos) {
@@ -133,14 +157,14 @@ void insertDemoData(DemoWriter& db)
         ++id;
     }
 
-    const char* conta = R"(INSERT INTO "NUBRA_FIS.CONTA_CONTABIL" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (?1, ?2, ?3, ?4, ?5, ?6))";
+    const char* conta =
+        R"(INSERT INTO "NUBRA_FIS.CONTA_CONTABIL" (CODIGO_CONTA_CONTABIL, CODIGO_EMPRESA, CONTA, CLASSIFICACAO, DESCRICAO, POSSUI_CENTRO_CUSTO) VALUES (?1, ?2, ?3, ?4, ?5, ?6))";
     for (int company : {1, 2, 3})
         for (const Account& a : kAccounts)
             insert(conta, {company * 100000 + a.conta, company, a.conta, a.classificacao, QString::fromUtf8(a.descricao), a.centroCusto});
 
     // Company 1 has closed its books up to the end of 2025.
-    insert(R"(INSERT INTO "NUBRA_FIS.FECHAMENTO_CONTABIL" (CODIGO_EMPRESA, DATA_FECHAMENTO) VALUES (?1, ?2))",
-           {1, "2025-12-31 00:00:00"});
+    insert(R"(INSERT INTO "NUBRA_FIS.FECHAMENTO_CONTABIL" (CODIGO_EMPRESA, DATA_FECHAMENTO) VALUES (?1, ?2))", {1, "2025-12-31 00:00:00"});
 }
 
 } // namespace nubra::server

@@ -61,12 +61,11 @@ QString diagnoseRefusal(ServerSession& s, sqlite3_stmt* failed)
     auto it = s.statements.shadows.find(sql);
     if (it == s.statements.shadows.end()) {
         const QByteArray shadow = shadowText(sql);
-        SqliteStatement st;  // empty: nothing to replay
+        SqliteStatement st; // empty: nothing to replay
         if (!shadow.isEmpty()) {
             try {
                 st = SqliteStatement(db, shadow);
-            } catch (const data::DatabaseError&) {
-            }
+            } catch (const data::DatabaseError&) { }
         }
         it = s.statements.shadows.emplace(sql, std::move(st)).first;
     }

@@ -98,7 +98,8 @@ SqliteHandle openSource(const QString& from)
 {
     const QFileInfo info(from);
     if (!info.exists()) throw CopyRefused(QStringLiteral("o banco %1 não existe").arg(data::displayLedgerName(from)));
-    if (!info.isFile() || !info.isReadable()) throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(from)));
+    if (!info.isFile() || !info.isReadable())
+        throw CopyRefused(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(from)));
     const QString notLedger = QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(data::displayLedgerName(from));
     SqliteHandle db;
     try {
@@ -128,10 +129,12 @@ SqliteHandle openSource(const QString& from)
 void checkDestination(const QString& from, const QString& to, bool replace)
 {
     if (to.trimmed().isEmpty()) throw CopyRefused(QStringLiteral("informe o arquivo da cópia"));
-    if (ownFile(from, to)) throw CopyRefused(QStringLiteral("a cópia não pode ser gravada sobre o próprio banco %1").arg(data::displayLedgerName(from)));
+    if (ownFile(from, to))
+        throw CopyRefused(QStringLiteral("a cópia não pode ser gravada sobre o próprio banco %1").arg(data::displayLedgerName(from)));
     const QFileInfo info(to);
     if (info.isDir()) throw CopyRefused(QStringLiteral("%1 é uma pasta").arg(data::displayLedgerName(to)));
-    if (info.exists() && !replace) throw CopyRefused(QStringLiteral("o arquivo %1 já existe (use --substituir para substituí-lo)").arg(data::displayLedgerName(to)));
+    if (info.exists() && !replace)
+        throw CopyRefused(QStringLiteral("o arquivo %1 já existe (use --substituir para substituí-lo)").arg(data::displayLedgerName(to)));
     if (!info.absoluteDir().exists()) throw CopyRefused(QStringLiteral("a pasta de %1 não existe").arg(data::displayLedgerName(to)));
 }
 
@@ -181,8 +184,10 @@ void backUp(const SqliteHandle& source, const QString& into, const std::function
     for (;;) {
         const SqliteBackup::Step step = backup.step(restarts < kRestartsInSteps ? kPagesPerStep : -1);
         if (step == SqliteBackup::Step::Busy) {
-            if (!busy.isValid()) busy.start();
-            else if (busy.hasExpired(kBusyLimitMs)) throw LedgerError(copyFailureReason(SQLITE_BUSY));
+            if (!busy.isValid())
+                busy.start();
+            else if (busy.hasExpired(kBusyLimitMs))
+                throw LedgerError(copyFailureReason(SQLITE_BUSY));
             std::this_thread::sleep_for(kBusyPause);
             continue;
         }
@@ -208,12 +213,13 @@ void copyLedger(const QString& from, const QString& to, const std::function<void
     checkDestination(from, to, replace);
 
     const auto failed = [&](const QString& why) {
-        return LedgerError(QStringLiteral("não foi possível copiar o banco %1 para %2: %3").arg(data::displayLedgerName(from), data::displayLedgerName(to), why));
+        return LedgerError(QStringLiteral("não foi possível copiar o banco %1 para %2: %3")
+                               .arg(data::displayLedgerName(from), data::displayLedgerName(to), why));
     };
     PartialCopy partial(to);
     try {
         backUp(source, partial.path(), progress);
-    } catch (const data::DatabaseError& e) {  // opening or setting up the new file
+    } catch (const data::DatabaseError& e) { // opening or setting up the new file
         const QString why = whyNotWritable(partial.path());
         throw failed(why.isEmpty() ? e.message() : why);
     } catch (const LedgerError& e) {

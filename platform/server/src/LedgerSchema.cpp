@@ -108,10 +108,13 @@ QStringList nativeClauses(const QString& table)
         const QString cols = c.columns.join(QStringLiteral(", "));
         switch (c.kind) {
         case ConstraintDef::Unique:
-            out << head + (c.name.startsWith(QLatin1String("PK_")) ? QStringLiteral(" PRIMARY KEY (") : QStringLiteral(" UNIQUE (")) + cols + u')';
+            out << head + (c.name.startsWith(QLatin1String("PK_")) ? QStringLiteral(" PRIMARY KEY (") : QStringLiteral(" UNIQUE (")) +
+                    cols + u')';
             break;
         case ConstraintDef::ForeignKey:
-            out << head + QStringLiteral(" FOREIGN KEY (%1) REFERENCES %2 (%3)").arg(cols, q(c.refTable), c.refColumns.join(QStringLiteral(", ")));
+            out << head +
+                    QStringLiteral(" FOREIGN KEY (%1) REFERENCES %2 (%3)")
+                        .arg(cols, q(c.refTable), c.refColumns.join(QStringLiteral(", ")));
             break;
         case ConstraintDef::Check: {
             QString condition = c.check;
@@ -129,7 +132,7 @@ QStringList nativeClauses(const QString& table)
 QString withNativeConstraints(QString create, const QString& table)
 {
     create.replace(QStringLiteral(" NOT NULL PRIMARY KEY,"), QStringLiteral(" NOT NULL,"));
-    create.chop(1);  // the closing parenthesis
+    create.chop(1); // the closing parenthesis
     for (const QString& clause : nativeClauses(table)) create += QStringLiteral(",\n             ") + clause;
     return create + u')';
 }
@@ -179,10 +182,7 @@ QStringList addedStatements(int version)
     return s;
 }
 
-int versionOf(const QString& table)
-{
-    return table == QLatin1String("NUBRA_FIS.LOTE_IMPORTACAO") ? 3 : 1;
-}
+int versionOf(const QString& table) { return table == QLatin1String("NUBRA_FIS.LOTE_IMPORTACAO") ? 3 : 1; }
 
 QStringList tableStatements(int version)
 {
@@ -190,7 +190,8 @@ QStringList tableStatements(int version)
     if (version < 2) return s;
     for (QString& statement : s)
         for (const QString& table : nativeTables())
-            if (statement.startsWith(QStringLiteral("CREATE TABLE ") + q(table) + u' ')) statement = withNativeConstraints(statement, table);
+            if (statement.startsWith(QStringLiteral("CREATE TABLE ") + q(table) + u' '))
+                statement = withNativeConstraints(statement, table);
     for (int v = 3; v <= version; ++v) s << addedStatements(v);
     return s;
 }
@@ -199,61 +200,193 @@ const std::vector<ConstraintDef>& constraints()
 {
     using C = ConstraintDef;
     static const std::vector<ConstraintDef> c = {
-        {"PK_EMPR_CODI", C::Unique, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {}, {}, {},
-         "Já existe uma empresa com este código."},
-        {"PK_FILI_IDFI", C::Unique, "NUBRA_FIS.FILIAL", {"ID_FILIAL"}, {}, {}, {},
-         "Já existe uma filial com este identificador."},
-        {"UK_FILI_CODI", C::Unique, "NUBRA_FIS.FILIAL", {"CODIGO_EMPRESA", "CODIGO_FILIAL"}, {}, {}, {},
+        {"PK_EMPR_CODI", C::Unique, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {}, {}, {}, "Já existe uma empresa com este código."},
+        {"PK_FILI_IDFI", C::Unique, "NUBRA_FIS.FILIAL", {"ID_FILIAL"}, {}, {}, {}, "Já existe uma filial com este identificador."},
+        {"UK_FILI_CODI",
+         C::Unique,
+         "NUBRA_FIS.FILIAL",
+         {"CODIGO_EMPRESA", "CODIGO_FILIAL"},
+         {},
+         {},
+         {},
          "A empresa já possui uma filial com este código."},
-        {"FK_FILI_EMPR", C::ForeignKey, "NUBRA_FIS.FILIAL", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+        {"FK_FILI_EMPR",
+         C::ForeignKey,
+         "NUBRA_FIS.FILIAL",
+         {"CODIGO_EMPRESA"},
+         "NUBRA_FIS.EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {},
          "A empresa da filial não está cadastrada."},
-        {"FK_FILI_EMPF", C::ForeignKey, "NUBRA_FIS.FILIAL", {"CODIGO_EMPRESA_FILIAL"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+        {"FK_FILI_EMPF",
+         C::ForeignKey,
+         "NUBRA_FIS.FILIAL",
+         {"CODIGO_EMPRESA_FILIAL"},
+         "NUBRA_FIS.EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {},
          "A empresa que representa a filial não está cadastrada."},
-        {"CK_FILI_COLI", C::Check, "NUBRA_FIS.FILIAL", {"COLIGADA"}, {}, {}, "NEW.COLIGADA IN (0, 1)",
+        {"CK_FILI_COLI",
+         C::Check,
+         "NUBRA_FIS.FILIAL",
+         {"COLIGADA"},
+         {},
+         {},
+         "NEW.COLIGADA IN (0, 1)",
          "O indicador de coligada da filial deve ser 0 ou 1."},
-        {"PK_HIST_IDHI", C::Unique, "NUBRA_FIS.HISTORICO", {"ID_HISTORICO"}, {}, {}, {},
-         "Já existe um histórico com este identificador."},
-        {"UK_HIST_CODI", C::Unique, "NUBRA_FIS.HISTORICO", {"CODIGO_HISTORICO"}, {}, {}, {},
-         "Já existe um histórico com este código."},
-        {"PK_CONT_CODI", C::Unique, "NUBRA_FIS.CONTA_CONTABIL", {"CODIGO_CONTA_CONTABIL"}, {}, {}, {},
+        {"PK_HIST_IDHI", C::Unique, "NUBRA_FIS.HISTORICO", {"ID_HISTORICO"}, {}, {}, {}, "Já existe um histórico com este identificador."},
+        {"UK_HIST_CODI", C::Unique, "NUBRA_FIS.HISTORICO", {"CODIGO_HISTORICO"}, {}, {}, {}, "Já existe um histórico com este código."},
+        {"PK_CONT_CODI",
+         C::Unique,
+         "NUBRA_FIS.CONTA_CONTABIL",
+         {"CODIGO_CONTA_CONTABIL"},
+         {},
+         {},
+         {},
          "Já existe uma conta contábil com este código."},
-        {"UK_CONT_CONT", C::Unique, "NUBRA_FIS.CONTA_CONTABIL", {"CONTA", "CODIGO_EMPRESA"}, {}, {}, {},
+        {"UK_CONT_CONT",
+         C::Unique,
+         "NUBRA_FIS.CONTA_CONTABIL",
+         {"CONTA", "CODIGO_EMPRESA"},
+         {},
+         {},
+         {},
          "A empresa já possui uma conta contábil com este número."},
-        {"FK_CONT_EMPR", C::ForeignKey, "NUBRA_FIS.CONTA_CONTABIL", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+        {"FK_CONT_EMPR",
+         C::ForeignKey,
+         "NUBRA_FIS.CONTA_CONTABIL",
+         {"CODIGO_EMPRESA"},
+         "NUBRA_FIS.EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {},
          "A empresa da conta contábil não está cadastrada."},
-        {"CK_CONT_CCUS", C::Check, "NUBRA_FIS.CONTA_CONTABIL", {"POSSUI_CENTRO_CUSTO"}, {}, {}, "NEW.POSSUI_CENTRO_CUSTO IN (0, 1)",
+        {"CK_CONT_CCUS",
+         C::Check,
+         "NUBRA_FIS.CONTA_CONTABIL",
+         {"POSSUI_CENTRO_CUSTO"},
+         {},
+         {},
+         "NEW.POSSUI_CENTRO_CUSTO IN (0, 1)",
          "O indicador de centro de custo da conta deve ser 0 ou 1."},
-        {"PK_LANC_IDLA", C::Unique, "NUBRA_FIS.LANCAMENTO_CONTABIL", {"ID_LANCAMENTO_CONTABIL"}, {}, {}, {},
+        {"PK_LANC_IDLA",
+         C::Unique,
+         "NUBRA_FIS.LANCAMENTO_CONTABIL",
+         {"ID_LANCAMENTO_CONTABIL"},
+         {},
+         {},
+         {},
          "Já existe um lançamento contábil com este identificador."},
-        {"FK_LANC_HIST", C::ForeignKey, "NUBRA_FIS.LANCAMENTO_CONTABIL", {"ID_HISTORICO"}, "NUBRA_FIS.HISTORICO", {"ID_HISTORICO"}, {},
+        {"FK_LANC_HIST",
+         C::ForeignKey,
+         "NUBRA_FIS.LANCAMENTO_CONTABIL",
+         {"ID_HISTORICO"},
+         "NUBRA_FIS.HISTORICO",
+         {"ID_HISTORICO"},
+         {},
          "O histórico do lançamento contábil não está cadastrado."},
-        {"FK_LANC_EMPR", C::ForeignKey, "NUBRA_FIS.LANCAMENTO_CONTABIL", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+        {"FK_LANC_EMPR",
+         C::ForeignKey,
+         "NUBRA_FIS.LANCAMENTO_CONTABIL",
+         {"CODIGO_EMPRESA"},
+         "NUBRA_FIS.EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {},
          "A empresa do lançamento contábil não está cadastrada."},
-        {"CK_LANC_VALR", C::Check, "NUBRA_FIS.LANCAMENTO_CONTABIL", {"VALOR"}, {}, {}, "NEW.VALOR > 0",
+        {"CK_LANC_VALR",
+         C::Check,
+         "NUBRA_FIS.LANCAMENTO_CONTABIL",
+         {"VALOR"},
+         {},
+         {},
+         "NEW.VALOR > 0",
          "O valor do lançamento contábil deve ser maior que zero."},
-        {"CK_LANC_ORIG", C::Check, "NUBRA_FIS.LANCAMENTO_CONTABIL", {"ORIGEM"}, {}, {}, "NEW.ORIGEM >= 0",
+        {"CK_LANC_ORIG",
+         C::Check,
+         "NUBRA_FIS.LANCAMENTO_CONTABIL",
+         {"ORIGEM"},
+         {},
+         {},
+         "NEW.ORIGEM >= 0",
          "A origem do lançamento contábil não pode ser negativa."},
-        {"PK_ITEM_IDIT", C::Unique, "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL", {"ID_ITEM_LANCAMENTO"}, {}, {}, {},
+        {"PK_ITEM_IDIT",
+         C::Unique,
+         "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL",
+         {"ID_ITEM_LANCAMENTO"},
+         {},
+         {},
+         {},
          "Já existe um item de lançamento com este identificador."},
-        {"FK_ITEM_LANC", C::ForeignKey, "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL", {"ID_LANCAMENTO_CONTABIL"},
-         "NUBRA_FIS.LANCAMENTO_CONTABIL", {"ID_LANCAMENTO_CONTABIL"}, {},
+        {"FK_ITEM_LANC",
+         C::ForeignKey,
+         "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL",
+         {"ID_LANCAMENTO_CONTABIL"},
+         "NUBRA_FIS.LANCAMENTO_CONTABIL",
+         {"ID_LANCAMENTO_CONTABIL"},
+         {},
          "O lançamento contábil do item não existe."},
-        {"FK_ITEM_CONT", C::ForeignKey, "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL", {"CODIGO_CONTA_CONTABIL"},
-         "NUBRA_FIS.CONTA_CONTABIL", {"CODIGO_CONTA_CONTABIL"}, {},
+        {"FK_ITEM_CONT",
+         C::ForeignKey,
+         "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL",
+         {"CODIGO_CONTA_CONTABIL"},
+         "NUBRA_FIS.CONTA_CONTABIL",
+         {"CODIGO_CONTA_CONTABIL"},
+         {},
          "A conta contábil do item não está cadastrada."},
-        {"FK_ITEM_FILI", C::ForeignKey, "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL", {"ID_FILIAL"}, "NUBRA_FIS.FILIAL", {"ID_FILIAL"}, {},
+        {"FK_ITEM_FILI",
+         C::ForeignKey,
+         "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL",
+         {"ID_FILIAL"},
+         "NUBRA_FIS.FILIAL",
+         {"ID_FILIAL"},
+         {},
          "A filial do item de lançamento não está cadastrada."},
-        {"CK_ITEM_TIPO", C::Check, "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL", {"TIPO"}, {}, {}, "NEW.TIPO IN ('D', 'C')",
+        {"CK_ITEM_TIPO",
+         C::Check,
+         "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL",
+         {"TIPO"},
+         {},
+         {},
+         "NEW.TIPO IN ('D', 'C')",
          "O tipo do item de lançamento deve ser D (débito) ou C (crédito)."},
-        {"CK_ITEM_VALR", C::Check, "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL", {"VALOR"}, {}, {}, "NEW.VALOR > 0",
+        {"CK_ITEM_VALR",
+         C::Check,
+         "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL",
+         {"VALOR"},
+         {},
+         {},
+         "NEW.VALOR > 0",
          "O valor do item de lançamento deve ser maior que zero."},
-        {"FK_FECH_EMPR", C::ForeignKey, "NUBRA_FIS.FECHAMENTO_CONTABIL", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+        {"FK_FECH_EMPR",
+         C::ForeignKey,
+         "NUBRA_FIS.FECHAMENTO_CONTABIL",
+         {"CODIGO_EMPRESA"},
+         "NUBRA_FIS.EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {},
          "A empresa do fechamento contábil não está cadastrada."},
-        {"PK_LOTE_IDLO", C::Unique, "NUBRA_FIS.LOTE_IMPORTACAO", {"ID_LOTE"}, {}, {}, {},
+        {"PK_LOTE_IDLO",
+         C::Unique,
+         "NUBRA_FIS.LOTE_IMPORTACAO",
+         {"ID_LOTE"},
+         {},
+         {},
+         {},
          "Já existe um lote de importação com este identificador."},
-        {"FK_LOTE_EMPR", C::ForeignKey, "NUBRA_FIS.LOTE_IMPORTACAO", {"CODIGO_EMPRESA"}, "NUBRA_FIS.EMPRESA", {"CODIGO_EMPRESA"}, {},
+        {"FK_LOTE_EMPR",
+         C::ForeignKey,
+         "NUBRA_FIS.LOTE_IMPORTACAO",
+         {"CODIGO_EMPRESA"},
+         "NUBRA_FIS.EMPRESA",
+         {"CODIGO_EMPRESA"},
+         {},
          "A empresa do lote de importação não está cadastrada."},
-        {"CK_LOTE_SITU", C::Check, "NUBRA_FIS.LOTE_IMPORTACAO", {"SITUACAO"}, {}, {}, "NEW.SITUACAO IN ('A', 'D')",
+        {"CK_LOTE_SITU",
+         C::Check,
+         "NUBRA_FIS.LOTE_IMPORTACAO",
+         {"SITUACAO"},
+         {},
+         {},
+         "NEW.SITUACAO IN ('A', 'D')",
          "A situação do lote de importação deve ser A (ativo) ou D (desfeito)."},
     };
     return c;
@@ -296,14 +429,16 @@ QString insertTrigger(const ConstraintDef& c, const QString& onTable)
     const QString full = schemaOf(c.table) + u'.' + c.name;
     switch (c.kind) {
     case ConstraintDef::Unique:
-        return trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable,
-                       QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(q(c.table), matchAll(c.columns, QStringLiteral("NEW."), c.columns)),
-                       QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(full));
+        return trigger(
+            c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable,
+            QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE %2)").arg(q(c.table), matchAll(c.columns, QStringLiteral("NEW."), c.columns)),
+            QStringLiteral("ORA-00001: unique constraint (%1) violated").arg(full));
     case ConstraintDef::ForeignKey:
-        return trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable,
-                       QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
-                           .arg(notNull(c.columns, QStringLiteral("NEW.")), q(c.refTable), matchAll(c.refColumns, QStringLiteral("NEW."), c.columns)),
-                       QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(full));
+        return trigger(
+            c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable,
+            QStringLiteral("%1 AND NOT EXISTS (SELECT 1 FROM %2 WHERE %3)")
+                .arg(notNull(c.columns, QStringLiteral("NEW.")), q(c.refTable), matchAll(c.refColumns, QStringLiteral("NEW."), c.columns)),
+            QStringLiteral("ORA-02291: integrity constraint (%1) violated - parent key not found").arg(full));
     case ConstraintDef::Check:
         // A check whose condition is unknown (null) passes, as on the server.
         return trigger(c.name + QStringLiteral(".I"), QStringLiteral("INSERT"), onTable, QStringLiteral("NOT (%1)").arg(c.check),
@@ -349,7 +484,8 @@ QStringList constraintTriggers(int version)
         }
         case ConstraintDef::Check: {
             const QString msg = QStringLiteral("ORA-02290: check constraint (%1) violated").arg(full);
-            out << trigger(c.name + QStringLiteral(".U"), QStringLiteral("UPDATE OF ") + cols, c.table, QStringLiteral("NOT (%1)").arg(c.check), msg);
+            out << trigger(c.name + QStringLiteral(".U"), QStringLiteral("UPDATE OF ") + cols, c.table,
+                           QStringLiteral("NOT (%1)").arg(c.check), msg);
             break;
         }
         }
@@ -366,7 +502,9 @@ QStringList diagnosisStatements()
         // Created in the catalogue's order, so they fire in the order the
         // version-1 triggers fired.
         for (const ConstraintDef& c : constraints())
-            if (c.table == table) out << insertTrigger(c, diagnosisTable(table)).replace(QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE TEMP TRIGGER"));
+            if (c.table == table)
+                out << insertTrigger(c, diagnosisTable(table))
+                           .replace(QStringLiteral("CREATE TRIGGER"), QStringLiteral("CREATE TEMP TRIGGER"));
     }
     return out;
 }

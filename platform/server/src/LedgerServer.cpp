@@ -32,8 +32,7 @@ constexpr int kRoleIterations = 100000;
 
 // The server's own error for a failure of SQLite while it builds or checks a
 // file (the administration verbs report LedgerError).
-template <class F>
-auto asLedgerError(F&& f, const QString& context = QString())
+template <class F> auto asLedgerError(F&& f, const QString& context = QString())
 {
     try {
         return f();
@@ -48,7 +47,8 @@ auto asLedgerError(F&& f, const QString& context = QString())
 class RawDb {
 public:
     explicit RawDb(const QString& path, int flags)
-        : handle_(asLedgerError([&] { return SqliteHandle(path, flags); }, QStringLiteral("não foi possível abrir %1: %2").arg(data::displayLedgerName(path))))
+        : handle_(asLedgerError([&] { return SqliteHandle(path, flags); },
+                                QStringLiteral("não foi possível abrir %1: %2").arg(data::displayLedgerName(path))))
     {
         sqlite3_busy_timeout(handle_.get(), 5000);
     }
@@ -67,10 +67,14 @@ public:
             SqliteStatement st(handle_.get(), sql, false);
             for (int i = 0; i < args.size(); ++i) {
                 const QVariant& v = args[i];
-                if (!v.isValid() || v.isNull()) st.bindNull(i + 1);
-                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) st.bind(i + 1, qint64(v.toLongLong()));
-                else if (v.typeId() == QMetaType::Double) st.bind(i + 1, v.toDouble());
-                else st.bindText(i + 1, v.toString());
+                if (!v.isValid() || v.isNull())
+                    st.bindNull(i + 1);
+                else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+                    st.bind(i + 1, qint64(v.toLongLong()));
+                else if (v.typeId() == QMetaType::Double)
+                    st.bind(i + 1, v.toDouble());
+                else
+                    st.bindText(i + 1, v.toString());
             }
             st.run();
         });
@@ -97,7 +101,7 @@ bool openElsewhere(const QString& path)
         probe.exec("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;");
         return false;
     } catch (const data::DatabaseError& e) {
-        return e.code() == 4021;  // busy; anything else (not a database at all) is no user
+        return e.code() == 4021; // busy; anything else (not a database at all) is no user
     }
 }
 
@@ -251,7 +255,8 @@ void requireLedger(const QString& path, const QString& password)
     case LedgerState::Ok: return;
     case LedgerState::Missing: throw LedgerError(QStringLiteral("o banco %1 não existe").arg(data::displayLedgerName(path)));
     case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(path)));
-    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(data::displayLedgerName(path)));
+    case LedgerState::NotLedger:
+        throw LedgerError(QStringLiteral("o arquivo %1 não é um banco do razão Nubra").arg(data::displayLedgerName(path)));
     case LedgerState::OtherVersion:
         if (c.version >= kOldestMigratableVersion && c.version < kSchemaVersion) {
             RawDb db(path, SQLITE_OPEN_READWRITE);
@@ -294,14 +299,17 @@ void createLedger(const QString& path, const CreateOptions& options)
     if (path.trimmed().isEmpty()) throw LedgerError(QStringLiteral("informe o caminho do banco"));
     const QFileInfo info(path);
     if (info.exists()) {
-        if (!options.replace) throw LedgerError(QStringLiteral("o arquivo %1 já existe (use --substituir para recriá-lo)").arg(data::displayLedgerName(path)));
+        if (!options.replace)
+            throw LedgerError(
+                QStringLiteral("o arquivo %1 já existe (use --substituir para recriá-lo)").arg(data::displayLedgerName(path)));
         if (info.isDir()) throw LedgerError(QStringLiteral("%1 é uma pasta").arg(data::displayLedgerName(path)));
     }
     if (!info.absoluteDir().exists()) throw LedgerError(QStringLiteral("a pasta de %1 não existe").arg(data::displayLedgerName(path)));
     // Deleting a ledger (and its log) under a program that has it open would
     // leave that program writing into files nobody else sees.
     if (info.exists() && openElsewhere(path))
-        throw LedgerError(QStringLiteral("o banco %1 está em uso por outro programa; feche-o antes de recriá-lo").arg(data::displayLedgerName(path)));
+        throw LedgerError(
+            QStringLiteral("o banco %1 está em uso por outro programa; feche-o antes de recriá-lo").arg(data::displayLedgerName(path)));
 
     // Build in a temporary file beside the target and move it into place, so
     // a failure never leaves a half-built ledger (or destroys the old one).
@@ -324,7 +332,8 @@ void createLedger(const QString& path, const CreateOptions& options)
                 db.run(R"(INSERT INTO "NUBRA.MENSAGEM_ERRO" (CODIGO, MENSAGEM) VALUES (?1, ?2))",
                        {QString::fromUtf8(e.code), QString::fromUtf8(e.text)});
             for (const SequenceDef& s : sequences())
-                db.run(R"(INSERT INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))", {s.name, s.start, s.cache});
+                db.run(R"(INSERT INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))",
+                       {s.name, s.start, s.cache});
             db.run(R"(INSERT INTO "NUBRA.PARAMETRO_SERVIDOR" (NOME, VALOR) VALUES ('DESLOCAMENTO_RELOGIO', '0'))", {});
             if (options.rolePassword.isEmpty()) {
                 db.run(R"(INSERT INTO "NUBRA.PAPEL" (NOME) VALUES ('NUBRA_USER'))", {});
@@ -332,8 +341,7 @@ void createLedger(const QString& path, const CreateOptions& options)
                 QByteArray salt(16, Qt::Uninitialized);
                 QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), int(salt.size() / 4));
                 db.run(R"(INSERT INTO "NUBRA.PAPEL" (NOME, SAL, HASH, ITERACOES) VALUES ('NUBRA_USER', ?1, ?2, ?3))",
-                       {QString::fromLatin1(salt.toHex()), hashRolePassword(options.rolePassword, salt, kRoleIterations),
-                        kRoleIterations});
+                       {QString::fromLatin1(salt.toHex()), hashRolePassword(options.rolePassword, salt, kRoleIterations), kRoleIterations});
             }
             // Functions the triggers call must exist while data goes in.
             data::sqlite::ConnectionContext ctx;
@@ -355,7 +363,8 @@ void createLedger(const QString& path, const CreateOptions& options)
                 throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(data::displayLedgerName(path)));
         }
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(path + suffix);
-        if (!QFile::rename(building, path)) throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(data::displayLedgerName(path)));
+        if (!QFile::rename(building, path))
+            throw LedgerError(QStringLiteral("não foi possível gravar %1").arg(data::displayLedgerName(path)));
         // The build's own log and shared memory, kept when it closed.
         for (const QString& suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(building + suffix);
     } catch (...) {

@@ -60,7 +60,7 @@ QStringList column(sqlite3* db, const QString& sql)
 // Puts PRAGMA foreign_keys back as it was when the scope ends, however it ends.
 class ForeignKeysRestored {
 public:
-    explicit ForeignKeysRestored(sqlite3* db, bool on) : db_(db), on_(on) {}
+    explicit ForeignKeysRestored(sqlite3* db, bool on) : db_(db), on_(on) { }
     ~ForeignKeysRestored()
     {
         if (!on_) return;
@@ -86,7 +86,8 @@ int pragma(sqlite3* db, const char* name)
 
 bool concerns(const QString& statement, const QString& table)
 {
-    return statement.startsWith(QStringLiteral("CREATE TABLE ") + q(table) + u' ') || statement.contains(QStringLiteral(" ON ") + q(table) + u' ');
+    return statement.startsWith(QStringLiteral("CREATE TABLE ") + q(table) + u' ') ||
+        statement.contains(QStringLiteral(" ON ") + q(table) + u' ');
 }
 
 void toVersion2(sqlite3* db)
@@ -97,8 +98,10 @@ void toVersion2(sqlite3* db)
     for (const QString& table : nativeTables()) {
         exec(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(q(table), q(old.arg(table))));
         // Its indexes went along under their names, which the new table takes.
-        for (const QString& index : column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = '%1'")
-                                                   .arg(old.arg(table))))
+        for (const QString& index :
+             column(db,
+                    QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL AND tbl_name = '%1'")
+                        .arg(old.arg(table))))
             exec(db, QStringLiteral("DROP INDEX ") + q(index));
     }
     for (const QString& table : nativeTables()) {
@@ -131,7 +134,8 @@ void toVersion3(sqlite3* db)
             cause.bindText(2, c.cause);
             cause.run();
         }
-        SqliteStatement sequence(db, R"(INSERT OR IGNORE INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))", false);
+        SqliteStatement sequence(
+            db, R"(INSERT OR IGNORE INTO "NUBRA.SEQUENCIA" (NOME, ULTIMO_VALOR, INCREMENTO, CACHE) VALUES (?1, ?2, 1, ?3))", false);
         for (const SequenceDef& s : sequences()) {
             sequence.bindText(1, s.name);
             sequence.bind(2, s.start);

@@ -33,8 +33,7 @@ SqliteStatement& prepared(sqlite3_context* c, SqliteStatement& slot, const char*
 
 // Runs a function's body; a failure becomes the statement's error, since no
 // exception may travel through SQLite.
-template <class F>
-void guarded(sqlite3_context* c, F&& body) noexcept
+template <class F> void guarded(sqlite3_context* c, F&& body) noexcept
 {
     try {
         body();
@@ -53,8 +52,8 @@ void fnSysdate(sqlite3_context* c, int, sqlite3_value**)
     guarded(c, [&] {
         ServerSession& s = sessionOf(c);
         qint64 offset = 0;
-        SqliteStatement& st = prepared(c, s.statements.clockOffset,
-                                       R"(SELECT VALOR FROM "NUBRA.PARAMETRO_SERVIDOR" WHERE NOME = 'DESLOCAMENTO_RELOGIO')");
+        SqliteStatement& st =
+            prepared(c, s.statements.clockOffset, R"(SELECT VALOR FROM "NUBRA.PARAMETRO_SERVIDOR" WHERE NOME = 'DESLOCAMENTO_RELOGIO')");
         const SqliteStatement::ResetOnExit done(st);
         if (st.step()) offset = st.columnInt64(0);
         const QDateTime now = QDateTime::currentDateTime().addSecs(offset);
@@ -91,7 +90,8 @@ void ctbPeriodoFechado(sqlite3_context* c, sqlite3_value** argv, const QString& 
     };
     QString razao;
     {
-        SqliteStatement& st = prepared(c, s.statements.companyName, R"(SELECT RAZAO_SOCIAL FROM "NUBRA_FIS.EMPRESA" WHERE CODIGO_EMPRESA = ?1)");
+        SqliteStatement& st =
+            prepared(c, s.statements.companyName, R"(SELECT RAZAO_SOCIAL FROM "NUBRA_FIS.EMPRESA" WHERE CODIGO_EMPRESA = ?1)");
         const SqliteStatement::ResetOnExit done(st);
         st.bind(1, argv[1]);
         if (st.step()) razao = st.columnText(0);
@@ -123,8 +123,10 @@ void fnSetEmpresa(sqlite3_context* c, int, sqlite3_value** argv)
     case SQLITE_INTEGER: s.empresa = qint64(sqlite3_value_int64(argv[0])); break;
     default: {
         const double d = sqlite3_value_double(argv[0]);
-        if (d == double(qint64(d))) s.empresa = qint64(d);
-        else s.empresa = d;
+        if (d == double(qint64(d)))
+            s.empresa = qint64(d);
+        else
+            s.empresa = d;
     }
     }
     sqlite3_result_null(c);
@@ -133,9 +135,12 @@ void fnSetEmpresa(sqlite3_context* c, int, sqlite3_value** argv)
 void fnGetEmpresa(sqlite3_context* c, int, sqlite3_value**)
 {
     const QVariant& e = sessionOf(c).empresa;
-    if (!e.isValid()) sqlite3_result_null(c);
-    else if (e.typeId() == QMetaType::LongLong) sqlite3_result_int64(c, e.toLongLong());
-    else sqlite3_result_double(c, e.toDouble());
+    if (!e.isValid())
+        sqlite3_result_null(c);
+    else if (e.typeId() == QMetaType::LongLong)
+        sqlite3_result_int64(c, e.toLongLong());
+    else
+        sqlite3_result_double(c, e.toDouble());
 }
 
 // The user's text for a raw server message: application errors show their
@@ -202,12 +207,16 @@ void fnGravaInconsistencia(sqlite3_context* c, int, sqlite3_value**)
                                        R"(INSERT INTO "NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO"
                                           (CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6))");
         auto bindText = [&st](int i, const QString& v) {
-            if (v.isEmpty()) st.bindNull(i);
-            else st.bindText(i, v);
+            if (v.isEmpty())
+                st.bindNull(i);
+            else
+                st.bindText(i, v);
         };
         for (const PendingInconsistency& p : s.pending) {
-            if (p.codigoEmpresa.isValid()) st.bind(1, qint64(p.codigoEmpresa.toLongLong()));
-            else st.bindNull(1);
+            if (p.codigoEmpresa.isValid())
+                st.bind(1, qint64(p.codigoEmpresa.toLongLong()));
+            else
+                st.bindNull(1);
             bindText(2, p.data);
             bindText(3, p.chave);
             bindText(4, p.especie);
@@ -227,7 +236,7 @@ void fnZeraInconsistencia(sqlite3_context* c, int, sqlite3_value**)
 }
 
 struct Routine {
-    const char* dotted;  // the name statements use
+    const char* dotted; // the name statements use
     int args;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
 };

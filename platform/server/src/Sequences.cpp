@@ -36,8 +36,8 @@ SqliteStatement& sequenceWrite(ServerSession& s, sqlite3* db)
 // there is no such sequence. Throws DatabaseError.
 bool advance(ServerSession& s, sqlite3* db, const QByteArray& name, qint64 steps, Stored& before)
 {
-    SqliteStatement& read =
-        SqliteStatement::once(s.statements.sequenceRead, db, R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
+    SqliteStatement& read = SqliteStatement::once(s.statements.sequenceRead, db,
+                                                  R"(SELECT ULTIMO_VALOR, INCREMENTO, CACHE FROM "NUBRA.SEQUENCIA" WHERE NOME = ?1)");
     SqliteStatement& write = sequenceWrite(s, db);
     const bool inTransaction = !sqlite3_get_autocommit(db);
     auto known = s.drawnInTransaction.find(name);
@@ -85,8 +85,9 @@ bool reserveOnSide(ServerSession& s, const QByteArray& name, SequenceBlock& bloc
         s.sideDb = SqliteHandle(s.ctx->path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
         sqlite3_busy_timeout(s.sideDb.get(), 5000);
     }
-    SqliteStatement& st = SqliteStatement::once(s.statements.sequenceSide, s.sideDb.get(),
-                                                R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ULTIMO_VALOR + MAX(INCREMENTO, 1) * MAX(CACHE, 1)
+    SqliteStatement& st =
+        SqliteStatement::once(s.statements.sequenceSide, s.sideDb.get(),
+                              R"(UPDATE "NUBRA.SEQUENCIA" SET ULTIMO_VALOR = ULTIMO_VALOR + MAX(INCREMENTO, 1) * MAX(CACHE, 1)
                                                    WHERE NOME = ?1 RETURNING ULTIMO_VALOR, MAX(INCREMENTO, 1), MAX(CACHE, 1))");
     const SqliteStatement::ResetOnExit done(st);
     st.bindText(1, QByteArrayView(name));
@@ -94,8 +95,7 @@ bool reserveOnSide(ServerSession& s, const QByteArray& name, SequenceBlock& bloc
     const qint64 last = st.columnInt64(0), increment = st.columnInt64(1), cache = st.columnInt64(2);
     block = SequenceBlock{last - increment * (cache - 1), last, increment, false};
     // To its end: the write commits when the statement is done.
-    while (st.step()) {
-    }
+    while (st.step()) { }
     return true;
 }
 
@@ -129,8 +129,10 @@ void nextval(sqlite3_context* c, sqlite3_value** argv)
     if (s.diagnosing) {
         // A replay of a refused insert sees the value the insert drew.
         const auto drawn = s.lastDrawn.find(name);
-        if (drawn == s.lastDrawn.end()) sqlite3_result_null(c);
-        else sqlite3_result_int64(c, drawn->second);
+        if (drawn == s.lastDrawn.end())
+            sqlite3_result_null(c);
+        else
+            sqlite3_result_int64(c, drawn->second);
         return;
     }
     auto it = s.sequences.find(name);

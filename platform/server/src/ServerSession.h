@@ -19,7 +19,7 @@ namespace nubra::server {
 
 struct PendingInconsistency {
     QVariant codigoEmpresa;
-    QString data;        // ISO date-time text as stored
+    QString data; // ISO date-time text as stored
     QString chave;
     QString especie;
     QString documento;
@@ -38,7 +38,7 @@ struct SequenceBlock {
     qint64 next = 1;
     qint64 last = 0;
     qint64 increment = 1;
-    bool pending = false;  // reserved by a transaction that has not committed yet
+    bool pending = false; // reserved by a transaction that has not committed yet
 };
 
 using data::sqlite::SqliteHandle;
@@ -48,8 +48,8 @@ using data::sqlite::SqliteTransaction;
 // The statements a session prepares once, on first use, and keeps.
 struct SessionStatements {
     SqliteStatement sequenceRead, sequenceWrite, clockOffset, insertInconsistency, errorText, constraintCause;
-    SqliteStatement companyName;   // for the accounting check's description
-    SqliteStatement sequenceSide;  // reservations through sideDb
+    SqliteStatement companyName;  // for the accounting check's description
+    SqliteStatement sequenceSide; // reservations through sideDb
     // Replays of refused inserts into the shadow tables, by statement text
     // (an empty statement: nothing to replay).
     std::map<QByteArray, SqliteStatement> shadows;
@@ -64,7 +64,7 @@ struct ServerSession {
     ServerSession& operator=(const ServerSession&) = delete;
 
     data::sqlite::ConnectionContext* ctx = nullptr;
-    QVariant empresa;  // PKG_NUBRA's current company; null until set
+    QVariant empresa; // PKG_NUBRA's current company; null until set
     std::vector<PendingInconsistency> pending;
     std::map<QByteArray, SequenceBlock> sequences;
     // Sequences drawn in the open transaction, one by one in memory; their

@@ -47,8 +47,7 @@ void Application::handleException(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const SilentAbort&) {
         return;
-    } catch (...) {
-    }
+    } catch (...) { }
     if (handler_) {
         try {
             handler_(error);
@@ -71,9 +70,6 @@ QString exceptionText(std::exception_ptr error)
     }
 }
 
-void showDefaultError(std::exception_ptr error)
-{
-    messagePresenter().show(exceptionText(error), MessageIcon::Error);
-}
+void showDefaultError(std::exception_ptr error) { messagePresenter().show(exceptionText(error), MessageIcon::Error); }
 
 } // namespace nubra::toolkit

@@ -17,7 +17,7 @@ namespace {
 // outlives them (children go in the order they came).
 class ProviderOwner final : public QObject {
 public:
-    explicit ProviderOwner(QObject* parent) : QObject(parent) {}
+    explicit ProviderOwner(QObject* parent) : QObject(parent) { }
     NameOnlyIconProvider provider;
 };
 
@@ -59,9 +59,9 @@ QString NameOnlyIconProvider::type(const QFileInfo& info) const
 
 void prepareFileDialog(QFileDialog& dialog)
 {
-    dialog.setOption(QFileDialog::DontUseNativeDialog);  // makes the dialog's model, before its provider
+    dialog.setOption(QFileDialog::DontUseNativeDialog); // makes the dialog's model, before its provider
     dialog.setIconProvider(&(new ProviderOwner(&dialog))->provider);
-    dialog.setProxyModel(new FileDialogColumns(&dialog));  // the dialog owns it
+    dialog.setProxyModel(new FileDialogColumns(&dialog)); // the dialog owns it
     // The date column as wide as the dates it now shows, whole.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         const QFontMetrics metrics(details->font());

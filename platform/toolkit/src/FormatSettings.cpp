@@ -17,13 +17,14 @@ namespace {
 // machine's locale; only the deployment settings change them.
 FormatSettings fromEnvironment()
 {
-    FormatSettings f;  // Brazilian defaults
+    FormatSettings f; // Brazilian defaults
     const auto d = settings::value(settings::Key::DecimalSeparator);
     const auto t = settings::value(settings::Key::ThousandSeparator);
     if (d && !d->isEmpty()) f.decimalSeparator = d->at(0);
     if (t && !t->isEmpty()) f.thousandSeparator = t->at(0);
     // A decimal point alone brings the comma for thousands: "1,234.50", never "1.234.50".
-    else if (f.thousandSeparator == f.decimalSeparator) f.thousandSeparator = f.decimalSeparator == u',' ? u'.' : u',';
+    else if (f.thousandSeparator == f.decimalSeparator)
+        f.thousandSeparator = f.decimalSeparator == u',' ? u'.' : u',';
     return f;
 }
 
@@ -96,7 +97,7 @@ std::optional<double> strToFloat(const QString& text, QChar sep)
     }
     while (i < n && isBlank(text[i])) ++i;
     if (i != n || digits == 0) return std::nullopt;
-    if (normal.back() == '.') normal.pop_back();  // "5," reads as 5
+    if (normal.back() == '.') normal.pop_back(); // "5," reads as 5
     if (normal == "-" || normal.empty()) return std::nullopt;
     double v = 0;
     const char* first = normal.data();
@@ -133,15 +134,20 @@ std::optional<double> strToDate(const QString& text)
         switch (order[k].unicode()) {
         case u'd': day = values[k]; break;
         case u'm': month = values[k]; break;
-        default: year = values[k]; yearLength = lengths[k]; break;
+        default:
+            year = values[k];
+            yearLength = lengths[k];
+            break;
         }
     }
     if (yearLength <= 2) {
         // Two-digit years fall within fifty years of today.
         const int now = QDate::currentDate().year();
         year += (now / 100) * 100;
-        if (year > now + 50) year -= 100;
-        else if (year <= now - 50) year += 100;
+        if (year > now + 50)
+            year -= 100;
+        else if (year <= now - 50)
+            year += 100;
     }
     if (year < 1) return std::nullopt;
     const QDate d(year, month, day);
@@ -180,7 +186,7 @@ QString dateToStr(double days)
 
 QString formatFixed(double value, int decimals, bool groupThousands)
 {
-    if (value == 0) value = 0.0;  // a negative zero prints without its sign
+    if (value == 0) value = 0.0; // a negative zero prints without its sign
     QString s = QString::number(value, 'f', decimals);
     const FormatSettings& f = formatSettings();
     if (decimals > 0) s.replace(u'.', f.decimalSeparator);

@@ -25,9 +25,9 @@ std::unique_ptr<MessagePresenter>& slot()
 void QtMessagePresenter::show(const QString& text, MessageIcon icon, QWidget* parent)
 {
     QMessageBox box(parent ? parent : QApplication::activeWindow());
-    box.setIcon(icon == MessageIcon::Error     ? QMessageBox::Critical
-                : icon == MessageIcon::Warning ? QMessageBox::Warning
-                                               : QMessageBox::Information);
+    box.setIcon(icon == MessageIcon::Error         ? QMessageBox::Critical
+                    : icon == MessageIcon::Warning ? QMessageBox::Warning
+                                                   : QMessageBox::Information);
     box.setWindowTitle(messageTitle());
     box.setText(text);
     box.setStandardButtons(QMessageBox::Ok);

@@ -65,9 +65,11 @@ FileHandle copyToPrivateFolder(const QString& source, const QString& name)
 
     FileHandle in(open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (!in) throw SystemError(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(source, systemErrorText(errno)));
-    struct stat src {};
-    if (fstat(in.get(), &src) != 0) throw SystemError(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(source, systemErrorText(errno)));
-    if (S_ISDIR(src.st_mode)) throw SystemError(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(source, systemErrorText(EISDIR)));
+    struct stat src { };
+    if (fstat(in.get(), &src) != 0)
+        throw SystemError(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(source, systemErrorText(errno)));
+    if (S_ISDIR(src.st_mode))
+        throw SystemError(QStringLiteral("Não foi possível ler o arquivo %1: %2.").arg(source, systemErrorText(EISDIR)));
 
     QByteArray unique;
     FileHandle out = createUnique(dir, unique);
@@ -83,9 +85,9 @@ FileHandle copyToPrivateFolder(const QString& source, const QString& name)
 
     // The copy left in the folder under the file's name. When that name is
     // the chosen file itself, renaming over it would remove the user's file.
-    struct stat there {};
-    const bool isSource = fstatat(dir, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == src.st_dev &&
-                          there.st_ino == src.st_ino;
+    struct stat there { };
+    const bool isSource =
+        fstatat(dir, target.constData(), &there, AT_SYMLINK_NOFOLLOW) == 0 && there.st_dev == src.st_dev && there.st_ino == src.st_ino;
     if (isSource) {
         unlinkat(dir, unique.constData(), 0);
     } else if (renameat(dir, unique.constData(), dir, target.constData()) != 0) {

@@ -23,7 +23,7 @@ bool installQtTranslations()
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) return false;
     translator->setObjectName(kName);
-    translator->setParent(app);  // lives as long as the application it translates
+    translator->setParent(app); // lives as long as the application it translates
     return QCoreApplication::installTranslator(translator.release());
 }
 

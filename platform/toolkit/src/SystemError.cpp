@@ -4,7 +4,7 @@
 
 namespace nubra::toolkit {
 
-SystemError::SystemError(const QString& message) : nubra::Error(message) {}
+SystemError::SystemError(const QString& message) : nubra::Error(message) { }
 
 QString systemErrorText(int errnum)
 {

@@ -32,7 +32,7 @@ PrivateTempFolder::PrivateTempFolder()
     // lstat first for a precise message; the descriptor opened without
     // following links is what is checked and used from then on, so nothing
     // swapped in between the two is ever written to.
-    struct stat named {};
+    struct stat named { };
     if (lstat(native.constData(), &named) != 0) refuse(path, systemErrorText(errno));
     if (S_ISLNK(named.st_mode)) refuse(path, QStringLiteral("é um link simbólico"));
     if (!S_ISDIR(named.st_mode)) refuse(path, QStringLiteral("não é uma pasta"));
@@ -40,7 +40,7 @@ PrivateTempFolder::PrivateTempFolder()
 
     FileHandle fd(open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) refuse(path, systemErrorText(errno));
-    struct stat st {};
+    struct stat st { };
     if (fstat(fd.get(), &st) != 0) refuse(path, systemErrorText(errno));
     if (st.st_dev != named.st_dev || st.st_ino != named.st_ino || !S_ISDIR(st.st_mode) || st.st_uid != getuid())
         refuse(path, QStringLiteral("foi trocada durante a verificação"));

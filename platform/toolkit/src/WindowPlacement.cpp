@@ -13,8 +13,7 @@ QMargins frameOf(const QWidget& w)
 {
     const QRect inner = w.geometry();
     const QRect outer = w.frameGeometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(), outer.bottom() - inner.bottom()};
 }
 
 bool hasFrame(const QMargins& m) { return m.top() > 0 || m.left() > 0; }

@@ -18,7 +18,7 @@ struct Inconsistencia {
     QString chave;
     QString especie;
     QString documento;
-    QString descricao;  // DESCRICAO_ERRO, whole
+    QString descricao; // DESCRICAO_ERRO, whole
 };
 
 class InconsistenciaDetalhe : public QDialog {

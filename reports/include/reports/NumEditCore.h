@@ -8,7 +8,7 @@ namespace nubra::reports {
 
 struct NumEditState {
     QString text;
-    int selStart = 0;   // 0-based; the caret when nothing is selected
+    int selStart = 0; // 0-based; the caret when nothing is selected
     int selLength = 0;
 };
 

@@ -9,8 +9,10 @@ void Consecutivos::push_back(qint64 v)
 {
     if (!faixas_.empty()) {
         Faixa& f = faixas_.back();
-        if (v == f.primeiro + f.quantos) ++f.quantos;
-        else faixas_.push_back({v, total_, 1});
+        if (v == f.primeiro + f.quantos)
+            ++f.quantos;
+        else
+            faixas_.push_back({v, total_, 1});
     } else {
         faixas_.push_back({v, 0, 1});
     }

@@ -7,10 +7,9 @@ namespace nubra::rubi {
 
 namespace {
 
-template <typename T>
-class LeitorDeLista : public Leitor<T> {
+template <typename T> class LeitorDeLista : public Leitor<T> {
 public:
-    explicit LeitorDeLista(const std::vector<T>& lista) : lista_(lista) {}
+    explicit LeitorDeLista(const std::vector<T>& lista) : lista_(lista) { }
     bool proximo(T& out) override
     {
         if (i_ >= lista_.size()) return false;

@@ -14,7 +14,8 @@ class SemAchados : public Achados {
 public:
     void inconsistencia(int linha, const QString& campo, const QString& mensagem) override
     {
-        throw nubra::Error(QStringLiteral("A linha %1 do arquivo mudou entre a validação e a gravação (%2: %3).").arg(linha).arg(campo, mensagem));
+        throw nubra::Error(
+            QStringLiteral("A linha %1 do arquivo mudou entre a validação e a gravação (%2: %3).").arg(linha).arg(campo, mensagem));
     }
 };
 
@@ -24,7 +25,7 @@ public:
 // belongs to.
 class LeitorDoArquivo {
 public:
-    explicit LeitorDoArquivo(const DiarioDoArquivo& d) : d_(d), reader_(d.copia_, kTamanhoLinha) {}
+    explicit LeitorDoArquivo(const DiarioDoArquivo& d) : d_(d), reader_(d.copia_, kTamanhoLinha) { }
 
     bool proxima()
     {
@@ -33,7 +34,8 @@ public:
         reader_.decode(texto_);
         linha_ = validaLinha(converteLinha(texto_), numero_, d_.regras_, d_.respostas_, achados_);
         if (abreLancamento(numero_, d_.porLinha_)) {
-            if (proximoId_ >= d_.ids_.size()) throw nubra::Error(QStringLiteral("A linha %1 abre um lançamento sem identificador.").arg(numero_));
+            if (proximoId_ >= d_.ids_.size())
+                throw nubra::Error(QStringLiteral("A linha %1 abre um lançamento sem identificador.").arg(numero_));
             id_ = d_.ids_[proximoId_++];
         }
         return true;
@@ -60,7 +62,7 @@ namespace {
 
 class LancamentosDoArquivo : public Leitor<LancamentoContabil> {
 public:
-    explicit LancamentosDoArquivo(const DiarioDoArquivo& d) : linhas_(d) {}
+    explicit LancamentosDoArquivo(const DiarioDoArquivo& d) : linhas_(d) { }
     bool proximo(LancamentoContabil& out) override
     {
         // One entry for the file: line 1's, and nothing more to read.
@@ -82,7 +84,7 @@ private:
 
 class ItensDoArquivo : public Leitor<ItemLancamentoContabil> {
 public:
-    explicit ItensDoArquivo(const DiarioDoArquivo& d) : linhas_(d) {}
+    explicit ItensDoArquivo(const DiarioDoArquivo& d) : linhas_(d) { }
     bool proximo(ItemLancamentoContabil& out) override
     {
         while (proximo_ == quantos_) {

@@ -33,12 +33,12 @@ const QString kTransacaoEncerrada =
 // out of that order is looked up.
 class ContaTotais {
 public:
-    explicit ContaTotais(TotaisPorLancamento& totais) : totais_(totais) {}
+    explicit ContaTotais(TotaisPorLancamento& totais) : totais_(totais) { }
 
     void soma(const ItemLancamentoContabil& i)
     {
         const qint64 k = indice(i.id_lancamento_contabil);
-        if (k < 0) return;  // no entry of this run: the statement fails on its key
+        if (k < 0) return; // no entry of this run: the statement fails on its key
         totais_.soma(k, i.tipo, i.valor);
         (i.tipo == 'C' ? credito_ : debito_) += i.valor;
     }
@@ -72,8 +72,8 @@ void ImportacaoLancamentoContabilRubi::inserir_lancamento_contabil(int linha, qi
                                                                    const QString& complemento, Centavos valor)
 {
     // A date has no time of day: the whole day is what is kept.
-    memoria_.inserir_lancamento_contabil(
-        {linha, id_lancamento_contabil, id_historico, data ? std::optional<double>(std::floor(*data)) : std::nullopt, documento, complemento, valor});
+    memoria_.inserir_lancamento_contabil({linha, id_lancamento_contabil, id_historico,
+                                          data ? std::optional<double>(std::floor(*data)) : std::nullopt, documento, complemento, valor});
 }
 
 void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linha, qint64 id_lancamento_contabil,
@@ -94,8 +94,7 @@ void ImportacaoLancamentoContabilRubi::inserir_item_lancamento_contabil(int linh
 // on its own. So after each statement the writing checks that its transaction
 // still stands, and returns false once it is gone: what it wrote went with it.
 bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, data::Query& q, int runs,
-                                                          const std::function<void(int)>& setParams,
-                                                          const std::function<int(int)>& linha)
+                                                          const std::function<void(int)>& setParams, const std::function<int(int)>& linha)
 {
     bool standing = true;
     std::optional<data::DatabaseError> perdida;
@@ -152,20 +151,26 @@ void ImportacaoLancamentoContabilRubi::gravar_lancamento_contabil()
         const qint64 empresa = request_.codigoEmpresa.toInteger();
         const std::unique_ptr<Leitor<LancamentoContabil>> lancamentos = diario.leLancamentos();
         LancamentoContabil l;
-        const bool standing = executaNaTransacao(db, q, int(diario.lancamentos()), [&](int k) {
-            if (!lancamentos->proximo(l)) throw nubra::Error(QStringLiteral("O diário da importação terminou antes do lançamento %1.").arg(k + 1));
-            contador = k + 1;
-            totais_.porLancamento.abre(l.id_lancamento_contabil, l.linha);
-            q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(l.id_lancamento_contabil);
-            q.paramByName(QStringLiteral("id_historico")).setAsInteger(l.id_historico);
-            q.paramByName(QStringLiteral("codigo_empresa")).setAsInteger(empresa);
-            if (l.data) q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data);
-            else q.paramByName(QStringLiteral("data")).setNull(data::DataType::DateTime);
-            q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
-            q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
-            q.paramByName(QStringLiteral("valor")).setAsDecimal(l.valor, 2);
-            if (loteDaGravacao_) q.paramByName(QStringLiteral("id_lote")).setAsInteger(*loteDaGravacao_);
-        }, [](int k) { return k + 1; });
+        const bool standing = executaNaTransacao(
+            db, q, int(diario.lancamentos()),
+            [&](int k) {
+                if (!lancamentos->proximo(l))
+                    throw nubra::Error(QStringLiteral("O diário da importação terminou antes do lançamento %1.").arg(k + 1));
+                contador = k + 1;
+                totais_.porLancamento.abre(l.id_lancamento_contabil, l.linha);
+                q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(l.id_lancamento_contabil);
+                q.paramByName(QStringLiteral("id_historico")).setAsInteger(l.id_historico);
+                q.paramByName(QStringLiteral("codigo_empresa")).setAsInteger(empresa);
+                if (l.data)
+                    q.paramByName(QStringLiteral("data")).setAsDateTime(*l.data);
+                else
+                    q.paramByName(QStringLiteral("data")).setNull(data::DataType::DateTime);
+                q.paramByName(QStringLiteral("documento")).setAsString(l.documento);
+                q.paramByName(QStringLiteral("complemento")).setAsString(l.complemento);
+                q.paramByName(QStringLiteral("valor")).setAsDecimal(l.valor, 2);
+                if (loteDaGravacao_) q.paramByName(QStringLiteral("id_lote")).setAsInteger(*loteDaGravacao_);
+            },
+            [](int k) { return k + 1; });
         if (standing && db.inTransaction()) gravar_item_lancamento_contabil();
         // A commit without a transaction would report success for nothing.
         if (inconsistencias_.empty() && !db.inTransaction())
@@ -207,20 +212,23 @@ void ImportacaoLancamentoContabilRubi::gravar_item_lancamento_contabil()
     // ahead of the outcomes).
     std::deque<std::pair<int, int>> linhas;
     ContaTotais conta(totais_.porLancamento);
-    executaNaTransacao(db, q, int(diario.itens()), [&](int k) {
-        if (!itens->proximo(i)) throw nubra::Error(QStringLiteral("O diário da importação terminou antes do item %1.").arg(k + 1));
-        linhas.emplace_back(k, i.linha);
-        conta.soma(i);
-        q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(i.id_lancamento_contabil);
-        q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsInteger(i.codigo_conta_contabil);
-        q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsInteger(i.codigo_objeto_custo);
-        q.paramByName(QStringLiteral("id_filial")).setAsInteger(i.id_filial);
-        q.paramByName(QStringLiteral("tipo")).setAsString(QString(QLatin1Char(i.tipo)));
-        q.paramByName(QStringLiteral("valor")).setAsDecimal(i.valor, 2);
-    }, [&](int k) {
-        while (!linhas.empty() && linhas.front().first < k) linhas.pop_front();
-        return linhas.empty() || linhas.front().first != k ? 0 : linhas.front().second;
-    });
+    executaNaTransacao(
+        db, q, int(diario.itens()),
+        [&](int k) {
+            if (!itens->proximo(i)) throw nubra::Error(QStringLiteral("O diário da importação terminou antes do item %1.").arg(k + 1));
+            linhas.emplace_back(k, i.linha);
+            conta.soma(i);
+            q.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(i.id_lancamento_contabil);
+            q.paramByName(QStringLiteral("codigo_conta_contabil")).setAsInteger(i.codigo_conta_contabil);
+            q.paramByName(QStringLiteral("codigo_objeto_custo")).setAsInteger(i.codigo_objeto_custo);
+            q.paramByName(QStringLiteral("id_filial")).setAsInteger(i.id_filial);
+            q.paramByName(QStringLiteral("tipo")).setAsString(QString(QLatin1Char(i.tipo)));
+            q.paramByName(QStringLiteral("valor")).setAsDecimal(i.valor, 2);
+        },
+        [&](int k) {
+            while (!linhas.empty() && linhas.front().first < k) linhas.pop_front();
+            return linhas.empty() || linhas.front().first != k ? 0 : linhas.front().second;
+        });
     totais_.debito = conta.debito();
     totais_.credito = conta.credito();
 }

@@ -62,11 +62,11 @@ inline constexpr const char* kLimpaInconsistenciasCtb = "BEGIN \n DELETE FROM nu
 
 inline constexpr const char* kHistorico = "SELECT id_historico FROM nubra_fis.historico WHERE codigo_historico = :codigo_historico ";
 
-inline constexpr const char* kContaDebito =
-    "SELECT codigo_conta_contabil,possui_centro_custo FROM nubra_fis.conta_contabil WHERE conta = :conta AND codigo_empresa = :codigo_empresa";
+inline constexpr const char* kContaDebito = "SELECT codigo_conta_contabil,possui_centro_custo FROM nubra_fis.conta_contabil WHERE conta = "
+                                            ":conta AND codigo_empresa = :codigo_empresa";
 
-inline constexpr const char* kContaCredito =
-    "SELECT codigo_conta_contabil, possui_centro_custo FROM nubra_fis.conta_contabil WHERE conta = :conta AND codigo_empresa = :codigo_empresa";
+inline constexpr const char* kContaCredito = "SELECT codigo_conta_contabil, possui_centro_custo FROM nubra_fis.conta_contabil WHERE conta "
+                                             "= :conta AND codigo_empresa = :codigo_empresa";
 
 inline constexpr const char* kSequenciaLancamento = "nubra_fis.sq_lancamento_contabil";
 

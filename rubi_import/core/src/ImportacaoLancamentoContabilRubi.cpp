@@ -35,7 +35,7 @@ const QString kArquivoVazio = QStringLiteral("O arquivo importado não possui da
 // Decided with stat alone: opening a FIFO would block the run.
 bool existsButNotRegular(const QString& typed)
 {
-    struct stat st {};
+    struct stat st { };
     return ::stat(QFile::encodeName(typed).constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
@@ -50,8 +50,7 @@ QString fileNamePart(const QString& typed)
 
 ImportacaoLancamentoContabilRubi::ImportacaoLancamentoContabilRubi(ImportView& view, const QString& databaseAlias)
     : view_(view), alias_(databaseAlias)
-{
-}
+{ }
 
 ImportacaoLancamentoContabilRubi::~ImportacaoLancamentoContabilRubi() = default;
 
@@ -158,7 +157,7 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
 
     // Step 10: structure, then content (which writes when all is clean).
     valida_estrutura();
-    valida_lancamento_contabil();  // closes F itself
+    valida_lancamento_contabil(); // closes F itself
 
     // Step 11: the closing message, whatever it says, with the warning icon.
     view_.showMessage(mensagem_, MessageIcon::Warning);

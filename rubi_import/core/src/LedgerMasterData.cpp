@@ -25,8 +25,7 @@ std::unique_ptr<data::Query> consultaSobre(const QString& alias, const QString& 
 LedgerMasterData::LedgerMasterData(const QString& databaseAlias, data::Query& filial, const data::Value& codigoEmpresa, bool lembra)
     : filial_(filial), empresa_(codigoEmpresa), lembra_(lembra), historico_(consultaSobre(databaseAlias, kSqlHistorico)),
       debito_(consultaSobre(databaseAlias, kSqlContaDebito)), credito_(consultaSobre(databaseAlias, kSqlContaCredito))
-{
-}
+{ }
 
 LedgerMasterData::~LedgerMasterData() = default;
 
@@ -35,24 +34,25 @@ void LedgerMasterData::consulta(data::Query& q, Respostas& respostas, const std:
 {
     if (codigos.empty()) return;
     std::optional<data::DatabaseError> falha;
-    q.openBatch(int(codigos.size()), [&](int k) { bind(codigos[size_t(k)]); },
-                [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
-                    Resposta r;
-                    if (const auto* db = dynamic_cast<const data::DatabaseError*>(e)) {
-                        if (db->isServerFailure()) {
-                            falha = *db;
-                            return false;
-                        }
-                        r.erro = std::make_exception_ptr(data::DatabaseError(db->message(), db->code()));
-                    } else if (e) {
-                        r.erro = std::make_exception_ptr(data::DataAccessError(e->message()));
-                    } else if (!rows.empty()) {
-                        // The statements select the key first.
-                        r.chave = qint32(rows.front().at(0).toInteger());
-                    }
-                    respostas.insert(codigos[size_t(k)], std::move(r));
-                    return true;
-                });
+    q.openBatch(
+        int(codigos.size()), [&](int k) { bind(codigos[size_t(k)]); },
+        [&](int k, const std::vector<std::vector<data::Value>>& rows, const data::DataAccessError* e) {
+            Resposta r;
+            if (const auto* db = dynamic_cast<const data::DatabaseError*>(e)) {
+                if (db->isServerFailure()) {
+                    falha = *db;
+                    return false;
+                }
+                r.erro = std::make_exception_ptr(data::DatabaseError(db->message(), db->code()));
+            } else if (e) {
+                r.erro = std::make_exception_ptr(data::DataAccessError(e->message()));
+            } else if (!rows.empty()) {
+                // The statements select the key first.
+                r.chave = qint32(rows.front().at(0).toInteger());
+            }
+            respostas.insert(codigos[size_t(k)], std::move(r));
+            return true;
+        });
     if (falha) throw *falha;
 }
 
@@ -103,9 +103,12 @@ std::function<void(qint32)> LedgerMasterData::ligaConta(data::Query& q)
 void LedgerMasterData::prepara(const std::vector<LinhaRubi>& linhas)
 {
     const auto positiva = [](const std::optional<qint32>& n) { return n && *n > 0 ? n : std::nullopt; };
-    pergunta(*historico_, historicos_, linhas, [](const LinhaRubi& l) { return l.codigo_historico; }, ligaHistorico());
-    pergunta(*debito_, debitos_, linhas, [&](const LinhaRubi& l) { return positiva(l.conta_debito); }, ligaConta(*debito_));
-    pergunta(*credito_, creditos_, linhas, [&](const LinhaRubi& l) { return positiva(l.conta_credito); }, ligaConta(*credito_));
+    pergunta(
+        *historico_, historicos_, linhas, [](const LinhaRubi& l) { return l.codigo_historico; }, ligaHistorico());
+    pergunta(
+        *debito_, debitos_, linhas, [&](const LinhaRubi& l) { return positiva(l.conta_debito); }, ligaConta(*debito_));
+    pergunta(
+        *credito_, creditos_, linhas, [&](const LinhaRubi& l) { return positiva(l.conta_credito); }, ligaConta(*credito_));
 }
 
 std::optional<qint32> LedgerMasterData::historico(qint32 codigo_historico)
@@ -129,7 +132,8 @@ std::optional<Filial> LedgerMasterData::filial(qint32 codigo_filial)
     q.open();
     std::optional<Filial> f;
     if (!q.eof())
-        f = Filial{qint32(q.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger()), qint32(q.fieldByName(QStringLiteral("ID_FILIAL")).asInteger())};
+        f = Filial{qint32(q.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger()),
+                   qint32(q.fieldByName(QStringLiteral("ID_FILIAL")).asInteger())};
     if (lembra_) filiais_.insert(codigo_filial, f);
     return f;
 }

@@ -105,13 +105,16 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
             data::Query porId(alias_);
             porId.setSql(QString::fromUtf8(sql::kLotePorId));
             std::exception_ptr falha;
-            porId.execSQLBatch(int(n), [&](int k) {
-                porId.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
-                porId.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(ids[k]);
-            }, [&](int, const data::DataAccessError* e) {
-                if (e) falha = std::make_exception_ptr(*e);
-                return !e;
-            });
+            porId.execSQLBatch(
+                int(n),
+                [&](int k) {
+                    porId.paramByName(QStringLiteral("id_lote")).setAsInteger(lote);
+                    porId.paramByName(QStringLiteral("id_lancamento_contabil")).setAsInteger(ids[k]);
+                },
+                [&](int, const data::DataAccessError* e) {
+                    if (e) falha = std::make_exception_ptr(*e);
+                    return !e;
+                });
             if (falha) std::rethrow_exception(falha);
             data::Query conta(alias_);
             conta.setSql(QString::fromUtf8(sql::kLoteContaLancamentos));
@@ -133,8 +136,10 @@ void ImportacaoLancamentoContabilRubi::gravar_lote()
     p("id_lote").setAsInteger(lote);
     p("codigo_empresa").setAsInteger(empresa);
     p("filial_do_arquivo").setAsInteger(request_.filialDoArquivo ? 1 : 0);
-    if (request_.filialDoArquivo) p("codigo_filial").setNull(data::DataType::Integer);
-    else p("codigo_filial").setAsInteger(request_.codigoFilialEscolhida);
+    if (request_.filialDoArquivo)
+        p("codigo_filial").setNull(data::DataType::Integer);
+    else
+        p("codigo_filial").setAsInteger(request_.codigoFilialEscolhida);
     p("lancamento_por_linha").setAsInteger(request_.lancamentoPorLinha ? 1 : 0);
     // A run prepared from bytes in memory has no file to name.
     p("arquivo").setAsString(request_.arquivo.isEmpty() ? QStringLiteral("(memória)") : QFileInfo(request_.arquivo).absoluteFilePath());

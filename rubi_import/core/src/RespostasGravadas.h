@@ -12,7 +12,7 @@ namespace nubra::rubi {
 class RespostasGravadas : public MasterData {
 public:
     // Asks `origem` and remembers; without one, answers from memory only.
-    explicit RespostasGravadas(MasterData* origem = nullptr) : origem_(origem) {}
+    explicit RespostasGravadas(MasterData* origem = nullptr) : origem_(origem) { }
     // From now on answers from memory only (the source may be gone).
     void soDaMemoria() { origem_ = nullptr; }
 

@@ -11,9 +11,9 @@
 
 namespace nubra::rubi {
 
-RubiFile::RubiFile(toolkit::FileHandle copy) : fd_(std::move(copy)) {}
+RubiFile::RubiFile(toolkit::FileHandle copy) : fd_(std::move(copy)) { }
 
-RubiFile::RubiFile(QByteArray bytes) : bytes_(std::move(bytes)) {}
+RubiFile::RubiFile(QByteArray bytes) : bytes_(std::move(bytes)) { }
 
 qint64 RubiFile::read(qint64 offset, char* buffer, qint64 size) const
 {
@@ -102,7 +102,7 @@ bool RubiLineReader::next()
         }
         line_.append(c);
     }
-    return true;  // the last line, without a break
+    return true; // the last line, without a break
 }
 
 void RubiLineReader::decode(QString& out) const

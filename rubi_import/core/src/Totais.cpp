@@ -10,10 +10,7 @@ void TotaisPorLancamento::abre(qint64 id, int linha)
     credito_.push_back(0);
 }
 
-void TotaisPorLancamento::soma(qint64 indice, char tipo, Centavos valor)
-{
-    (tipo == 'C' ? credito_ : debito_).at(size_t(indice)) += valor;
-}
+void TotaisPorLancamento::soma(qint64 indice, char tipo, Centavos valor) { (tipo == 'C' ? credito_ : debito_).at(size_t(indice)) += valor; }
 
 TotalLancamento TotaisPorLancamento::operator[](qint64 i) const
 {

@@ -56,8 +56,7 @@ class AchadosDoRun : public Achados {
 public:
     AchadosDoRun(std::function<void(int, const QString&, const QString&)> registra, std::function<void()> semRegistro)
         : registra_(std::move(registra)), semRegistro_(std::move(semRegistro))
-    {
-    }
+    { }
     void inconsistencia(int linha, const QString& campo, const QString& mensagem) override { registra_(linha, campo, mensagem); }
     void semRegistro() override { semRegistro_(); }
 
@@ -107,8 +106,9 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
 
     const RegrasDaLinha regras{request_.codigoEmpresa.toInteger(), request_.codigoEmpresa.toText(), request_.codigoFilialEscolhida,
                                request_.filialDoArquivo};
-    AchadosDoRun achados([this](int linha, const QString& campo, const QString& mensagem) { inserir_inconsistencia(linha, campo, mensagem); },
-                         [this] { semRegistro(); });
+    AchadosDoRun achados(
+        [this](int linha, const QString& campo, const QString& mensagem) { inserir_inconsistencia(linha, campo, mensagem); },
+        [this] { semRegistro(); });
     // What the writing needs of this pass: the registers' answers, the ids
     // drawn and the number of items. The entries and items themselves are
     // built again from the copy as they are written.
@@ -159,7 +159,7 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
                 ++linha;
             }
         }
-        respostas.soDaMemoria();  // the ledger's source goes with this block
+        respostas.soDaMemoria(); // the ledger's source goes with this block
     }
 
     if (!inconsistencias_.empty()) {

@@ -25,10 +25,9 @@ const QString kCampoCredito = QStringLiteral("Conta Crédito");
 const QString kCampoContas = QStringLiteral("Contas");
 
 // A conversion that failed inside a step; the step records its own message.
-struct ConversionFailed : std::exception {};
+struct ConversionFailed : std::exception { };
 
-template <typename T>
-T required(const std::optional<T>& v)
+template <typename T> T required(const std::optional<T>& v)
 {
     if (!v) throw ConversionFailed();
     return *v;
@@ -44,8 +43,7 @@ class Regras {
 public:
     Regras(const LinhaRubi& l, int numero, const RegrasDaLinha& regras, MasterData& cadastro, Achados& achados)
         : l_(l), numero_(numero), regras_(regras), cadastro_(cadastro), achados_(achados)
-    {
-    }
+    { }
 
     LinhaValidada aplica()
     {
@@ -61,7 +59,8 @@ public:
         // h) at least one account
         if (!debitoInformado && !creditoInformado)
             acha(kCampoContas,
-                 QStringLiteral("Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."));
+                 QStringLiteral(
+                     "Não foi informado Conta Débito e Conta Crédito, é necessario que pelo menos uma das contas sejam informadas."));
         return v_;
     }
 
@@ -96,9 +95,10 @@ private:
             } else if (!matrizNaTela) {
                 const qint32 codigo = required(l_.codigo_filial);
                 if (codigo != regras_.filialEscolhida)
-                    acha(kCampoFilial, QStringLiteral("Conteúdo do campo: %1, é diferente da empresa filial informada na tela! Filial informada: %2")
-                                           .arg(codigo)
-                                           .arg(regras_.filialEscolhida));
+                    acha(kCampoFilial,
+                         QStringLiteral("Conteúdo do campo: %1, é diferente da empresa filial informada na tela! Filial informada: %2")
+                             .arg(codigo)
+                             .arg(regras_.filialEscolhida));
                 else
                     procuraFilial(codigo);
             }
@@ -125,22 +125,25 @@ private:
     {
         v_.data = l_.data;
         if (!v_.data)
-            acha(kCampoData, QStringLiteral("Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: ") +
-                                 l_.colunas(campos::data) + u')');
+            acha(kCampoData,
+                 QStringLiteral("Conteúdo do campo não é uma data válida ou não foi informada! (Formato Encontrado: ") +
+                     l_.colunas(campos::data) + u')');
     }
 
     // e)
     void valor()
     {
         if (!l_.valor) {
-            acha(kCampoValor, QStringLiteral("Conteúdo do campo não é um valor válido! (Formato Encontrado: ") + l_.colunas(campos::valor) + u')');
+            acha(kCampoValor,
+                 QStringLiteral("Conteúdo do campo não é um valor válido! (Formato Encontrado: ") + l_.colunas(campos::valor) + u')');
             return;
         }
         v_.valor = *l_.valor;
         // Quoted as the number the columns read, in its shortest form.
         if (v_.valor <= 0)
-            acha(kCampoValor, QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valorDaLinha(l_.texto).value_or(0)) +
-                                  QStringLiteral(", deve ser maior que 0!"));
+            acha(kCampoValor,
+                 QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valorDaLinha(l_.texto).value_or(0)) +
+                     QStringLiteral(", deve ser maior que 0!"));
     }
 
     // f) or g): whether the account's column counts as filled in.

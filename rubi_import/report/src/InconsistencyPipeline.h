@@ -10,7 +10,7 @@ namespace nubra::rubi {
 class InconsistencyPipeline : public report::DataPipeline {
 public:
     // Keeps its own copy: the report may outlive the caller's list.
-    explicit InconsistencyPipeline(InconsistencyList rows) : m_rows(std::move(rows)) {}
+    explicit InconsistencyPipeline(InconsistencyList rows) : m_rows(std::move(rows)) { }
     int rowCount() const override { return int(m_rows.size()); }
     QString text(int row, const QString& field) const override;
 

@@ -13,7 +13,7 @@ namespace {
 
 ReportFont arial(double points, bool bold = false) { return ReportFont{QStringLiteral("Arial"), points, bold, false}; }
 
-constexpr double kWidth = 202.142;  // the rules run across the whole band
+constexpr double kWidth = 202.142; // the rules run across the whole band
 
 Band header()
 {
@@ -21,7 +21,9 @@ Band header()
     band.height = 38.1;
     band.items = {
         Label{{20.902, 11.377, 196.85 - 20.902, 5.821},
-              QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"), arial(14, true), HAlign::Right},
+              QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI"),
+              arial(14, true),
+              HAlign::Right},
         Line{0, 18.256, kWidth, 0.75},
         Line{0, 32.808, kWidth, 0.75},
         Label{{0.529, 33.338, 11.642 - 0.529, 3.44}, QStringLiteral("Linha"), arial(8), HAlign::Right},

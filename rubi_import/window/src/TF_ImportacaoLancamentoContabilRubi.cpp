@@ -57,7 +57,7 @@ public:
             if (!name.isEmpty() && QFileInfo(directory().absoluteFilePath(name)).isFile()) setDefaultSuffix(QString());
         }
         QFileDialog::accept();
-        if (isVisible()) setDefaultSuffix(suffix);  // not accepted: the next name gets it again
+        if (isVisible()) setDefaultSuffix(suffix); // not accepted: the next name gets it again
     }
 };
 
@@ -123,7 +123,7 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     chk_lancamento = new QCheckBox(QStringLiteral("Gerar lançamentos separados por Conta Contábil"), area);
     chk_lancamento->setObjectName(QStringLiteral("chk_lancamento"));
     for (QCheckBox* c : {chkFilialTxt, chk_lancamento}) {
-        c->setFocusPolicy(Qt::ClickFocus);  // no tab stop
+        c->setFocusPolicy(Qt::ClickFocus); // no tab stop
         connect(c, &QCheckBox::clicked, this, toolkit::guard([this] { chkFilialTxtClick(); }));
     }
 
@@ -199,8 +199,7 @@ bool TF_ImportacaoLancamentoContabilRubi::eventFilter(QObject* watched, QEvent* 
 {
     if (TF_Single_Form5::eventFilter(watched, event)) return true;
     // EdArquivoKeyDown: F3 acts as a click on b_arquivo.
-    if (watched == EdArquivo && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+    if (watched == EdArquivo && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         toolkit::guarded([this] { b_arquivoClick(); });
         return true;
     }
@@ -232,10 +231,7 @@ void TF_ImportacaoLancamentoContabilRubi::DBLookupComboBox1Exit()
     DBLookupComboBox2->setKeyValue(DBLookupComboBox1->keyValue());
 }
 
-void TF_ImportacaoLancamentoContabilRubi::chkFilialTxtClick()
-{
-    DBLookupComboBox2->setEnabled(!chkFilialTxt->isChecked());
-}
+void TF_ImportacaoLancamentoContabilRubi::chkFilialTxtClick() { DBLookupComboBox2->setEnabled(!chkFilialTxt->isChecked()); }
 
 void TF_ImportacaoLancamentoContabilRubi::b_arquivoClick()
 {
@@ -275,9 +271,9 @@ void TF_ImportacaoLancamentoContabilRubi::b_processarClick()
 
 void TF_ImportacaoLancamentoContabilRubi::showMessage(const QString& text, MessageIcon icon)
 {
-    const toolkit::MessageIcon kind = icon == MessageIcon::Error     ? toolkit::MessageIcon::Error
-                                      : icon == MessageIcon::Warning ? toolkit::MessageIcon::Warning
-                                                                     : toolkit::MessageIcon::Information;
+    const toolkit::MessageIcon kind = icon == MessageIcon::Error ? toolkit::MessageIcon::Error
+        : icon == MessageIcon::Warning                           ? toolkit::MessageIcon::Warning
+                                                                 : toolkit::MessageIcon::Information;
     toolkit::messagePresenter().show(text, kind, this);
 }
 

@@ -19,7 +19,7 @@ inline constexpr char16_t kOrderMarker[] = u"/* Clausula ORDER BY */";
 // The comparison part of a condition: the SQL comparison, followed in the
 // condition line by the placeholder of one parameter, and the text to bind.
 struct Predicate {
-    QString comparison;  // "LIKE", "=", "<", ...
+    QString comparison; // "LIKE", "=", "<", ...
     QString value;
 };
 
@@ -52,8 +52,7 @@ QString freeParamName(const data::Query& query);
 // Search steps 2 to 5: replaces the lines between the where marker and the
 // order marker by the where marker and the line "WHERE <expr> <cmp> :<param>",
 // then binds the predicate's value as text. Returns the parameter's name.
-QString applyCondition(data::Query& query, const QString& field, const QString& operador, const QString& typed,
-                       CaseMode mode);
+QString applyCondition(data::Query& query, const QString& field, const QString& operador, const QString& typed, CaseMode mode);
 
 // A title click: replaces everything from the order marker to the end by the
 // order marker and "ORDER BY <quoted name>".

@@ -68,11 +68,11 @@ protected:
     // widget and everything inside it.
     void setSearchKeyArea(QWidget* area) { searchKeyArea_ = area; }
     // The grid's keys that no menu shortcut took (DBGrid1KeyDown).
-    virtual void gridKeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) {}
+    virtual void gridKeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) { }
     // A double click anywhere on the grid's rows area (DBGrid1DblClick).
-    virtual void gridDoubleClick() {}
+    virtual void gridDoubleClick() { }
     // The search box's keys that no menu shortcut took (Word_SearchKeyDown).
-    virtual void searchBoxKeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) {}
+    virtual void searchBoxKeyDown(int /*key*/, Qt::KeyboardModifiers /*shift*/) { }
 
     // Builds a flat toolbar button: navy bold caption under a small glyph.
     QToolButton* speedButton(const QString& name, const QString& caption, int width, QWidget* parent);

@@ -18,8 +18,7 @@ public:
     explicit TF_PesquisaGlobal2(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal2() override;
 
-    data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                     pgStyle Style) override;
+    data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style) override;
 
     QFrame* ToolBar1 = nullptr;
     QToolButton* B_Pesquisa = nullptr;

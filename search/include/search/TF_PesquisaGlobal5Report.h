@@ -34,7 +34,7 @@ namespace nubra::search {
 
 class TF_PesquisaGlobal5Report : public QDialog, public PesquisaGlobal5Report {
 public:
-    static constexpr int kSlots = 11;  // column slots of the table view, numbered from 0
+    static constexpr int kSlots = 11; // column slots of the table view, numbered from 0
 
     explicit TF_PesquisaGlobal5Report(QWidget* parent = nullptr);
     ~TF_PesquisaGlobal5Report() override;

@@ -19,8 +19,7 @@ public:
     explicit TDataModule_Library(const QString& translationFolder, QObject* owner = nullptr);
     ~TDataModule_Library() override;
 
-    lang::LangDispatcher siLangDispatcher_Main{{QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
-                                                QStringLiteral("English")}};
+    lang::LangDispatcher siLangDispatcher_Main{{QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}};
     std::unique_ptr<data::Database> Database1;
     lang::Localizer cxLocalizer;
 

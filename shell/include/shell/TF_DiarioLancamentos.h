@@ -19,7 +19,7 @@ class QToolButton;
 namespace nubra::grid {
 class Grid;
 class GridTableView;
-}
+} // namespace nubra::grid
 
 namespace nubra::shell {
 
@@ -68,7 +68,7 @@ private:
     grid::GridTableView* lancamentos() const;
 
     DiarioFiltro filtro_;
-    QStringList lidos_;  // textosDoFiltro() of the last reading
+    QStringList lidos_; // textosDoFiltro() of the last reading
     qint64 selecionado_ = -1;
 };
 

@@ -38,7 +38,7 @@ TEST(Session, DefaultIsNamedDefaultAndAliasesIgnoreCase)
     test::TestLedger ledger;
     auto db = ledger.database(QStringLiteral("Data_Base"));
     EXPECT_EQ(data::Session::defaultSession().findDatabase(QStringLiteral("data_base")), db.get());
-    EXPECT_THROW(data::Database(QStringLiteral("DATA_BASE")), data::DataAccessError);  // one per alias
+    EXPECT_THROW(data::Database(QStringLiteral("DATA_BASE")), data::DataAccessError); // one per alias
     db.reset();
     EXPECT_EQ(data::Session::defaultSession().findDatabase(QStringLiteral("data_base")), nullptr);
 }
@@ -51,11 +51,11 @@ TEST(DatabaseConnection, AfterConnectRunsOnOwnConnectionOnly)
     int calls = 0;
     lib.setAfterConnect([&](data::Database&) { ++calls; });
     lib.setHandle(host->connection().get());
-    EXPECT_EQ(calls, 0);  // adopting runs nothing
+    EXPECT_EQ(calls, 0); // adopting runs nothing
     EXPECT_EQ(count(QStringLiteral("LIB"), QStringLiteral("nubra_fis.empresa")), 15);
     lib.setHandle(nullptr);
     lib.setParams(host->params());
-    EXPECT_EQ(count(QStringLiteral("LIB"), QStringLiteral("dual")), 1);  // a statement opens its own connection
+    EXPECT_EQ(count(QStringLiteral("LIB"), QStringLiteral("dual")), 1); // a statement opens its own connection
     EXPECT_EQ(calls, 1);
 }
 
@@ -109,7 +109,7 @@ TEST(DatabaseHandle, ReleasingNeverClosesTheOwnersConnection)
         lib.close();
         EXPECT_TRUE(host->connected());
         lib.setHandle(host->handle());
-    }  // destroying the adopter releases too
+    } // destroying the adopter releases too
     EXPECT_TRUE(host->connected());
     EXPECT_EQ(count(QStringLiteral("HOST"), QStringLiteral("dual")), 1);
 }
@@ -123,10 +123,9 @@ TEST(DatabaseHandle, ClosingOrChangingTheConnectionClosesItsDatasetsFirst)
     auto host = ledger.database(QStringLiteral("HOST5"));
     auto other = ledger.database(QStringLiteral("OTHER5"));
     data::Database lib(QStringLiteral("LIB5"));
-    for (const auto& change : std::vector<std::function<void()>>{[&] { lib.close(); },
-                                                                 [&] { lib.setHandle(other->connection().get()); }}) {
+    for (const auto& change : std::vector<std::function<void()>>{[&] { lib.close(); }, [&] { lib.setHandle(other->connection().get()); }}) {
         lib.setHandle(host->connection().get());
-        std::vector<Query::StateChange> heard;  // outlives the queries that tell it
+        std::vector<Query::StateChange> heard; // outlives the queries that tell it
         Query a(QStringLiteral("LIB5")), b(QStringLiteral("LIB5"));
         a.setSql(QStringLiteral("select codigo_historico from nubra_fis.historico"));
         b.setSql(QStringLiteral("select 1 X from dual"));
@@ -140,7 +139,7 @@ TEST(DatabaseHandle, ClosingOrChangingTheConnectionClosesItsDatasetsFirst)
         EXPECT_EQ(heard, std::vector<Query::StateChange>{Query::StateChange::Closed});
         EXPECT_EQ(lib.openDatasets(), 0);
         if (!lib.connected()) lib.setHandle(host->connection().get());
-        a.open();  // and the query runs again on what the database holds now
+        a.open(); // and the query runs again on what the database holds now
         EXPECT_TRUE(a.active());
         EXPECT_EQ(lib.openDatasets(), 1);
     }
@@ -149,9 +148,9 @@ TEST(DatabaseHandle, ClosingOrChangingTheConnectionClosesItsDatasetsFirst)
         c.setSql(QStringLiteral("select 1 X from dual"));
         c.open();
         EXPECT_EQ(lib.openDatasets(), 1);
-    }  // a query that goes is no longer listed
+    } // a query that goes is no longer listed
     EXPECT_EQ(lib.openDatasets(), 0);
-    EXPECT_TRUE(host->connected());  // adopted handles stay their owners'
+    EXPECT_TRUE(host->connected()); // adopted handles stay their owners'
 }
 
 TEST(DatabaseHandle, AdoptedHandleSharesTheSessionState)
@@ -179,10 +178,12 @@ TEST(DatabaseTransaction, RollbackAcrossBothSchemasLeavesNothing)
     db->startTransaction();
     EXPECT_TRUE(db->inTransaction());
     exec(QStringLiteral("TX"), QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value) VALUES ('*BDE*X', '1')"));
-    exec(QStringLiteral("TX"), QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
-                                              "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
-    exec(QStringLiteral("TX"), QStringLiteral("BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
-                                              "id_lancamento_contabil, tipo, valor) VALUES (1, 203101, 1, 'D', 5); END;"));
+    exec(QStringLiteral("TX"),
+         QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                        "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
+    exec(QStringLiteral("TX"),
+         QStringLiteral("BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
+                        "id_lancamento_contabil, tipo, valor) VALUES (1, 203101, 1, 'D', 5); END;"));
     EXPECT_EQ(count(QStringLiteral("TX"), QStringLiteral("nubra_fis.item_lancamento_contabil")), 1);
     db->rollback();
     EXPECT_FALSE(db->inTransaction());
@@ -198,15 +199,17 @@ TEST(DatabaseTransaction, FailingBlockLeavesNoPartialEffect)
     // The second insert violates FK_ITEM_CONT: the first must not stay.
     EXPECT_THROW(exec(QStringLiteral("BLK"),
                       QStringLiteral("BEGIN INSERT INTO nubra.nubra_session (name) VALUES ('A'); "
-                                     "INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+                                     "INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
+                                     "id_lancamento_contabil, tipo, valor) "
                                      "VALUES (1, 1, 1, 'D', 1); END;")),
                  data::DatabaseError);
     EXPECT_EQ(count(QStringLiteral("BLK"), QStringLiteral("nubra.nubra_session")), 0);
     // Inside a transaction the block's failure keeps earlier work of the transaction.
     db->startTransaction();
     exec(QStringLiteral("BLK"), QStringLiteral("INSERT INTO nubra.nubra_session (name) VALUES ('B')"));
-    EXPECT_THROW(exec(QStringLiteral("BLK"), QStringLiteral("BEGIN INSERT INTO nubra.nubra_session (name) VALUES ('C'); "
-                                                            "INSERT INTO nubra.nubra_session (name) VALUES (NULL); END;")),
+    EXPECT_THROW(exec(QStringLiteral("BLK"),
+                      QStringLiteral("BEGIN INSERT INTO nubra.nubra_session (name) VALUES ('C'); "
+                                     "INSERT INTO nubra.nubra_session (name) VALUES (NULL); END;")),
                  data::DatabaseError);
     db->commit();
     EXPECT_EQ(count(QStringLiteral("BLK"), QStringLiteral("nubra.nubra_session")), 1);
@@ -219,7 +222,7 @@ TEST(DatabaseTransaction, TwoConnectionsOnOneFile)
     auto reader = ledger.database(QStringLiteral("READER"));
     writer->startTransaction();
     exec(QStringLiteral("WRITER"), QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value) VALUES ('A', '1')"));
-    EXPECT_EQ(count(QStringLiteral("READER"), QStringLiteral("nubra.nubra_session")), 0);  // uncommitted is invisible
+    EXPECT_EQ(count(QStringLiteral("READER"), QStringLiteral("nubra.nubra_session")), 0); // uncommitted is invisible
     writer->commit();
     EXPECT_EQ(count(QStringLiteral("READER"), QStringLiteral("nubra.nubra_session")), 1);
 
@@ -240,7 +243,7 @@ TEST(DatabaseTransaction, SecondStartIsAnError)
     db->startTransaction();
     EXPECT_THROW(db->startTransaction(), data::DataAccessError);
     db->rollback();
-    db->rollback();  // nothing open: nothing to do
+    db->rollback(); // nothing open: nothing to do
     EXPECT_FALSE(db->inTransaction());
 }
 

@@ -24,8 +24,8 @@ inline void copyDemoTables(PgTestDatabase& pg)
     TestLedger ledger;
     auto source = ledger.database(QStringLiteral("DEMO_SOURCE"));
     pg.exec(QStringLiteral("CREATE SCHEMA nubra; CREATE SCHEMA nubra_fis;"));
-    for (const char* table : {"nubra_fis.empresa", "nubra_fis.historico", "nubra_fis.fechamento_contabil",
-                              "nubra_fis.conta_contabil", "nubra.constraint"}) {
+    for (const char* table :
+         {"nubra_fis.empresa", "nubra_fis.historico", "nubra_fis.fechamento_contabil", "nubra_fis.conta_contabil", "nubra.constraint"}) {
         data::Query q(QStringLiteral("DEMO_SOURCE"));
         q.setSql(QStringLiteral("SELECT * FROM %1 ORDER BY ROWID").arg(QLatin1String(table)));
         q.open();
@@ -45,7 +45,7 @@ inline void copyDemoTables(PgTestDatabase& pg)
         for (int i = 0; i < q.fieldCount(); ++i) {
             const data::DataType t = types[size_t(i)];
             const char* type = t == data::DataType::Integer || t == data::DataType::Float ? "numeric"
-                               : t == data::DataType::DateTime                            ? "timestamp(0)"
+                : t == data::DataType::DateTime                                           ? "timestamp(0)"
                                                                                           : "text";
             columns << QStringLiteral("\"%1\" %2").arg(q.fieldName(i).toLower(), QLatin1String(type));
         }
@@ -73,7 +73,7 @@ inline void copyDemoTables(PgTestDatabase& pg)
 // was skipped (no PostgreSQL cluster).
 class DialectBackend {
 public:
-    explicit DialectBackend(Backend b) : backend_(b) {}
+    explicit DialectBackend(Backend b) : backend_(b) { }
 
     std::unique_ptr<data::Database> database(const QString& alias)
     {

@@ -43,7 +43,7 @@ struct DialectCase {
     // (a date-time value, as text; "@" alone: any) or "!ORA-nnnnn" (the
     // error the statement raises).
     const char* expect;
-    const char* setup = nullptr;  // run first on the connection
+    const char* setup = nullptr; // run first on the connection
 };
 
 // The session's numeric characters become "," and ".".
@@ -56,7 +56,8 @@ const DialectCase kCases[] = {
     {"ConcatWritesWholeNumbersPlain", "SELECT 1.0 || '-' || CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE codigo_empresa = 2", "=1-2"},
     {"ConcatWithFunctionOperands", "SELECT '(' || TO_CHAR(7,'09') || ') ' || LOWER('X') X FROM dual", "=( 07) x"},
     {"ConcatInsideAndAroundSubquery", "SELECT (SELECT 'a' || 'b' FROM dual) || 'c' X FROM dual", "=abc"},
-    {"ConcatQualifiedColumns", "SELECT E.CODIGO_EMPRESA || E.CNPJ X FROM nubra_fis.empresa E WHERE E.CODIGO_EMPRESA = 2", "=223.456.789/0001-01"},
+    {"ConcatQualifiedColumns", "SELECT E.CODIGO_EMPRESA || E.CNPJ X FROM nubra_fis.empresa E WHERE E.CODIGO_EMPRESA = 2",
+     "=223.456.789/0001-01"},
     {"ToCharKeepsSignPosition", "SELECT TO_CHAR(5,'09') X FROM dual", "= 05"},
     {"ToCharNegative", "SELECT TO_CHAR(-5,'09') X FROM dual", "=-05"},
     {"ToCharOverflowGivesHashes", "SELECT TO_CHAR(123,'09') X FROM dual", "=###"},
@@ -94,10 +95,12 @@ const DialectCase kCases[] = {
     {"RowidWithItsOwnAlias", "SELECT MAX(R) X FROM (SELECT ROWID R FROM nubra_fis.empresa)", "=211"},
     {"RowidThroughTheSearchDialogsView",
      "SELECT * FROM ( SELECT ROWID, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ WHERE Upper(\"DESCRICAO\") LIKE '%' "
-     "/* Clausula ORDER BY */ ORDER BY \"ROWID\"", "=1"},
+     "/* Clausula ORDER BY */ ORDER BY \"ROWID\"",
+     "=1"},
     {"TrailingConditionAfterTheOrderMarker",
      "SELECT CODIGO_EMPRESA FROM ( SELECT ROWID, CODIGO_EMPRESA, RAZAO_SOCIAL FROM nubra_fis.empresa ) /* Clausula WHERE */\n"
-     "WHERE Upper(\"RAZAO_SOCIAL\") LIKE 'RAZIDORA%' /* Clausula ORDER BY */\nAND CODIGO_EMPRESA = 2", "=2"},
+     "WHERE Upper(\"RAZAO_SOCIAL\") LIKE 'RAZIDORA%' /* Clausula ORDER BY */\nAND CODIGO_EMPRESA = 2",
+     "=2"},
     {"InlineViewWithAlias", "SELECT T.*  FROM ( SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE CODIGO_EMPRESA = 2 ) T ", "=2"},
     {"InlineViewWithoutAlias", "SELECT MAX(CODIGO_EMPRESA) X FROM (SELECT CODIGO_EMPRESA FROM nubra_fis.empresa)", "=211"},
     {"QuotedNameWithDoubledQuote", "SELECT \"A\"\"B\" FROM (SELECT 7 \"A\"\"B\" FROM dual)", "=7"},
@@ -117,8 +120,8 @@ const DialectCase kCases[] = {
     {"ToDateTextLeftOver", "SELECT TO_DATE('01/02/2026 10:00','DD/MM/YYYY') X FROM dual", "!ORA-01830"},
     {"ToDateNotANumber", "SELECT TO_DATE('ab/02/2026','DD/MM/YYYY') X FROM dual", "!ORA-01858"},
     {"ToDateUnknownFormat", "SELECT TO_DATE('01/02/2026','DD/MON/YYYY') X FROM dual", "!ORA-01821"},
-    {"ToCharDateTime",
-     "SELECT TO_CHAR(TO_DATE('05/02/2026 08:04:09','DD/MM/YYYY HH24:MI:SS'),'DD/MM/YYYY HH24:MI:SS') X FROM dual", "=05/02/2026 08:04:09"},
+    {"ToCharDateTime", "SELECT TO_CHAR(TO_DATE('05/02/2026 08:04:09','DD/MM/YYYY HH24:MI:SS'),'DD/MM/YYYY HH24:MI:SS') X FROM dual",
+     "=05/02/2026 08:04:09"},
     {"ToCharDateColumn", "SELECT TO_CHAR(DATA_FECHAMENTO,'DD/MM/YYYY') X FROM nubra_fis.fechamento_contabil", "=31/12/2025"},
     {"ToCharDateMonthYear", "SELECT TO_CHAR(DATA_FECHAMENTO,'MM/YYYY') X FROM nubra_fis.fechamento_contabil", "=12/2025"},
     {"ToCharDateYear", "SELECT TO_CHAR(DATA_FECHAMENTO,'YYYY') X FROM nubra_fis.fechamento_contabil", "=2025"},
@@ -145,15 +148,17 @@ const DialectCase kCases[] = {
     {"DateArithmeticOnInlineViewColumn", "SELECT D + 1 X FROM (SELECT TO_DATE('05/02/2026','DD/MM/YYYY') D FROM dual) V", "@06/02/2026"},
     {"DateWithoutAliasIsADate", "SELECT TO_DATE('05/02/2026', 'DD/MM/YYYY') FROM dual", "@05/02/2026"},
     {"DateArithmeticWithoutAliasIsADate", "SELECT DATA_FECHAMENTO  +  1 FROM nubra_fis.fechamento_contabil", "@01/01/2026"},
-    {"DateWithoutAliasThroughView", "SELECT * FROM (SELECT TRUNC(DATA_FECHAMENTO, 'MM') FROM nubra_fis.fechamento_contabil)", "@01/12/2025"},
+    {"DateWithoutAliasThroughView", "SELECT * FROM (SELECT TRUNC(DATA_FECHAMENTO, 'MM') FROM nubra_fis.fechamento_contabil)",
+     "@01/12/2025"},
     {"MaxOfDateIsADate", "SELECT MAX(DATA_FECHAMENTO) X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
     {"NvlOfDateIsADate", "SELECT NVL(DATA_FECHAMENTO, SYSDATE) X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
-    {"ConcatOfDateUsesSessionFormat", "SELECT 'Fechado em ' || DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", "=Fechado em 31/12/2025"},
+    {"ConcatOfDateUsesSessionFormat", "SELECT 'Fechado em ' || DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil",
+     "=Fechado em 31/12/2025"},
     {"DateAtOrAfterText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= '01/12/2025'", "=1"},
     {"DateBeforeText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO < '01/12/2025'", "=0"},
     {"TextAfterDate", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE '01/01/2026' > DATA_FECHAMENTO", "=1"},
-    {"DateBetweenTexts",
-     "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO BETWEEN '01/12/2025' AND '31/12/2025'", "=1"},
+    {"DateBetweenTexts", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO BETWEEN '01/12/2025' AND '31/12/2025'",
+     "=1"},
     {"DateNotBetweenTexts",
      "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO BETWEEN '01/01/2026' AND '31/01/2026'", "=0"},
     {"DateEqualsToDate",
@@ -162,7 +167,8 @@ const DialectCase kCases[] = {
     {"DateLikeSessionText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO LIKE '%/12/2025'", "=1"},
     {"UpperOfDateLikeInSearchView",
      "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, DATA_FECHAMENTO FROM nubra_fis.fechamento_contabil) /* Clausula WHERE */ "
-     "WHERE Upper(\"DATA_FECHAMENTO\") LIKE '31/12%'", "=1"},
+     "WHERE Upper(\"DATA_FECHAMENTO\") LIKE '31/12%'",
+     "=1"},
     {"DateComparedWithBadText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= 'ontem'", "!ORA-01858"},
     {"RoundOfDateIsRefused", "SELECT ROUND(SYSDATE) X FROM dual", "!ORA-00932"},
     // Numbers.
@@ -241,15 +247,18 @@ const DialectCase kCases[] = {
     {"SumOfNoRows", "SELECT SUM(CODIGO_EMPRESA) X FROM nubra_fis.empresa WHERE 1 = 2", "NULL"},
     {"MinOfText", "SELECT MIN(NOME_FANTASIA) X FROM nubra_fis.empresa", "=Nubra Alimentos"},
     {"GroupByHaving",
-     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil GROUP BY CODIGO_EMPRESA HAVING COUNT(*) > 1)", "=3"},
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil GROUP BY CODIGO_EMPRESA HAVING COUNT(*) > 1)",
+     "=3"},
     {"LeftJoinKeepsUnmatched",
      "SELECT COUNT(*) X FROM nubra_fis.empresa E LEFT JOIN nubra_fis.fechamento_contabil F ON F.CODIGO_EMPRESA = E.CODIGO_EMPRESA "
-     "WHERE F.DATA_FECHAMENTO IS NULL", "=14"},
+     "WHERE F.DATA_FECHAMENTO IS NULL",
+     "=14"},
     {"InSubquery",
      "SELECT COUNT(*) X FROM nubra_fis.empresa WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM nubra_fis.fechamento_contabil)", "=1"},
     {"ExistsCorrelated",
      "SELECT COUNT(*) X FROM nubra_fis.empresa E WHERE EXISTS (SELECT 1 FROM nubra_fis.fechamento_contabil F "
-     "WHERE F.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND F.DATA_FECHAMENTO < E.CODIGO_EMPRESA + TO_DATE('01/01/2026'))", "=1"},
+     "WHERE F.CODIGO_EMPRESA = E.CODIGO_EMPRESA AND F.DATA_FECHAMENTO < E.CODIGO_EMPRESA + TO_DATE('01/01/2026'))",
+     "=1"},
     {"ScalarSubquery", "SELECT (SELECT MAX(CODIGO_EMPRESA) FROM nubra_fis.empresa) X FROM dual", "=211"},
     {"ScalarSubqueryOfDate", "SELECT (SELECT MAX(DATA_FECHAMENTO) FROM nubra_fis.fechamento_contabil) + 1 X FROM dual", "@01/01/2026"},
     // ROWNUM numbers the rows as they come, before ORDER BY.
@@ -269,7 +278,8 @@ const DialectCase kCases[] = {
      "=Agropecuária Vale Verde Ltda"},
     {"RownumInsideSearchView",
      "SELECT * FROM ( SELECT CODIGO_EMPRESA FROM nubra_fis.empresa WHERE ROWNUM <= 2 ) /* Clausula WHERE */ WHERE "
-     "Upper(\"CODIGO_EMPRESA\") LIKE '%' /* Clausula ORDER BY */ ORDER BY \"CODIGO_EMPRESA\" DESC", "=2"},
+     "Upper(\"CODIGO_EMPRESA\") LIKE '%' /* Clausula ORDER BY */ ORDER BY \"CODIGO_EMPRESA\" DESC",
+     "=2"},
     {"RownumBeforeOrderByTwoRows", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM < 3 ORDER BY 1 DESC", "=2"},
     {"RownumAboveIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM > 1", "!ORA-00933"},
     {"RownumWithOrIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= 2 OR CODIGO_EMPRESA = 3", "!ORA-00933"},
@@ -277,24 +287,28 @@ const DialectCase kCases[] = {
     {"RownumBeforeCount", "SELECT COUNT(*) X FROM nubra_fis.empresa WHERE ROWNUM <= 2", "=2"},
     {"RownumBeforeSum", "SELECT SUM(E.CODIGO_EMPRESA) X FROM nubra_fis.empresa E WHERE E.CODIGO_EMPRESA > 1 AND ROWNUM < 3", "=5"},
     {"RownumBeforeGroupBy",
-     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil WHERE ROWNUM <= 1 GROUP BY CODIGO_EMPRESA)", "=1"},
-    {"RownumBeforeDistinct", "SELECT COUNT(*) X FROM (SELECT DISTINCT CODIGO_EMPRESA FROM nubra_fis.conta_contabil WHERE ROWNUM <= 3)", "=1"},
+     "SELECT COUNT(*) X FROM (SELECT CODIGO_EMPRESA, COUNT(*) N FROM nubra_fis.conta_contabil WHERE ROWNUM <= 1 GROUP BY CODIGO_EMPRESA)",
+     "=1"},
+    {"RownumBeforeDistinct", "SELECT COUNT(*) X FROM (SELECT DISTINCT CODIGO_EMPRESA FROM nubra_fis.conta_contabil WHERE ROWNUM <= 3)",
+     "=1"},
     {"RownumWithAggregateOverJoinIsRefused", "SELECT COUNT(*) X FROM nubra_fis.empresa E, dual D WHERE ROWNUM <= 2", "!ORA-00933"},
     {"RownumWithParameterIsRefused", "SELECT CODIGO_EMPRESA X FROM nubra_fis.empresa WHERE ROWNUM <= :n", "!ORA-00933"},
     // Over an inline view made of a UNION ALL, as callers write it.
     {"RownumOverUnionAllView", "select * from (select 1 x from dual union all select 2 x from dual) where rownum <= 1", "=1"},
     {"RownumOverUnionAllViewBeforeOrderBy",
      "SELECT X FROM (SELECT 1 X FROM dual UNION ALL SELECT 2 X FROM dual) WHERE ROWNUM <= 1 ORDER BY X DESC", "=1"},
-    {"RownumOverUnionAllViewBeforeCount",
-     "select count(*) x from (select 1 x from dual union all select 2 x from dual) where rownum <= 1", "=1"},
+    {"RownumOverUnionAllViewBeforeCount", "select count(*) x from (select 1 x from dual union all select 2 x from dual) where rownum <= 1",
+     "=1"},
     {"RownumOverUnionAllViewBeforeSortByExpression",
      "select x from (select 1 x from dual union all select 2 x from dual) where rownum <= 1 order by -x", "=1"},
     {"RownumOverAliasedUnionAllViewBeforeSum",
      "SELECT SUM(V.X) X FROM (SELECT 1 X FROM dual UNION ALL SELECT 2 X FROM dual UNION ALL SELECT 3 X FROM dual) V "
-     "WHERE V.X > 1 AND ROWNUM < 3", "=5"},
+     "WHERE V.X > 1 AND ROWNUM < 3",
+     "=5"},
     {"RownumOverUnionAllViewBeforeGroupBy",
      "SELECT COUNT(*) X FROM (SELECT X, COUNT(*) N FROM (SELECT 1 X FROM dual UNION ALL SELECT 1 X FROM dual UNION ALL "
-     "SELECT 2 X FROM dual) WHERE ROWNUM <= 2 GROUP BY X)", "=1"},
+     "SELECT 2 X FROM dual) WHERE ROWNUM <= 2 GROUP BY X)",
+     "=1"},
     {"RownumInUnionIsRefused", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 UNION ALL SELECT 2 FROM dual", "!ORA-00933"},
     {"RownumOrderedOverJoinIsRefused",
      "SELECT E.CODIGO_EMPRESA X FROM nubra_fis.empresa E, dual D WHERE ROWNUM <= 2 ORDER BY E.CODIGO_EMPRESA", "!ORA-00933"},
@@ -340,15 +354,13 @@ protected:
     std::unique_ptr<data::Database> db = backend.database(QStringLiteral("DIALECT"));
 };
 
-template <typename Case>
-bool differsOnBackend(Backend b, const Case& c)
+template <typename Case> bool differsOnBackend(Backend b, const Case& c)
 {
     if (b != Backend::Postgres) return false;
     return postgresDifferences().count(c.name) > 0;
 }
 
-template <typename Info>
-std::string caseName(const Info& info)
+template <typename Info> std::string caseName(const Info& info)
 {
     return std::string(test::backendName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
 }
@@ -369,8 +381,10 @@ TEST_P(DialectTest, YieldsValueOrServerError)
     if (expect.startsWith(u'!')) {
         try {
             const QString word = QString::fromUtf8(c.sql).section(u' ', 0, 0).toUpper();
-            if (word == QLatin1String("SELECT")) q.open();
-            else q.execSQL();
+            if (word == QLatin1String("SELECT"))
+                q.open();
+            else
+                q.execSQL();
             FAIL() << "no error for: " << c.sql;
         } catch (const data::DatabaseError& e) {
             EXPECT_TRUE(e.message().startsWith(expect.mid(1))) << e.message().toStdString();
@@ -402,13 +416,10 @@ struct BoundCase {
     const char* name;
     const char* sql;
     data::Value p;
-    const char* expect;  // as in DialectCase
+    const char* expect; // as in DialectCase
 };
 
-double day(int y, int m, int d)
-{
-    return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC));
-}
+double day(int y, int m, int d) { return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC)); }
 
 const char* const kClosedOnOrAfter = "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= :p";
 
@@ -422,10 +433,9 @@ const BoundCase kBoundCases[] = {
     {"DateTimeAfter", kClosedOnOrAfter, data::Value::dateTime(day(2026, 1, 1)), "=0"},
     {"NumberIsNoDate", kClosedOnOrAfter, data::Value::real(46000), "!ORA-00932"},
     {"DaysBack", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil", data::Value::integer(1), "@30/12/2025"},
-    {"DaysBetweenDates", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil",
-     data::Value::dateTime(day(2025, 12, 30)), "=1"},
-    {"DaysForward", "SELECT :p + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", data::Value::real(0.5),
-     "@31/12/2025 12:00:00"},
+    {"DaysBetweenDates", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil", data::Value::dateTime(day(2025, 12, 30)),
+     "=1"},
+    {"DaysForward", "SELECT :p + DATA_FECHAMENTO X FROM nubra_fis.fechamento_contabil", data::Value::real(0.5), "@31/12/2025 12:00:00"},
     {"ToDateOfBoundText", "SELECT TO_DATE(:p,'DD/MM/YYYY') X FROM dual", data::Value::text(QStringLiteral("28/02/2026")), "@28/02/2026"},
     {"ToCharOfBoundDate", "SELECT TO_CHAR(:p, 'MM/YYYY') X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "=02/2026"},
     {"ToCharOfBoundNumber", "SELECT TO_CHAR(:p, 'FM990D0') X FROM dual", data::Value::real(2.25), "=2.3"},
@@ -511,7 +521,7 @@ TEST(DialectNames, SearchDialogsViewKeepsRowidAndNames)
         EXPECT_TRUE(q.fieldByName(QStringLiteral("CODIGO_HISTORICO")).asString().startsWith(QLatin1String("10")));
         ++rows;
     }
-    EXPECT_EQ(rows, 9);  // 101 to 109
+    EXPECT_EQ(rows, 9); // 101 to 109
 }
 
 TEST(DialectNames, UnquotedNamesAreUpperCaseQuotedKeepTheirCase)
@@ -524,7 +534,7 @@ TEST(DialectNames, UnquotedNamesAreUpperCaseQuotedKeepTheirCase)
     EXPECT_EQ(q.fieldName(0), QStringLiteral("ABC"));
     EXPECT_EQ(q.fieldName(1), QStringLiteral("Abc2"));
     EXPECT_EQ(q.fieldName(2), QStringLiteral("CODIGO_EMPRESA"));
-    EXPECT_EQ(q.fieldByName(QStringLiteral("abc2")).asInteger(), 2);  // fields by name ignore case
+    EXPECT_EQ(q.fieldByName(QStringLiteral("abc2")).asInteger(), 2); // fields by name ignore case
 }
 
 TEST(DialectErrors, MessagesNeverCarryTheStatement)

@@ -63,7 +63,7 @@ const Interleaving kInterleavings[] = {
     {"ReadTransactionEndedHalfway", Where::ReadTransaction},
 };
 
-class PgCursorInterleaving : public PgCursorTest, public ::testing::WithParamInterface<Interleaving> {};
+class PgCursorInterleaving : public PgCursorTest, public ::testing::WithParamInterface<Interleaving> { };
 
 // Between the cursor's fetches: another query left streaming halfway, a
 // lookup, a write into the very table browsed; and the transaction the
@@ -157,7 +157,7 @@ TEST_F(PgCursorTest, AHeldCursorOutlivesAFailedTransactionAndIsClosedAfterIt)
     db->startTransaction();
     QList<qint64> seen;
     for (int i = 0; i < 400; ++i, q.next()) seen << q.field(0).asInteger();
-    EXPECT_THROW(one(QStringLiteral("SELECT n FROM nubra_fis.nada")), data::DatabaseError);  // the transaction fails
+    EXPECT_THROW(one(QStringLiteral("SELECT n FROM nubra_fis.nada")), data::DatabaseError); // the transaction fails
     db->rollback();
     seen << rest(q);
     EXPECT_EQ(seen, range(1, 1000));

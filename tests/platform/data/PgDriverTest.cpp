@@ -30,7 +30,7 @@ protected:
 struct RoundTrip {
     const char* name;
     data::Value in;
-    data::Value out;  // as read back
+    data::Value out; // as read back
 };
 
 double at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
@@ -53,7 +53,7 @@ const RoundTrip kRoundTrips[] = {
     {"BeforeDayZero", data::Value::dateTime(at(1850, 1, 1, 6)), data::Value::dateTime(at(1850, 1, 1, 6))},
 };
 
-class PgRoundTripTest : public PgDriverTest, public ::testing::WithParamInterface<RoundTrip> {};
+class PgRoundTripTest : public PgDriverTest, public ::testing::WithParamInterface<RoundTrip> { };
 
 TEST_P(PgRoundTripTest, ValueComesBackAsItWent)
 {
@@ -80,7 +80,8 @@ TEST_P(PgRoundTripTest, ValueComesBackAsItWent)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, PgRoundTripTest, ::testing::ValuesIn(kRoundTrips), [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, PgRoundTripTest, ::testing::ValuesIn(kRoundTrips),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Keys are bound as floats (the import's ids): a whole one must reach a
 // bigint column without an exponent ("1e+05" is no bigint).
@@ -115,7 +116,7 @@ TEST_F(PgDriverTest, ResultNamesAreUpperCaseUnlessQuotedWithLowerCase)
 struct ErrorCase {
     const char* name;
     const char* sql;
-    const char* message;  // the whole message or, ending in '*', its start
+    const char* message; // the whole message or, ending in '*', its start
     int code;
 };
 
@@ -125,8 +126,10 @@ const ErrorCase kErrors[] = {
      "ORA-02291: integrity constraint (NUBRA_FIS.FK_FILHO_PAI) violated - parent key not found", 2291},
     {"ChildFound", "DELETE nubra_fis.pai WHERE id = 2",
      "ORA-02292: integrity constraint (NUBRA_FIS.FK_FILHO_PAI) violated - child record found", 2292},
-    {"Check", "INSERT INTO nubra_fis.filho (id, pai, qtd) VALUES (5, 1, 0)", "ORA-02290: check constraint (NUBRA_FIS.CK_FILHO_QTD) violated", 2290},
-    {"NotNull", "INSERT INTO nubra_fis.filho (id) VALUES (6)", "ORA-01400: cannot insert NULL into (\"NUBRA_FIS\".\"FILHO\".\"PAI\")", 1400},
+    {"Check", "INSERT INTO nubra_fis.filho (id, pai, qtd) VALUES (5, 1, 0)",
+     "ORA-02290: check constraint (NUBRA_FIS.CK_FILHO_QTD) violated", 2290},
+    {"NotNull", "INSERT INTO nubra_fis.filho (id) VALUES (6)", "ORA-01400: cannot insert NULL into (\"NUBRA_FIS\".\"FILHO\".\"PAI\")",
+     1400},
     {"NoTable", "SELECT 1 X FROM nubra_fis.nao_existe", "ORA-00942: table or view does not exist*", 942},
     {"NoColumn", "SELECT nao_existe X FROM nubra_fis.pai", "ORA-00904: *", 904},
     {"DivisionByZero", "SELECT 1 / 0 X FROM dual", "ORA-01476: *", 1476},
@@ -134,7 +137,7 @@ const ErrorCase kErrors[] = {
     {"ServerTextPassesUnchanged", "BEGIN nubra.pkg_teste.falha; END;", "ORA-20100: CTB_ONLINE - lançamento em período fechado", 20100},
 };
 
-class PgErrorTest : public PgDriverTest, public ::testing::WithParamInterface<ErrorCase> {};
+class PgErrorTest : public PgDriverTest, public ::testing::WithParamInterface<ErrorCase> { };
 
 TEST_P(PgErrorTest, InTheServersWords)
 {
@@ -146,13 +149,17 @@ TEST_P(PgErrorTest, InTheServersWords)
     data::Query q(QStringLiteral("PG"));
     q.setSql(QString::fromUtf8(c.sql));
     try {
-        if (QByteArray(c.sql).startsWith("SELECT")) q.open();
-        else q.execSQL();
+        if (QByteArray(c.sql).startsWith("SELECT"))
+            q.open();
+        else
+            q.execSQL();
         FAIL() << "no error";
     } catch (const data::DatabaseError& e) {
         const QString want = QString::fromUtf8(c.message);
-        if (want.endsWith(u'*')) EXPECT_TRUE(e.message().startsWith(want.chopped(1))) << e.message().toStdString();
-        else EXPECT_EQ(e.message(), want);
+        if (want.endsWith(u'*'))
+            EXPECT_TRUE(e.message().startsWith(want.chopped(1))) << e.message().toStdString();
+        else
+            EXPECT_EQ(e.message(), want);
         EXPECT_EQ(e.code(), c.code);
         EXPECT_FALSE(e.message().contains(QLatin1String("INSERT")) || e.message().contains(QLatin1String("SELECT")))
             << e.message().toStdString();
@@ -182,8 +189,8 @@ TEST_F(PgDriverTest, HugeSelectOpensWithoutReadingItAll)
     if (!pg) return;
     pg->exec(QStringLiteral("CREATE TABLE nubra_fis.grande AS SELECT g AS n FROM generate_series(1, 1000000) g"));
     auto driverState = [&] {
-        return pg->scalar(QStringLiteral("SELECT state FROM pg_stat_activity WHERE application_name = 'nubra' AND datname = '%1'")
-                              .arg(pg->name()));
+        return pg->scalar(
+            QStringLiteral("SELECT state FROM pg_stat_activity WHERE application_name = 'nubra' AND datname = '%1'").arg(pg->name()));
     };
     {
         data::Query q(QStringLiteral("PG"));

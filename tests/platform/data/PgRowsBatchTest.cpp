@@ -34,9 +34,8 @@ constexpr const char* kSchema =
     "CREATE TRIGGER conta AFTER INSERT ON nubra_fis.linha FOR EACH STATEMENT EXECUTE FUNCTION nubra_fis.conta();";
 
 // As the import writes its items: a sequence draw and a decode among the values.
-constexpr const char* kInsert =
-    "INSERT INTO nubra_fis.linha (id, seq, pai, qtd, filial, texto)"
-    " VALUES (:id, nubra_fis.sq_linha.nextval, :pai, :qtd, decode(:filial, 0, null, :filial), :texto)";
+constexpr const char* kInsert = "INSERT INTO nubra_fis.linha (id, seq, pai, qtd, filial, texto)"
+                                " VALUES (:id, nubra_fis.sq_linha.nextval, :pai, :qtd, decode(:filial, 0, null, :filial), :texto)";
 
 QString block(const char* sql) { return QStringLiteral("BEGIN\n  %1;\nEND;").arg(QString::fromLatin1(sql)); }
 
@@ -64,19 +63,23 @@ protected:
         q.setSql(sql);
         std::vector<int> told;
         std::map<int, QString> errors;
-        q.execSQLBatch(runs, [&](int k) {
-            q.paramByName(QStringLiteral("id")).setAsFloat(k);
-            q.paramByName(QStringLiteral("pai")).setAsFloat(1);
-            q.paramByName(QStringLiteral("qtd")).setAsFloat(k + 1);
-            if (q.params().find(QStringLiteral("filial"))) q.paramByName(QStringLiteral("filial")).setAsFloat(k % 3);
-            if (q.params().find(QStringLiteral("texto"))) q.paramByName(QStringLiteral("texto")).setAsString(QStringLiteral("t%1").arg(k));
-            if (set) set(q, k);
-        }, [&](int k, const data::DataAccessError* e) {
-            told.push_back(k);
-            EXPECT_EQ(q.rowsAffected(), e ? 0 : 1);
-            if (e) errors[k] = e->message();
-            return true;
-        });
+        q.execSQLBatch(
+            runs,
+            [&](int k) {
+                q.paramByName(QStringLiteral("id")).setAsFloat(k);
+                q.paramByName(QStringLiteral("pai")).setAsFloat(1);
+                q.paramByName(QStringLiteral("qtd")).setAsFloat(k + 1);
+                if (q.params().find(QStringLiteral("filial"))) q.paramByName(QStringLiteral("filial")).setAsFloat(k % 3);
+                if (q.params().find(QStringLiteral("texto")))
+                    q.paramByName(QStringLiteral("texto")).setAsString(QStringLiteral("t%1").arg(k));
+                if (set) set(q, k);
+            },
+            [&](int k, const data::DataAccessError* e) {
+                told.push_back(k);
+                EXPECT_EQ(q.rowsAffected(), e ? 0 : 1);
+                if (e) errors[k] = e->message();
+                return true;
+            });
         EXPECT_EQ(told.size(), size_t(runs));
         for (size_t k = 0; k < told.size(); ++k) EXPECT_EQ(told[k], int(k));
         t.commit();
@@ -88,10 +91,10 @@ struct Case {
     const char* name;
     int runs;
     std::map<int, Fault> faults;
-    int statements;  // INSERTs the server ran to their end
+    int statements; // INSERTs the server ran to their end
 };
 
-class PgRowsBatchCases : public PgRowsBatch, public ::testing::WithParamInterface<Case> {};
+class PgRowsBatchCases : public PgRowsBatch, public ::testing::WithParamInterface<Case> { };
 
 TEST_P(PgRowsBatchCases, EveryRunHasItsOwnOutcomeAndOnlyRefusedRunsAreMissing)
 {
@@ -114,16 +117,17 @@ TEST_P(PgRowsBatchCases, EveryRunHasItsOwnOutcomeAndOnlyRefusedRunsAreMissing)
 
     // Every other run is written with its own values, sequence values drawn
     // in run order, 0 decoded to null, the column default applied.
-    const test::PgOutcome written = rows(QStringLiteral(
-        "SELECT id, qtd, filial, texto, origem, seq > lag(seq) OVER (ORDER BY id) FROM nubra_fis.linha ORDER BY id"));
+    const test::PgOutcome written =
+        rows(QStringLiteral("SELECT id, qtd, filial, texto, origem, seq > lag(seq) OVER (ORDER BY id) FROM nubra_fis.linha ORDER BY id"));
     ASSERT_TRUE(written.ok) << written.message.toStdString();
     ASSERT_EQ(written.rows.size(), size_t(c.runs) - c.faults.size());
     size_t r = 0;
     for (int k = 0; k < c.runs; ++k) {
         if (c.faults.count(k)) continue;
         const QStringList& row = written.rows[r];
-        EXPECT_EQ(row, (QStringList{QString::number(k), QString::number(k + 1), k % 3 == 0 ? QString() : QString::number(k % 3),
-                                    QStringLiteral("t%1").arg(k), QStringLiteral("7"), r == 0 ? QString() : QStringLiteral("t")}))
+        EXPECT_EQ(row,
+                  (QStringList{QString::number(k), QString::number(k + 1), k % 3 == 0 ? QString() : QString::number(k % 3),
+                               QStringLiteral("t%1").arg(k), QStringLiteral("7"), r == 0 ? QString() : QStringLiteral("t")}))
             << "run " << k;
         ++r;
     }
@@ -131,17 +135,16 @@ TEST_P(PgRowsBatchCases, EveryRunHasItsOwnOutcomeAndOnlyRefusedRunsAreMissing)
 
 // Chunks hold 256 runs; a chunk with a refused run is taken back and run
 // again one run at a time.
-INSTANTIATE_TEST_SUITE_P(
-    Chunks, PgRowsBatchCases,
-    ::testing::Values(Case{"OneRun", 1, {}, 1}, Case{"ChunkLessOne", 255, {}, 1}, Case{"OneChunk", 256, {}, 1},
-                      Case{"ChunkAndOne", 257, {}, 2}, Case{"ThreeChunks", 700, {}, 3},
-                      Case{"CheckInTheMiddle", 300, {{100, Fault::Check}}, 255 + 1},
-                      Case{"ParentInTheMiddle", 300, {{100, Fault::Parent}}, 255 + 1},
-                      Case{"NullInTheMiddle", 300, {{100, Fault::Null}}, 255 + 1},
-                      Case{"TwoInOneChunk", 300, {{10, Fault::Check}, {200, Fault::Parent}}, 254 + 1},
-                      Case{"FirstAndLastOfAChunk", 600, {{256, Fault::Null}, {511, Fault::Check}}, 1 + 254 + 1},
-                      Case{"InTheShortLastChunk", 300, {{299, Fault::Parent}}, 1 + 43}),
-    [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Chunks, PgRowsBatchCases,
+                         ::testing::Values(Case{"OneRun", 1, {}, 1}, Case{"ChunkLessOne", 255, {}, 1}, Case{"OneChunk", 256, {}, 1},
+                                           Case{"ChunkAndOne", 257, {}, 2}, Case{"ThreeChunks", 700, {}, 3},
+                                           Case{"CheckInTheMiddle", 300, {{100, Fault::Check}}, 255 + 1},
+                                           Case{"ParentInTheMiddle", 300, {{100, Fault::Parent}}, 255 + 1},
+                                           Case{"NullInTheMiddle", 300, {{100, Fault::Null}}, 255 + 1},
+                                           Case{"TwoInOneChunk", 300, {{10, Fault::Check}, {200, Fault::Parent}}, 254 + 1},
+                                           Case{"FirstAndLastOfAChunk", 600, {{256, Fault::Null}, {511, Fault::Check}}, 1 + 254 + 1},
+                                           Case{"InTheShortLastChunk", 300, {{299, Fault::Parent}}, 1 + 43}),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 // Nulls, the empty text (null for the server) and hostile text: quotes,
 // backslashes, non-ASCII, SQL fragments; each written byte for byte.
@@ -177,7 +180,7 @@ struct Kept {
     int statementsPerRun;
 };
 
-class PgRowsBatchKept : public PgRowsBatch, public ::testing::WithParamInterface<Kept> {};
+class PgRowsBatchKept : public PgRowsBatch, public ::testing::WithParamInterface<Kept> { };
 
 TEST_P(PgRowsBatchKept, RunRunByRun)
 {
@@ -195,9 +198,14 @@ TEST_P(PgRowsBatchKept, RunRunByRun)
 INSTANTIATE_TEST_SUITE_P(
     Statements, PgRowsBatchKept,
     ::testing::Values(
-        Kept{"SubSelect", QStringLiteral("INSERT INTO nubra_fis.linha (id, pai, qtd) VALUES (:id, (SELECT max(id) FROM nubra_fis.pai WHERE id = :pai), :qtd)"), 1},
-        Kept{"TwoStatements", QStringLiteral("BEGIN\n  INSERT INTO nubra_fis.linha (id, pai, qtd) VALUES (:id, :pai, :qtd);\n"
-                                             "  INSERT INTO nubra_fis.linha (id, pai, qtd) VALUES (:id + 1000, :pai, 1);\nEND;"), 2},
+        Kept{"SubSelect",
+             QStringLiteral(
+                 "INSERT INTO nubra_fis.linha (id, pai, qtd) VALUES (:id, (SELECT max(id) FROM nubra_fis.pai WHERE id = :pai), :qtd)"),
+             1},
+        Kept{"TwoStatements",
+             QStringLiteral("BEGIN\n  INSERT INTO nubra_fis.linha (id, pai, qtd) VALUES (:id, :pai, :qtd);\n"
+                            "  INSERT INTO nubra_fis.linha (id, pai, qtd) VALUES (:id + 1000, :pai, 1);\nEND;"),
+             2},
         Kept{"InsertSelect", QStringLiteral("INSERT INTO nubra_fis.linha (id, pai, qtd) SELECT :id, :pai, :qtd FROM dual"), 1}),
     [](const ::testing::TestParamInfo<Kept>& i) { return std::string(i.param.name); });
 
@@ -210,13 +218,16 @@ TEST_F(PgRowsBatch, TheChunkStatementOutlivesARollback)
         data::Transaction t(*db);
         data::Query q(QStringLiteral("PG"));
         q.setSql(block(kInsert));
-        q.execSQLBatch(256, [&](int k) {
-            q.paramByName(QStringLiteral("id")).setAsFloat(k);
-            q.paramByName(QStringLiteral("pai")).setAsFloat(1);
-            q.paramByName(QStringLiteral("qtd")).setAsFloat(1);
-            q.paramByName(QStringLiteral("filial")).setAsFloat(1);
-            q.paramByName(QStringLiteral("texto")).setAsString(QStringLiteral("x"));
-        }, [](int, const data::DataAccessError* e) { return e == nullptr; });
+        q.execSQLBatch(
+            256,
+            [&](int k) {
+                q.paramByName(QStringLiteral("id")).setAsFloat(k);
+                q.paramByName(QStringLiteral("pai")).setAsFloat(1);
+                q.paramByName(QStringLiteral("qtd")).setAsFloat(1);
+                q.paramByName(QStringLiteral("filial")).setAsFloat(1);
+                q.paramByName(QStringLiteral("texto")).setAsString(QStringLiteral("x"));
+            },
+            [](int, const data::DataAccessError* e) { return e == nullptr; });
         t.rollback();
     }
     EXPECT_TRUE(batch(block(kInsert), 512).empty());
@@ -230,10 +241,10 @@ TEST_F(PgRowsBatch, TheChunkStatementOutlivesARollback)
 struct Form {
     const char* sql;
     int params;
-    const char* twoRows;  // null: not taken
+    const char* twoRows; // null: not taken
 };
 
-class PgRowsForm : public ::testing::TestWithParam<Form> {};
+class PgRowsForm : public ::testing::TestWithParam<Form> { };
 
 TEST_P(PgRowsForm, TakesOnlyOneRowOfValuesAndRenumbersEachRow)
 {
@@ -255,16 +266,11 @@ INSTANTIATE_TEST_SUITE_P(
              "($3, nextval('s.q'), CASE WHEN $4 = 0 THEN NULL ELSE $4 END, 'x'')$9')"},
         Form{"INSERT INTO t VALUES (1, DEFAULT)", 0, "INSERT INTO t VALUES (1, DEFAULT), (1, DEFAULT)"},
         Form{"INSERT INTO t (a) VALUES ($1) RETURNING a", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1) ON CONFLICT DO NOTHING", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1), ($2)", 2, nullptr},
-        Form{"INSERT INTO t (a) VALUES ((SELECT max(b) FROM u WHERE c = $1))", 1, nullptr},
-        Form{"INSERT INTO t (a) SELECT $1", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1); DELETE FROM t", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1 /* $2 */)", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($$;$$ || $1)", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES (E'\\'' || $1)", 1, nullptr},
-        Form{"INSERT INTO t AS x (a) VALUES ($1)", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1)", 2, nullptr},  // $2 outside the row
+        Form{"INSERT INTO t (a) VALUES ($1) ON CONFLICT DO NOTHING", 1, nullptr}, Form{"INSERT INTO t (a) VALUES ($1), ($2)", 2, nullptr},
+        Form{"INSERT INTO t (a) VALUES ((SELECT max(b) FROM u WHERE c = $1))", 1, nullptr}, Form{"INSERT INTO t (a) SELECT $1", 1, nullptr},
+        Form{"INSERT INTO t (a) VALUES ($1); DELETE FROM t", 1, nullptr}, Form{"INSERT INTO t (a) VALUES ($1 /* $2 */)", 1, nullptr},
+        Form{"INSERT INTO t (a) VALUES ($$;$$ || $1)", 1, nullptr}, Form{"INSERT INTO t (a) VALUES (E'\\'' || $1)", 1, nullptr},
+        Form{"INSERT INTO t AS x (a) VALUES ($1)", 1, nullptr}, Form{"INSERT INTO t (a) VALUES ($1)", 2, nullptr}, // $2 outside the row
         Form{"UPDATE t SET a = $1", 1, nullptr}));
 
 } // namespace

@@ -32,7 +32,7 @@ TEST_F(QueryTest, RepeatedNamedParameterTakesOneValue)
 {
     Query q(QStringLiteral("Q"));
     q.setSql(QStringLiteral("SELECT COUNT(*) N FROM nubra_fis.filial WHERE codigo_empresa = :E OR codigo_empresa_filial = :e OR :E = 0"));
-    ASSERT_EQ(q.params().count(), 1);  // one entry however often the name occurs
+    ASSERT_EQ(q.params().count(), 1); // one entry however often the name occurs
     q.paramByName(QStringLiteral("e")).setAsFloat(3);
     q.open();
     EXPECT_EQ(q.fieldByName(QStringLiteral("n")).asInteger(), 1);
@@ -77,7 +77,7 @@ TEST_F(QueryTest, ChangingLinesKeepsValuesOfRemainingParameters)
     q.removeSql(2);
     EXPECT_EQ(q.params().count(), 1);
     EXPECT_EQ(q.paramByName(QStringLiteral("c")).value().toInteger(), 2);
-    EXPECT_FALSE(q.active());  // every change closes the query
+    EXPECT_FALSE(q.active()); // every change closes the query
 }
 
 TEST_F(QueryTest, NavigatesForwardAndBackward)
@@ -97,7 +97,7 @@ TEST_F(QueryTest, NavigatesForwardAndBackward)
     EXPECT_EQ(q.recNo(), 29);
     q.next();
     EXPECT_TRUE(q.eof());
-    EXPECT_EQ(q.field(0).asInteger(), 130);  // stays on the last row
+    EXPECT_EQ(q.field(0).asInteger(), 130); // stays on the last row
     q.first();
     EXPECT_EQ(q.field(0).asInteger(), 101);
     q.prior();
@@ -155,7 +155,7 @@ TEST_F(QueryTest, CachedUpdatesEditLocallyOnly)
     EXPECT_EQ(q.field(0).asInteger(), 0);
     q.next();
     EXPECT_EQ(q.field(0).asInteger(), 1);
-    q.open();  // running again forgets the local edits
+    q.open(); // running again forgets the local edits
     q.next();
     EXPECT_EQ(q.field(0).asInteger(), 0);
 }
@@ -183,7 +183,7 @@ TEST_F(QueryTest, ReusedStatementStartsFromAFreshRun)
     q.setSql(QStringLiteral("SELECT codigo_empresa FROM nubra_fis.empresa WHERE codigo_empresa >= :c ORDER BY 1"));
     for (int round = 0; round < 3; ++round) {
         q.paramByName(QStringLiteral("c")).setAsInteger(2);
-        q.open();  // the previous run was left half-read
+        q.open(); // the previous run was left half-read
         EXPECT_EQ(q.field(0).asInteger(), 2);
     }
 }

@@ -62,7 +62,7 @@ TEST_F(TransactionGuard, ScopeLeftByAnExceptionRollsBack)
         {
             data::Transaction tx(*db);
             insert(QStringLiteral("A"));
-            insert(QString());  // no name: refused
+            insert(QString()); // no name: refused
             tx.commit();
         },
         data::DatabaseError);
@@ -120,7 +120,7 @@ TEST_F(TransactionGuard, TransactionEndedBehindItsBackIsNotCommittedNorRolledBac
         end.setSql(QStringLiteral("ROLLBACK"));
         end.execSQL();
         EXPECT_FALSE(tx.isActive());
-        insert(QStringLiteral("B"));  // autocommit now: written at once
+        insert(QStringLiteral("B")); // autocommit now: written at once
     }
     EXPECT_EQ(sessions(), before + 1);
 }

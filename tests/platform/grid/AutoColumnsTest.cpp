@@ -32,8 +32,7 @@ protected:
     QStringList captions() const
     {
         QStringList list;
-        for (int i = 0; i < view.model()->columnCount(); ++i)
-            list << view.model()->headerData(i, Qt::Horizontal).toString();
+        for (int i = 0; i < view.model()->columnCount(); ++i) list << view.model()->headerData(i, Qt::Horizontal).toString();
         return list;
     }
 
@@ -54,7 +53,7 @@ TEST_F(AutoColumns, OneColumnPerResultColumnRebuiltAtEveryOpening)
 {
     view.setAutoColumns(true);
     view.setQuery(&q);
-    EXPECT_EQ(view.model()->columnCount(), 0);  // closed: nothing to show
+    EXPECT_EQ(view.model()->columnCount(), 0); // closed: nothing to show
 
     setStatement("select 1 as um, 'b' as \"Dois\", 3 as tres from dual");
     EXPECT_EQ(captions(), (QStringList{"UM", "Dois", "TRES"}));
@@ -120,12 +119,12 @@ TEST_F(AutoColumns, AColumnHiddenAfterEachRebuildStaysInTheResult)
     ASSERT_EQ(captions().value(0), QStringLiteral("ROWID"));
     EXPECT_TRUE(view.isColumnHidden(0));
     EXPECT_FALSE(view.isColumnHidden(1));
-    EXPECT_EQ(view.gridModel()->fieldIndex(0), 0);  // still bound: the value is there
+    EXPECT_EQ(view.gridModel()->fieldIndex(0), 0); // still bound: the value is there
 
     // A later opening (rows changed, same columns) hides it again.
     q.close();
     q.open();
-    EXPECT_EQ(rebuilt, 3);  // the closing rebuilt (to none) as well
+    EXPECT_EQ(rebuilt, 3); // the closing rebuilt (to none) as well
     EXPECT_TRUE(view.isColumnHidden(0));
 }
 
@@ -142,7 +141,7 @@ TEST_F(AutoColumns, TheRowIndicatorFollowsTheCurrentRow)
     EXPECT_EQ(view.currentIndex().row(), 0);
     view.setCurrentIndex(view.model()->index(1, 0));
     EXPECT_EQ(indicator->currentRow(), 1);
-    setStatement("select 9 as n from dual");  // a new result starts on its first row
+    setStatement("select 9 as n from dual"); // a new result starts on its first row
     EXPECT_EQ(indicator->currentRow(), 0);
     q.close();
     EXPECT_EQ(indicator->currentRow(), -1);
@@ -166,10 +165,10 @@ struct HiddenFirstKeys {
     const char* name;
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
-    int row;  // where the current row goes from the first
+    int row; // where the current row goes from the first
 };
 
-class AutoColumnsHiddenFirst : public AutoColumns, public ::testing::WithParamInterface<HiddenFirstKeys> {};
+class AutoColumnsHiddenFirst : public AutoColumns, public ::testing::WithParamInterface<HiddenFirstKeys> { };
 
 // The owner hides the first column (ROWID) after the view made the first row
 // current in it: the keys still move the current row.

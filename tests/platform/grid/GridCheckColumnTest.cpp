@@ -77,13 +77,13 @@ TEST_F(GridCheckColumn, ClickTicksAndClearsTheCachedRowOnlyAndLeavesTheCurrentRo
     auto* m = view.model();
     EXPECT_EQ(m->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(m->index(1, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
-    EXPECT_TRUE(m->index(1, 0).data(Qt::DisplayRole).isNull());  // a box, no "1"
+    EXPECT_TRUE(m->index(1, 0).data(Qt::DisplayRole).isNull()); // a box, no "1"
     q.moveTo(2);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(0, 0));
     EXPECT_EQ(sel(0), QStringLiteral("1"));
     EXPECT_EQ(m->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
-    EXPECT_EQ(q.recNo(), 2);  // the tick did not move the query
-    EXPECT_EQ(view.currentIndex().row(), 0);  // the click made the row current
+    EXPECT_EQ(q.recNo(), 2);                 // the tick did not move the query
+    EXPECT_EQ(view.currentIndex().row(), 0); // the click made the row current
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(1, 0));
     EXPECT_EQ(sel(1), QStringLiteral("0"));
     // The space bar on the current check cell.
@@ -109,8 +109,8 @@ TEST_F(GridCheckColumn, ADoubleClickTicksOnceAndReachesTheViewAClickBesideTicksN
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(0, 0));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, centre(0, 0));
     QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, centre(0, 0));
-    EXPECT_EQ(doubleClicks, 1);  // the view's handler has the say
-    EXPECT_EQ(sel(0), QStringLiteral("1"));  // the first click's tick, not undone
+    EXPECT_EQ(doubleClicks, 1);             // the view's handler has the say
+    EXPECT_EQ(sel(0), QStringLiteral("1")); // the first click's tick, not undone
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, centre(2, 1));
     EXPECT_EQ(sel(2), QStringLiteral("0"));
 }
@@ -184,7 +184,7 @@ TEST_F(GridCheckColumn, RowsAreReadAsTheViewFillsAlsoWithItsFirstColumnHidden)
 // must still move the current row.
 enum class FirstHidden { Designed, Automatic };
 
-class ArrowKeysWithFirstColumnHidden : public GridCheckColumn, public ::testing::WithParamInterface<FirstHidden> {};
+class ArrowKeysWithFirstColumnHidden : public GridCheckColumn, public ::testing::WithParamInterface<FirstHidden> { };
 
 TEST_P(ArrowKeysWithFirstColumnHidden, DownMovesTheCurrentRow)
 {
@@ -196,7 +196,7 @@ TEST_P(ArrowKeysWithFirstColumnHidden, DownMovesTheCurrentRow)
         view.addColumn(column("NOME"));
     } else {
         QObject::connect(&view, &grid::GridTableView::autoColumnsRebuilt, &view, [this] {
-            if (view.columnCountInView() == 0) return;  // no result yet
+            if (view.columnCountInView() == 0) return; // no result yet
             view.gridColumn(0).visible = false;
             view.updateColumns();
         });
@@ -212,11 +212,8 @@ TEST_P(ArrowKeysWithFirstColumnHidden, DownMovesTheCurrentRow)
     EXPECT_FALSE(view.isColumnHidden(view.currentIndex().column()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, ArrowKeysWithFirstColumnHidden,
-                         ::testing::Values(FirstHidden::Designed, FirstHidden::Automatic),
-                         [](const auto& info) {
-                             return std::string(info.param == FirstHidden::Designed ? "Designed" : "Automatic");
-                         });
+INSTANTIATE_TEST_SUITE_P(Ways, ArrowKeysWithFirstColumnHidden, ::testing::Values(FirstHidden::Designed, FirstHidden::Automatic),
+                         [](const auto& info) { return std::string(info.param == FirstHidden::Designed ? "Designed" : "Automatic"); });
 
 TEST_F(GridCheckColumn, SelectionColoursStayWithAutomaticColumns)
 {
@@ -232,7 +229,7 @@ TEST_F(GridCheckColumn, SelectionColoursStayWithAutomaticColumns)
     EXPECT_NEAR(navy.red(), 10, 2);
     EXPECT_NEAR(navy.green(), 36, 2);
     EXPECT_NEAR(navy.blue(), 106, 2);
-    EXPECT_TRUE(view.styleSheet().contains(QStringLiteral("font-weight: bold")));  // the titles' rule too
+    EXPECT_TRUE(view.styleSheet().contains(QStringLiteral("font-weight: bold"))); // the titles' rule too
 }
 
 TEST_F(GridCheckColumn, StretchFillsTheViewAndTheCheckColumnKeepsItsWidth)
@@ -281,7 +278,7 @@ TEST_F(GridCheckColumn, FitSizesToTheFirstBatchWithoutReadingTheWholeResult)
     show();
     const int longText = view.fontMetrics().horizontalAdvance(QStringLiteral("Um nome bem comprido para a coluna"));
     EXPECT_GE(view.columnWidth(1), longText);
-    EXPECT_EQ(view.columnWidth(0), 50);  // four digits are narrower: the minimum holds
+    EXPECT_EQ(view.columnWidth(0), 50); // four digits are narrower: the minimum holds
     EXPECT_FALSE(q.fetchedAll());
     EXPECT_LT(q.fetchedCount(), 1000);
     // A new result is measured again.

@@ -113,7 +113,7 @@ TEST_F(GridView, ColumnsBoundByFieldNameWithHeadersWidthsAlignmentAndVisibility)
     data::Query q(QStringLiteral("G"));
     openAll(q);
     grid::GridTableView view;
-    auto empresa = column("codigo_empresa", "Empresa", 76);  // any case finds the field
+    auto empresa = column("codigo_empresa", "Empresa", 76); // any case finds the field
     empresa.alignment = Qt::AlignRight | Qt::AlignVCenter;
     view.addColumn(empresa);
     view.addColumn(column("NAO_EXISTE", "Ausente", 50));
@@ -127,8 +127,7 @@ TEST_F(GridView, ColumnsBoundByFieldNameWithHeadersWidthsAlignmentAndVisibility)
     ASSERT_EQ(m->columnCount(), 4);
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Empresa"));
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Espécie"));
-    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
-              Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignHCenter | Qt::AlignVCenter);
     EXPECT_EQ(view.columnWidth(0), 76);
     EXPECT_EQ(view.columnWidth(1), 50);
     EXPECT_EQ(view.columnWidth(3), grid::GridColumn::kDefaultWidth);
@@ -136,7 +135,7 @@ TEST_F(GridView, ColumnsBoundByFieldNameWithHeadersWidthsAlignmentAndVisibility)
     EXPECT_FALSE(view.isColumnHidden(0));
     EXPECT_EQ(m->index(0, 0).data().toString(), QStringLiteral("1"));
     EXPECT_EQ(m->index(0, 0).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignRight | Qt::AlignVCenter);
-    EXPECT_TRUE(m->index(0, 1).data().isNull());  // an unknown field shows nothing
+    EXPECT_TRUE(m->index(0, 1).data().isNull()); // an unknown field shows nothing
     EXPECT_EQ(m->index(1, 3).data().toString(), QStringLiteral("LCT"));
 }
 
@@ -166,7 +165,7 @@ TEST_F(GridView, AColumnLaysOutItsOwnTextAndTooltipFromTheRowsValue)
         EXPECT_EQ(m->index(row, 0).data().toString(), QStringLiteral("nº ") + key);
         EXPECT_EQ(m->index(row, 0).data(Qt::ToolTipRole).toString(), QStringLiteral("chave ") + key);
         EXPECT_EQ(m->index(row, 1).data().toString(), key == u"1" ? QString() : QStringLiteral("doc")) << row;
-        EXPECT_FALSE(m->index(row, 1).data(Qt::ToolTipRole).isValid());  // no tooltip function
+        EXPECT_FALSE(m->index(row, 1).data(Qt::ToolTipRole).isValid()); // no tooltip function
     }
 }
 
@@ -174,11 +173,13 @@ TEST_F(GridView, AColumnLaysOutItsOwnTextAndTooltipFromTheRowsValue)
 // kept); a cell shown whole, or with a tooltip of its column's, keeps that.
 TEST_F(GridView, ACellCutShortShowsItsWholeTextOnHover)
 {
-    const QString longText = QStringLiteral("O lançamento contábil 200 da empresa 1 não pode ser excluído: a contabilidade está fechada até 31/12/2025 & <revisada>.");
+    const QString longText = QStringLiteral(
+        "O lançamento contábil 200 da empresa 1 não pode ser excluído: a contabilidade está fechada até 31/12/2025 & <revisada>.");
     {
         data::Query ins(QStringLiteral("G"));
-        ins.setSql(QStringLiteral("insert into nubra_fis.inconsistencia_contabilizacao (codigo_empresa, chave, especie, documento, descricao_erro) "
-                                  "values (1, '1', 'LCT', :doc, :descricao)"));
+        ins.setSql(QStringLiteral(
+            "insert into nubra_fis.inconsistencia_contabilizacao (codigo_empresa, chave, especie, documento, descricao_erro) "
+            "values (1, '1', 'LCT', :doc, :descricao)"));
         ins.paramByName(QStringLiteral("doc")).setAsString(QStringLiteral("Linha um\nlinha dois"));
         ins.paramByName(QStringLiteral("descricao")).setAsString(longText);
         ins.execSQL();
@@ -207,10 +208,10 @@ TEST_F(GridView, ACellCutShortShowsItsWholeTextOnHover)
         int column;
         QString tip;
     } cases[] = {
-        {0, QString()},  // "1" fits
+        {0, QString()}, // "1" fits
         {1, grid::GridItemDelegate::wholeTextTip(longText)},
         {2, QStringLiteral("a espécie")},
-        {3, grid::GridItemDelegate::wholeTextTip(QStringLiteral("Linha um\nlinha dois"))},  // a second line never shows
+        {3, grid::GridItemDelegate::wholeTextTip(QStringLiteral("Linha um\nlinha dois"))}, // a second line never shows
     };
     for (const auto& c : cases) EXPECT_EQ(hover(c.column), c.tip) << c.column;
     EXPECT_TRUE(grid::GridItemDelegate::wholeTextTip(longText).contains(QStringLiteral("&amp; &lt;revisada&gt;")));
@@ -281,7 +282,7 @@ TEST_F(GridView, EnterInTheGridMovesTheFocusToTheNextControl)
     ASSERT_EQ(QApplication::focusWidget(), g->view());
     QTest::keyClick(g->view(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), edit);
-    EXPECT_EQ(g->view()->currentIndex().column(), 0);  // not a column step
+    EXPECT_EQ(g->view()->currentIndex().column(), 0); // not a column step
 }
 
 TEST(GridLifecycle, UnitsInitialiseInOrderAndFinaliseInReverse)
@@ -290,14 +291,14 @@ TEST(GridLifecycle, UnitsInitialiseInOrderAndFinaliseInReverse)
     grid::finalize();
     grid::registerUnit([&] { log.push_back(1); }, [&] { log.push_back(-1); });
     grid::registerUnit([&] { log.push_back(2); }, [&] { log.push_back(-2); });
-    EXPECT_TRUE(log.empty());  // deferred until the library's start-up
+    EXPECT_TRUE(log.empty()); // deferred until the library's start-up
     grid::initialize();
-    grid::initialize();  // once
+    grid::initialize(); // once
     EXPECT_TRUE(grid::initialized());
     grid::finalize();
     EXPECT_FALSE(grid::initialized());
     EXPECT_EQ(log, (std::vector<int>{1, 2, -2, -1}));
-    grid::finalize();  // nothing twice
+    grid::finalize(); // nothing twice
     EXPECT_EQ(log.size(), 4u);
 }
 

@@ -33,16 +33,15 @@ TEST_P(SummaryFormat, TextThenNumber)
     EXPECT_EQ(grid::formatSummary(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SummaryFormat,
-    ::testing::Values(Case{"BrazilianThousands", "Total:,0", 1234, u'.', u',', "Total:1.234"},
-                      Case{"Millions", "Total:,0", 1234567, u'.', u',', "Total:1.234.567"},
-                      Case{"BelowAThousand", "Total:,0", 999, u'.', u',', "Total:999"},
-                      Case{"Zero", "Total:,0", 0, u'.', u',', "Total:0"},
-                      Case{"OtherRegion", "Total:,0", 1234, u',', u'.', "Total:1,234"},
-                      Case{"WithoutGrouping", "Total:0", 1234, u'.', u',', "Total:1234"},
-                      Case{"Decimals", "Soma:,0.00", 1234.5, u'.', u',', "Soma:1.234,50"},
-                      Case{"NoPicture", "Linhas", 7, u'.', u',', "Linhas7"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SummaryFormat,
+                         ::testing::Values(Case{"BrazilianThousands", "Total:,0", 1234, u'.', u',', "Total:1.234"},
+                                           Case{"Millions", "Total:,0", 1234567, u'.', u',', "Total:1.234.567"},
+                                           Case{"BelowAThousand", "Total:,0", 999, u'.', u',', "Total:999"},
+                                           Case{"Zero", "Total:,0", 0, u'.', u',', "Total:0"},
+                                           Case{"OtherRegion", "Total:,0", 1234, u',', u'.', "Total:1,234"},
+                                           Case{"WithoutGrouping", "Total:0", 1234, u'.', u',', "Total:1234"},
+                                           Case{"Decimals", "Soma:,0.00", 1234.5, u'.', u',', "Soma:1.234,50"},
+                                           Case{"NoPicture", "Linhas", 7, u'.', u',', "Linhas7"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

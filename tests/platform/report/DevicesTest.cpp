@@ -19,8 +19,9 @@ namespace {
 
 Document sample()
 {
-    return layoutReport(smallReport({{QStringLiteral("A"), QStringLiteral("ação é útil\n\nfim")}, {QStringLiteral("B"), QString(400, u'y')}}),
-                        QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    return layoutReport(
+        smallReport({{QStringLiteral("A"), QStringLiteral("ação é útil\n\nfim")}, {QStringLiteral("B"), QString(400, u'y')}}),
+        QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -52,7 +53,8 @@ TEST(ArchiveDevice, RefusesWhatIsNotAWholeArchive)
 
     QByteArray otherVersion = bytes;
     otherVersion[11] = 9;
-    const QByteArray damaged[] = {bytes.left(bytes.size() - 5), bytes + "x", QByteArray("%PDF-1.4 not an archive"), otherVersion, QByteArray()};
+    const QByteArray damaged[] = {bytes.left(bytes.size() - 5), bytes + "x", QByteArray("%PDF-1.4 not an archive"), otherVersion,
+                                  QByteArray()};
     for (const QByteArray& b : damaged) {
         const QString path = dir.filePath(QStringLiteral("bad.nbr"));
         writeBytes(path, b);
@@ -79,7 +81,7 @@ TEST(PrinterDevice, PrintsTheChosenPageRange)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printed.pdf"));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);  // a file stands in for the printer
+    printer.setOutputFormat(QPrinter::PdfFormat); // a file stands in for the printer
     printer.setOutputFileName(path);
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
@@ -100,7 +102,7 @@ struct FileChoice {
     const char* name;
     FileKind kind;
     const char* fileName;
-    const char* written;  // where the output lands
+    const char* written; // where the output lands
     bool archive;
 };
 
@@ -117,7 +119,7 @@ TEST_P(PrintToFile, TheChosenFileTypeIsWritten)
     int asked = 0;
     setPrintDialogStep([&](QPrinter& printer, FileKind& kind, int pageCount, QWidget*) {
         ++asked;
-        EXPECT_EQ(kind, FileKind::Pdf);  // the default file type
+        EXPECT_EQ(kind, FileKind::Pdf); // the default file type
         EXPECT_EQ(pageCount, int(sample().pages.size()));
         printer.setOutputFileName(dir.filePath(QString::fromUtf8(c.fileName)));
         kind = c.kind;

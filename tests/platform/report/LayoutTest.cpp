@@ -46,12 +46,13 @@ TEST(TextMeasurer, WrapsAtWordsKeepsEmptyLinesAndBreaksOverlongWords)
     struct Case {
         QString text;
         double width;
-        QStringList expected;  // empty: check only fit and content
+        QStringList expected; // empty: check only fit and content
     } cases[] = {
         {QStringLiteral("um\n\ndois"), 50, {QStringLiteral("um"), QString(), QStringLiteral("dois")}},
         {QStringLiteral("um\r\ndois\n"), 50, {QStringLiteral("um"), QStringLiteral("dois"), QString()}},
         {QString(), 50, {QString()}},
-        {QStringLiteral("aaaa bbbb cccc"), m.textWidth(f, QStringLiteral("aaaa bbbb")) + 0.1,
+        {QStringLiteral("aaaa bbbb cccc"),
+         m.textWidth(f, QStringLiteral("aaaa bbbb")) + 0.1,
          {QStringLiteral("aaaa bbbb"), QStringLiteral("cccc")}},
         {words(300, 1), 40, {}},
         {QString(200, u'x'), 20, {}},
@@ -72,7 +73,7 @@ TEST(ReportLayout, EveryRowOnceInOrderWithLongMemosContinuedAcrossPages)
 {
     std::vector<Row> rows;
     for (int i = 0; i < 150; ++i) {
-        const int n = i == 40 ? 900 : (i % 17 == 0 ? 60 : 1 + i % 9);  // one memo of many pages
+        const int n = i == 40 ? 900 : (i % 17 == 0 ? 60 : 1 + i % 9); // one memo of many pages
         rows.push_back({QStringLiteral("K%1").arg(i, 3, 10, QChar(u'0')), words(n, i)});
     }
     const Report report = smallReport(rows);
@@ -93,7 +94,10 @@ TEST(ReportLayout, EveryRowOnceInOrderWithLongMemosContinuedAcrossPages)
         int titles = 0, footers = 0;
         bool bodySeen = false;
         for (const TextOp* t : ops) {
-            if (t->text == u"TITULO") { ++titles; continue; }
+            if (t->text == u"TITULO") {
+                ++titles;
+                continue;
+            }
             if (t->rect.top() >= footerTop) {
                 ++footers;
                 EXPECT_EQ(t->text, QStringLiteral("Página %1 de %2").arg(p + 1).arg(doc.pages.size()));
@@ -129,7 +133,8 @@ TEST(ReportLayout, EveryRowOnceInOrderWithLongMemosContinuedAcrossPages)
 
 TEST(ReportLayout, EmptyLinesOfAMemoStretchTheBand)
 {
-    const Document doc = layoutReport(smallReport({{QStringLiteral("A"), QStringLiteral("um\n\n\ndois")}, {QStringLiteral("B"), QStringLiteral("x")}}), kPrinted);
+    const Document doc = layoutReport(
+        smallReport({{QStringLiteral("A"), QStringLiteral("um\n\n\ndois")}, {QStringLiteral("B"), QStringLiteral("x")}}), kPrinted);
     ASSERT_EQ(doc.pages.size(), 1u);
     double um = 0, dois = 0, b = 0;
     for (const TextOp* t : texts(doc.pages[0])) {
@@ -165,7 +170,7 @@ TEST(ReportLayout, DataTextIsCutToItsBoxAndTooShortAPageCountBoxUsesTheShortForm
     ASSERT_NE(key, all.end());
     EXPECT_LT(key->size(), 26);
     EXPECT_LE(m.textWidth(f, *key), 20);
-    EXPECT_GT(m.textWidth(f, *key + u'Z'), 20 - 1.5);  // cut no shorter than needed
+    EXPECT_GT(m.textWidth(f, *key + u'Z'), 20 - 1.5); // cut no shorter than needed
     EXPECT_TRUE(all.contains(QStringLiteral("1 de 1")));
 }
 

@@ -75,7 +75,7 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
     QString chosen;
     int printer = -1, printers = -1;
     ModalDriver driver([&](QWidget* modal) {
-        const auto closing = qScopeGuard([modal] { modal->close(); });  // also when a check gives up
+        const auto closing = qScopeGuard([modal] { modal->close(); }); // also when a check gives up
         auto* dialog = qobject_cast<QPrintDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         auto* completion = dialog->findChild<QFileSystemModel*>();
@@ -83,7 +83,7 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
         completionListed = QTest::qWaitFor([&] { return listsAll(*completion, folder, ledgerFiles); }, 10000);
         {
             ModalDriver save([&](QWidget* m) {
-                const auto closing = qScopeGuard([m] { m->close(); });  // after accept() it is closed already
+                const auto closing = qScopeGuard([m] { m->close(); }); // after accept() it is closed already
                 auto* chooser = qobject_cast<QFileDialog*>(m);
                 ASSERT_NE(chooser, nullptr);
                 auto* model = chooser->findChild<QFileSystemModel*>();
@@ -91,7 +91,7 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
                 chooser->setDirectory(folder);
                 browseListed = QTest::qWaitFor([&] { return listsAll(*model, folder, ledgerFiles); }, 10000);
                 typeFileName(chooser, output);
-                static_cast<QDialog*>(chooser)->accept();  // as its Save button does
+                static_cast<QDialog*>(chooser)->accept(); // as its Save button does
             });
             auto* browse = dialog->findChild<QToolButton*>(QStringLiteral("fileBrowser"));
             ASSERT_NE(browse, nullptr);
@@ -105,8 +105,8 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
         }
         opened = watch.openedSoFar();
     });
-    const report::Document document =
-        report::layoutReport(report::test::smallReport({{QStringLiteral("A"), QStringLiteral("texto")}}), QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    const report::Document document = report::layoutReport(report::test::smallReport({{QStringLiteral("A"), QStringLiteral("texto")}}),
+                                                           QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     EXPECT_FALSE(report::printWithDialog(document, nullptr));
     EXPECT_TRUE(driver.acted());
     EXPECT_TRUE(completionListed);
@@ -123,8 +123,8 @@ TEST(PrintDialogFiles, ListingTheFolderOfTheLedgerInUseOpensNoneOfItsFiles)
 // PDF would be written over it, the archive renamed into its place.
 TEST(PrintToFile, TheLedgerInUseOrItsLogIsNeverWrittenOver)
 {
-    const report::Document document =
-        report::layoutReport(report::test::smallReport({{QStringLiteral("A"), QStringLiteral("texto")}}), QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+    const report::Document document = report::layoutReport(report::test::smallReport({{QStringLiteral("A"), QStringLiteral("texto")}}),
+                                                           QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
     struct Case {
         const char* suffix;
         bool archive;
@@ -146,7 +146,8 @@ TEST(PrintToFile, TheLedgerInUseOrItsLogIsNeverWrittenOver)
         const QFileInfo was(target);
         ASSERT_TRUE(was.exists());
         try {
-            if (c.archive) report::writeArchive(document, target);
+            if (c.archive)
+                report::writeArchive(document, target);
             else {
                 QPrinter printer;
                 printer.setOutputFileName(target);

@@ -18,7 +18,7 @@ struct Row {
 
 class RowsPipeline : public DataPipeline {
 public:
-    explicit RowsPipeline(std::vector<Row> rows) : rows(std::move(rows)) {}
+    explicit RowsPipeline(std::vector<Row> rows) : rows(std::move(rows)) { }
     int rowCount() const override { return int(rows.size()); }
     QString text(int row, const QString& field) const override
     {

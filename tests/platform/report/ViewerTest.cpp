@@ -42,11 +42,11 @@ TEST_F(ViewerFixture, Navigation)
         int page;
         int signals;
     } steps[] = {
-        {[&] { viewer.priorPage(); }, 1, 0},       // nothing before the first
+        {[&] { viewer.priorPage(); }, 1, 0}, // nothing before the first
         {[&] { viewer.nextPage(); }, 2, 1},
         {[&] { viewer.lastPage(); }, count, 1},
-        {[&] { viewer.nextPage(); }, count, 0},    // nothing after the last
-        {[&] { viewer.gotoPage(0); }, count, 0},   // out of range: stays
+        {[&] { viewer.nextPage(); }, count, 0},  // nothing after the last
+        {[&] { viewer.gotoPage(0); }, count, 0}, // out of range: stays
         {[&] { viewer.gotoPage(count + 1); }, count, 0},
         {[&] { viewer.gotoPage(3); }, 3, 1},
         {[&] { viewer.priorPage(); }, 2, 1},
@@ -68,7 +68,7 @@ TEST_F(ViewerFixture, ZoomFitsThePageOrScalesIt)
     const QSizeF page = viewer.document().pageSize;
     viewer.setZoomSetting(ZoomSetting::PageWidth);
     EXPECT_NEAR(page.width() * viewer.pixelsPerMm(), viewer.clientWidth() - 60, 1);
-    EXPECT_EQ(viewer.horizontalRange(), viewer.clientWidth());  // no horizontal scrolling
+    EXPECT_EQ(viewer.horizontalRange(), viewer.clientWidth()); // no horizontal scrolling
 
     viewer.setZoomSetting(ZoomSetting::WholePage);
     EXPECT_LE(page.width() * viewer.pixelsPerMm(), viewer.clientWidth() - 60 + 1);
@@ -114,7 +114,7 @@ TEST_F(ViewerFixture, PrintsThroughItsHandlerAndReloadsAnArchive)
     other.loadArchive(path);
     EXPECT_EQ(other.document(), viewer.document());
     EXPECT_EQ(other.absolutePageNo(), 1);
-    EXPECT_THROW(Viewer().printToDevices(), ReportError);  // nothing bound
+    EXPECT_THROW(Viewer().printToDevices(), ReportError); // nothing bound
 }
 
 TEST_F(ViewerFixture, PaintsThePage)

@@ -24,13 +24,14 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 12; ++i)
-            source.execute(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('enchimento', RPAD('x', 250000, 'x'), %1)")
-                               .arg(i));
+            source.execute(
+                QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('enchimento', RPAD('x', 250000, 'x'), %1)")
+                    .arg(i));
     }
     QStringList filesIn(const QString& dir) const { return QDir(dir).entryList(QDir::Files | QDir::Hidden); }
 
     test::TestLedger source;
-    test::TestLedger target{false};  // an older copy; its file is replaced
+    test::TestLedger target{false}; // an older copy; its file is replaced
 };
 
 TEST_F(LedgerCopy, EndsHoweverOftenTheSourceChangesAndHoldsWhatCameBeforeItsLastStep)
@@ -42,10 +43,11 @@ TEST_F(LedgerCopy, EndsHoweverOftenTheSourceChangesAndHoldsWhatCameBeforeItsLast
         source.serverName(), target.serverName(),
         [&](int done, int) {
             if (++calls > 100) throw std::runtime_error("the copy never ends");
-            startedOver = startedOver || done <= lastDone;  // a step that went on copies a page at least
+            startedOver = startedOver || done <= lastDone; // a step that went on copies a page at least
             lastDone = done;
             // Another connection commits after every step: SQLite begins the copy again.
-            source.execute(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('durante', 'x', %1)").arg(calls));
+            source.execute(
+                QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES ('durante', 'x', %1)").arg(calls));
         },
         true);
     EXPECT_TRUE(startedOver) << "the source's changes never made the copy begin again";
@@ -62,7 +64,8 @@ TEST_F(LedgerCopy, AFullDiskLeavesNothingBehindAndTheOlderCopyWhole)
     std::optional<data::testing::WriteFault> full;
     full.emplace(ENOSPC, [&] { return armed; });
     try {
-        server::copyLedger(source.serverName(), target.serverName(), [&](int, int) { armed = true; }, true);
+        server::copyLedger(
+            source.serverName(), target.serverName(), [&](int, int) { armed = true; }, true);
         ADD_FAILURE() << "the copy did not fail";
     } catch (const server::CopyRefused& e) {
         ADD_FAILURE() << e.message().toStdString();

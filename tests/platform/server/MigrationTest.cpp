@@ -103,13 +103,17 @@ QString versionOneLedger(const QTemporaryDir& dir)
     EXPECT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.LANCAMENTO_CONTABIL" (ID_LANCAMENTO_CONTABIL, ID_HISTORICO, CODIGO_EMPRESA, DATA, VALOR)
                           VALUES (7, 1, 2, '2026-11-30 00:00:00', 5))"),
               QString());
-    EXPECT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
+    EXPECT_EQ(
+        raw.exec(
+            R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
                           VALUES (1, 203101, 7, 'D', 5), (2, 202101, 7, 'C', 5))"),
-              QString());
+        QString());
     // The first schema's triggers are what refuses rows there.
-    EXPECT_TRUE(raw.exec(R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
+    EXPECT_TRUE(
+        raw.exec(
+               R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
                             VALUES (3, 999, 7, 'D', 5))")
-                    .contains(QLatin1String("FK_ITEM_CONT")));
+            .contains(QLatin1String("FK_ITEM_CONT")));
     EXPECT_GT(raw.integer(kCountTriggersOfJournalInserts), 0);
     EXPECT_EQ(raw.integer("PRAGMA user_version"), 1);
     return path;
@@ -126,7 +130,8 @@ void expectMigrated(const QString& path, int items = 2)
     // The same triggers as a ledger created in this version, and the same indexes.
     EXPECT_EQ(raw.integer("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'"),
               server::constraintTriggers().size() + server::otherTriggers().size());
-    EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'NUBRA_FIS.%LANCAMENTO_CONTABIL.%')"), 5);
+    EXPECT_EQ(raw.integer(R"(SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name LIKE 'NUBRA_FIS.%LANCAMENTO_CONTABIL.%')"),
+              5);
 }
 
 // The server on the migrated ledger: named errors as before, an update
@@ -146,14 +151,16 @@ void expectNamedErrors(const QString& path)
         }
         return QString();
     };
-    EXPECT_EQ(errorOf("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+    EXPECT_EQ(errorOf("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, "
+                      "tipo, valor) "
                       "VALUES (3, 999, 7, 'D', 5)"),
               QStringLiteral("ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_CONT) violated - parent key not found"));
     EXPECT_EQ(errorOf("UPDATE nubra_fis.item_lancamento_contabil SET tipo = 'X' WHERE id_item_lancamento = 1"),
               QStringLiteral("ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_TIPO) violated"));
     EXPECT_EQ(errorOf("DELETE nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 7"),
               QStringLiteral("ORA-02292: integrity constraint (NUBRA_FIS.FK_ITEM_LANC) violated - child record found"));
-    EXPECT_EQ(errorOf("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+    EXPECT_EQ(errorOf("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, "
+                      "tipo, valor) "
                       "VALUES (3, 203101, 7, 'C', 5)"),
               QString());
 }
@@ -173,7 +180,7 @@ TEST(Migration, TheServerMigratesAVersionOneLedgerWhenItOpensIt)
     QTemporaryDir dir;
     const QString path = versionOneLedger(dir);
     expectNamedErrors(path);
-    expectMigrated(path, 3);  // with the item the server took
+    expectMigrated(path, 3); // with the item the server took
 }
 
 TEST(Migration, AMigrationThatCannotFinishLeavesTheLedgerAsItWas)
@@ -184,9 +191,11 @@ TEST(Migration, AMigrationThatCannotFinishLeavesTheLedgerAsItWas)
         // An item whose entry is gone, slipped past the triggers.
         Raw raw(path);
         raw.exec(R"(DROP TRIGGER "FK_ITEM_LANC.I")");
-        ASSERT_EQ(raw.exec(R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
+        ASSERT_EQ(
+            raw.exec(
+                R"(INSERT INTO "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL" (ID_ITEM_LANCAMENTO, CODIGO_CONTA_CONTABIL, ID_LANCAMENTO_CONTABIL, TIPO, VALOR)
                               VALUES (9, 203101, 404, 'D', 5))"),
-                  QString());
+            QString());
     }
     EXPECT_THROW(server::requireLedger(path), server::LedgerError);
     Raw raw(path);
@@ -201,23 +210,30 @@ TEST(Migration, AMigrationThatCannotFinishLeavesTheLedgerAsItWas)
 
 // What a PostgreSQL schema is made of, one text per object, sorted.
 const std::vector<std::pair<const char*, const char*>> kPgCatalogue = {
-    {"columns", "SELECT table_schema || '.' || table_name || '.' || column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
-                "coalesce(column_default, '') FROM information_schema.columns WHERE table_schema IN ('nubra', 'nubra_fis') ORDER BY 1"},
-    {"constraints", "SELECT conrelid::regclass::text || ' ' || conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
-                    "WHERE connamespace::regnamespace::text IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"columns",
+     "SELECT table_schema || '.' || table_name || '.' || column_name || ' ' || data_type || ' ' || is_nullable || ' ' || "
+     "coalesce(column_default, '') FROM information_schema.columns WHERE table_schema IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"constraints",
+     "SELECT conrelid::regclass::text || ' ' || conname || ' ' || pg_get_constraintdef(oid) FROM pg_constraint "
+     "WHERE connamespace::regnamespace::text IN ('nubra', 'nubra_fis') ORDER BY 1"},
     {"indexes", "SELECT indexdef FROM pg_indexes WHERE schemaname IN ('nubra', 'nubra_fis') ORDER BY 1"},
-    {"sequences", "SELECT schemaname || '.' || sequencename || ' ' || start_value || ' ' || cache_size FROM pg_sequences "
-                  "WHERE schemaname IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"sequences",
+     "SELECT schemaname || '.' || sequencename || ' ' || start_value || ' ' || cache_size FROM pg_sequences "
+     "WHERE schemaname IN ('nubra', 'nubra_fis') ORDER BY 1"},
     {"triggers", "SELECT tgrelid::regclass::text || ' ' || pg_get_triggerdef(oid) FROM pg_trigger WHERE NOT tgisinternal ORDER BY 1"},
-    {"routines", "SELECT p.oid::regprocedure::text || ' ' || md5(p.prosrc) FROM pg_proc p "
-                 "WHERE p.pronamespace::regnamespace::text IN ('nubra', 'nubra_fis') AND p.prokind = 'f' "
-                 "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e') ORDER BY 1"},
-    {"grants", "SELECT table_schema || '.' || table_name || ' ' || privilege_type FROM information_schema.role_table_grants "
-               "WHERE grantee = 'NUBRA_USER' ORDER BY 1"},
-    {"sequence grants", "SELECT c.relname || ' ' || has_sequence_privilege('NUBRA_USER', c.oid, 'USAGE') FROM pg_class c "
-                        "WHERE c.relkind = 'S' AND c.relnamespace::regnamespace::text = 'nubra_fis' ORDER BY 1"},
-    {"routine grants", "SELECT p.oid::regprocedure::text || ' ' || has_function_privilege('NUBRA_USER', p.oid, 'EXECUTE') FROM pg_proc p "
-                       "WHERE p.pronamespace::regnamespace::text IN ('nubra', 'nubra_fis') ORDER BY 1"},
+    {"routines",
+     "SELECT p.oid::regprocedure::text || ' ' || md5(p.prosrc) FROM pg_proc p "
+     "WHERE p.pronamespace::regnamespace::text IN ('nubra', 'nubra_fis') AND p.prokind = 'f' "
+     "AND NOT EXISTS (SELECT 1 FROM pg_depend d WHERE d.objid = p.oid AND d.deptype = 'e') ORDER BY 1"},
+    {"grants",
+     "SELECT table_schema || '.' || table_name || ' ' || privilege_type FROM information_schema.role_table_grants "
+     "WHERE grantee = 'NUBRA_USER' ORDER BY 1"},
+    {"sequence grants",
+     "SELECT c.relname || ' ' || has_sequence_privilege('NUBRA_USER', c.oid, 'USAGE') FROM pg_class c "
+     "WHERE c.relkind = 'S' AND c.relnamespace::regnamespace::text = 'nubra_fis' ORDER BY 1"},
+    {"routine grants",
+     "SELECT p.oid::regprocedure::text || ' ' || has_function_privilege('NUBRA_USER', p.oid, 'EXECUTE') FROM pg_proc p "
+     "WHERE p.pronamespace::regnamespace::text IN ('nubra', 'nubra_fis') ORDER BY 1"},
     {"causes", "SELECT nome || ' ' || causa FROM nubra.\"constraint\" ORDER BY 1"},
     {"error texts", "SELECT codigo || ' ' || mensagem FROM nubra.mensagem_erro ORDER BY 1"},
     {"version", "SELECT nubra.versao_esquema()"},
@@ -232,16 +248,15 @@ class Beneath {
 public:
     Beneath(Backend backend, const QString& serverName)
     {
-        if (backend == Backend::Sqlite) file_.emplace(serverName);
-        else pg_ = std::make_unique<test::PgClient>(serverName);
+        if (backend == Backend::Sqlite)
+            file_.emplace(serverName);
+        else
+            pg_ = std::make_unique<test::PgClient>(serverName);
     }
 
     // A table as a statement names it here: "NUBRA_FIS.X" in the file,
     // nubra_fis.x on PostgreSQL.
-    QString table(const char* name) const
-    {
-        return file_ ? u'"' + QString::fromLatin1(name) + u'"' : QString::fromLatin1(name).toLower();
-    }
+    QString table(const char* name) const { return file_ ? u'"' + QString::fromLatin1(name) + u'"' : QString::fromLatin1(name).toLower(); }
     // Runs SQL; the error's text, empty when it went through.
     QString exec(const QString& sql)
     {
@@ -345,7 +360,7 @@ TEST_P(LedgerMigrationTest, AVersionTwoLedgerBecomesWhatANewOneIsAndChecksDelete
     const QStringList itemsBefore = raw->rows(allItems);
     ASSERT_EQ(entriesBefore.size(), 1);
     ASSERT_EQ(itemsBefore.size(), 2);
-    raw.reset();  // the file's migration takes its lock
+    raw.reset(); // the file's migration takes its lock
 
     server::requireLedger(ledger);
     EXPECT_EQ(server::inspectLedger(ledger).state, server::LedgerState::Ok);
@@ -359,7 +374,8 @@ TEST_P(LedgerMigrationTest, AVersionTwoLedgerBecomesWhatANewOneIsAndChecksDelete
     const auto migratedSchema = raw->schema();
     const auto freshSchema = created.schema();
     ASSERT_EQ(migratedSchema.size(), freshSchema.size());
-    for (size_t i = 0; i < migratedSchema.size(); ++i) EXPECT_EQ(migratedSchema[i], freshSchema[i]) << migratedSchema[i].first.toStdString();
+    for (size_t i = 0; i < migratedSchema.size(); ++i)
+        EXPECT_EQ(migratedSchema[i], freshSchema[i]) << migratedSchema[i].first.toStdString();
     EXPECT_EQ(raw->rows(allEntries), entriesBefore);
     EXPECT_EQ(raw->rows(allItems), itemsBefore);
     raw.reset();
@@ -378,13 +394,16 @@ TEST_P(LedgerMigrationTest, AVersionTwoLedgerBecomesWhatANewOneIsAndChecksDelete
         }
         return QString();
     };
-    ASSERT_EQ(run("INSERT INTO nubra_fis.fechamento_contabil (codigo_empresa, data_fechamento) VALUES (2, '2026-12-31 00:00:00')"), QString());
-    EXPECT_TRUE(run("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 1").startsWith(QLatin1String("ORA-20100: CTB_ONLINE - ")));
-    // A batch goes in, its number drawn from the sequence the migration added.
-    EXPECT_EQ(run("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, arquivo, sha256, "
-                  "linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora) "
-                  "VALUES (nubra_fis.sq_lote_importacao.nextval, 2, 1, 0, 'a.txt', 'ab', 1, 1, 2, 5, 5, 'ana', SYSDATE)"),
+    ASSERT_EQ(run("INSERT INTO nubra_fis.fechamento_contabil (codigo_empresa, data_fechamento) VALUES (2, '2026-12-31 00:00:00')"),
               QString());
+    EXPECT_TRUE(run("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 1")
+                    .startsWith(QLatin1String("ORA-20100: CTB_ONLINE - ")));
+    // A batch goes in, its number drawn from the sequence the migration added.
+    EXPECT_EQ(
+        run("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, arquivo, sha256, "
+            "linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora) "
+            "VALUES (nubra_fis.sq_lote_importacao.nextval, 2, 1, 0, 'a.txt', 'ab', 1, 1, 2, 5, 5, 'ana', SYSDATE)"),
+        QString());
     db.close();
     raw.emplace(GetParam(), ledger);
     EXPECT_EQ(raw->rows(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id_lancamento_contabil = 7").arg(items)), QStringList{"2"});

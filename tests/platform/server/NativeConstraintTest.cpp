@@ -22,26 +22,30 @@ using data::Query;
 namespace {
 
 struct RefusalCase {
-    const char* name;        // the constraint
-    const char* statement;   // refused; entry 1 of company 2 exists, item 1 too
+    const char* name;      // the constraint
+    const char* statement; // refused; entry 1 of company 2 exists, item 1 too
     const char* message;
 };
 
 const RefusalCase kRefusals[] = {
     {"PK_LANC_IDLA",
-     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, origem, valor) "
+     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, "
+     "origem, valor) "
      "VALUES (1, 1, 2, '2026-11-30', 'Folha', 'x', 0, 5); END;",
      "ORA-00001: unique constraint (NUBRA_FIS.PK_LANC_IDLA) violated"},
     {"FK_LANC_HIST",
-     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, origem, valor) "
+     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, "
+     "origem, valor) "
      "VALUES (2, 999, 2, '2026-11-30', 'Folha', 'x', 0, 5); END;",
      "ORA-02291: integrity constraint (NUBRA_FIS.FK_LANC_HIST) violated - parent key not found"},
     {"FK_LANC_EMPR",
-     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, origem, valor) "
+     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, "
+     "origem, valor) "
      "VALUES (3, 1, 77, '2026-11-30', 'Folha', 'x', 0, 5); END;",
      "ORA-02291: integrity constraint (NUBRA_FIS.FK_LANC_EMPR) violated - parent key not found"},
     {"CK_LANC_VALR",
-     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, origem, valor) "
+     "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, "
+     "origem, valor) "
      "VALUES (4, 1, 2, '2026-11-30', 'Folha', 'x', 0, 0); END;",
      "ORA-02290: check constraint (NUBRA_FIS.CK_LANC_VALR) violated"},
     {"CK_LANC_ORIG",
@@ -54,7 +58,8 @@ const RefusalCase kRefusals[] = {
      "ORA-00001: unique constraint (NUBRA_FIS.PK_ITEM_IDIT) violated"},
     {"FK_ITEM_LANC",
      "BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_filial, codigo_objeto_custo, "
-     "id_lancamento_contabil, tipo, valor) VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 203101, decode(0, 0, null, 0), 10, 999, 'D', 1); END;",
+     "id_lancamento_contabil, tipo, valor) VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 203101, decode(0, 0, null, 0), 10, 999, "
+     "'D', 1); END;",
      "ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_LANC) violated - parent key not found"},
     {"FK_ITEM_CONT",
      "BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_filial, codigo_objeto_custo, "
@@ -81,7 +86,8 @@ protected:
         if (IsSkipped()) return;
         exec("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
              "VALUES (1, 1, 2, '2026-11-30', 5)");
-        exec("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+        exec("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, "
+             "valor) "
              "VALUES (1, 203101, 1, 'D', 5)");
         // Item 1 came from the sequence, as on a ledger in use: the cases'
         // draws never collide with it (a fresh PostgreSQL sequence would
@@ -142,7 +148,8 @@ TEST_P(NativeConstraintTest, InsideATransactionTheRefusalKeepsTheTransactionAndI
     EXPECT_EQ(count("nubra_fis.lancamento_contabil"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(HotTables, NativeConstraintTest, ::testing::Combine(::testing::ValuesIn(test::kBackends), ::testing::ValuesIn(kRefusals)),
+INSTANTIATE_TEST_SUITE_P(HotTables, NativeConstraintTest,
+                         ::testing::Combine(::testing::ValuesIn(test::kBackends), ::testing::ValuesIn(kRefusals)),
                          [](const ::testing::TestParamInfo<std::tuple<test::Backend, RefusalCase>>& info) {
                              return std::string(test::backendName(std::get<0>(info.param))) + '_' + std::get<1>(info.param).name;
                          });

@@ -50,7 +50,8 @@ inline QString roleCheck(PgClient& db, const QString& role, const QString& passw
         QStringList proofs;
         for (const QByteArray& form : data::postgres::scramPasswordForms(password))
             proofs << QString::fromLatin1(
-                data::postgres::scramClientProof(form, salt, challenge.value(0, 1).toInt(), data::postgres::roleAuthMessage(role, nonce)).toBase64());
+                data::postgres::scramClientProof(form, salt, challenge.value(0, 1).toInt(), data::postgres::roleAuthMessage(role, nonce))
+                    .toBase64());
         const PgOutcome answer = db.run(QStringLiteral("SELECT nubra.confere_papel($1, $2)"), {role, u'{' + proofs.join(u',') + u'}'});
         if (!answer.ok) return answer.message;
         if (!answer.value().isNull() || attempt == 10) return answer.value();

@@ -20,11 +20,12 @@ using test::PgOutcome;
 
 namespace {
 
-class PgLedgerBuildTest : public test::PgLedgerTest {};
+class PgLedgerBuildTest : public test::PgLedgerTest { };
 
 TEST_F(PgLedgerBuildTest, ThePasswordIsKeptOnlyAsTheClustersScramVerifier)
 {
-    EXPECT_TRUE(db->value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'NUBRA_USER'")).startsWith(QLatin1String("SCRAM-SHA-256$")));
+    EXPECT_TRUE(db->value(QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'NUBRA_USER'"))
+                    .startsWith(QLatin1String("SCRAM-SHA-256$")));
     EXPECT_EQ(db->value(QStringLiteral("SELECT string_agg(column_name, ',') FROM information_schema.columns "
                                        "WHERE table_schema = 'nubra' AND table_name = 'papel'")),
               QStringLiteral("nome"));
@@ -35,11 +36,12 @@ TEST_F(PgLedgerBuildTest, TheRoleGetsWhatTheSystemUsesAndNoMore)
     ASSERT_EQ(test::roleCheck(*db, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
     ASSERT_TRUE(db->run(QStringLiteral("SET ROLE \"NUBRA_USER\"")).ok);
     EXPECT_TRUE(db->run(QStringLiteral("SELECT nubra.pkg_nubra__set_empresa(2), nubra.sysdate(), nubra.pkg_erro__mensagem_erro('x')")).ok);
-    const PgOutcome entry = db->run(QStringLiteral(
-        "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
-        "VALUES (nextval('nubra_fis.sq_lancamento_contabil'), 1, nubra.pkg_nubra__get_empresa(), nubra.sysdate(), 10) RETURNING id_lancamento_contabil"));
+    const PgOutcome entry = db->run(
+        QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                       "VALUES (nextval('nubra_fis.sq_lancamento_contabil'), 1, nubra.pkg_nubra__get_empresa(), nubra.sysdate(), 10) "
+                       "RETURNING id_lancamento_contabil"));
     EXPECT_TRUE(entry.ok) << entry.message.toStdString();
-    EXPECT_EQ(entry.value(), QStringLiteral("1"));  // the sequence's first value
+    EXPECT_EQ(entry.value(), QStringLiteral("1")); // the sequence's first value
     EXPECT_TRUE(db->run(QStringLiteral("DELETE FROM nubra.nubra_session")).ok);
     EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM nubra.\"constraint\"")), QString::number(server::constraints().size()));
     EXPECT_EQ(db->run(QStringLiteral("UPDATE nubra.\"constraint\" SET causa = 'x'")).sqlState, QStringLiteral("42501"));
@@ -50,7 +52,8 @@ TEST_F(PgLedgerBuildTest, TheRoleGetsWhatTheSystemUsesAndNoMore)
     EXPECT_EQ(db->run(QStringLiteral("SELECT nubra.verificador_papel('NUBRA_USER')")).sqlState, QStringLiteral("42501"));
     EXPECT_EQ(db->run(QStringLiteral("SELECT * FROM nubra.desafio_papel")).sqlState, QStringLiteral("42501"));
     EXPECT_EQ(db->run(QStringLiteral("INSERT INTO nubra.desafio_papel (pid, papel, sal, nonce, criado) "
-                                      "VALUES (pg_backend_pid(), 'NUBRA_USER', 'c2Fs', '\\x00', now())")).sqlState,
+                                     "VALUES (pg_backend_pid(), 'NUBRA_USER', 'c2Fs', '\\x00', now())"))
+                  .sqlState,
               QStringLiteral("42501"));
 }
 
@@ -58,7 +61,7 @@ TEST_F(PgLedgerBuildTest, AnotherLedgerInTheClusterReusesTheRole)
 {
     const QString verifier = QStringLiteral("SELECT rolpassword FROM pg_authid WHERE rolname = 'NUBRA_USER'");
     test::PgTestDatabase second;
-    server::CreateOptions o;  // no password: the role keeps its own
+    server::CreateOptions o; // no password: the role keeps its own
     server::createLedger(second.uri(), o);
     PgClient other(second.uri());
     EXPECT_EQ(test::roleCheck(other, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
@@ -69,9 +72,10 @@ TEST_F(PgLedgerBuildTest, AnotherLedgerInTheClusterReusesTheRole)
     server::createLedger(third.uri(), o);
     EXPECT_NE(db->value(verifier), before);
     EXPECT_EQ(test::roleCheck(*db, QStringLiteral("NUBRA_USER"), QString::fromLatin1(test::kTestRolePassword)), QStringLiteral("t"));
-    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
-                                       "WHERE r.rolname = 'NUBRA_USER' AND m.member = (SELECT oid FROM pg_roles WHERE rolname = current_user)")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        db->value(QStringLiteral("SELECT count(*) FROM pg_auth_members m JOIN pg_roles r ON r.oid = m.roleid "
+                                 "WHERE r.rolname = 'NUBRA_USER' AND m.member = (SELECT oid FROM pg_roles WHERE rolname = current_user)")),
+        QStringLiteral("1"));
 }
 
 // ---------------------------------------------------------------------------
@@ -81,13 +85,16 @@ TEST_F(PgLedgerBuildTest, AnotherSchemaVersionIsRefusedWithTheFilesMessage)
 {
     EXPECT_NO_THROW(server::requireLedger(database->uri()));
     EXPECT_EQ(server::inspectLedger(database->uri()).state, server::LedgerState::Ok);
-    ASSERT_TRUE(db->run(QStringLiteral("CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$")).ok);
+    ASSERT_TRUE(db->run(QStringLiteral(
+                            "CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT 1 $$"))
+                    .ok);
     try {
         server::requireLedger(database->uri());
         FAIL() << "a version-1 ledger was accepted";
     } catch (const server::LedgerError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("o banco %1 tem a versão de esquema 1; esta versão do programa usa a %2")
-                                   .arg(database->uri(), QString::number(server::kPgSchemaVersion)));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("o banco %1 tem a versão de esquema 1; esta versão do programa usa a %2")
+                      .arg(database->uri(), QString::number(server::kPgSchemaVersion)));
     }
 }
 
@@ -119,21 +126,23 @@ QString openMessage(const QString& serverName)
 
 void setPgVersion(PgClient& db, int version)
 {
-    ASSERT_TRUE(db.run(QStringLiteral("CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT %1 $$")
-                           .arg(version))
-                    .ok);
+    ASSERT_TRUE(
+        db.run(QStringLiteral("CREATE OR REPLACE FUNCTION nubra.versao_esquema() RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT %1 $$")
+                   .arg(version))
+            .ok);
 }
 
 } // namespace
 
-class PgConnectVersionTest : public test::PgLedgerTest, public ::testing::WithParamInterface<int> {};
+class PgConnectVersionTest : public test::PgLedgerTest, public ::testing::WithParamInterface<int> { };
 
 TEST_P(PgConnectVersionTest, AConnectionToAnotherVersionIsRefusedWhenItOpens)
 {
     ASSERT_EQ(openMessage(database->uri()), QString());
     setPgVersion(*db, GetParam());
-    EXPECT_EQ(openMessage(database->uri()),
-              QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(GetParam()).arg(server::kPgSchemaVersion));
+    EXPECT_EQ(
+        openMessage(database->uri()),
+        QStringLiteral("ORA-00201: ledger schema version %1 is not the expected version %2").arg(GetParam()).arg(server::kPgSchemaVersion));
     // Back at the expected version it opens again: nothing was cached.
     setPgVersion(*db, server::kPgSchemaVersion);
     EXPECT_EQ(openMessage(database->uri()), QString());
@@ -148,8 +157,8 @@ TEST_F(PgLedgerBuildTest, ANewerLedgerGetsTheSameMessageAsANewerFile)
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(file.path().toUtf8().constData(), &raw), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(raw, sqlite3_close);
-    ASSERT_EQ(sqlite3_exec(raw, QStringLiteral("PRAGMA user_version = %1").arg(server::kSchemaVersion + 1).toUtf8().constData(), nullptr, nullptr,
-                           nullptr),
+    ASSERT_EQ(sqlite3_exec(raw, QStringLiteral("PRAGMA user_version = %1").arg(server::kSchemaVersion + 1).toUtf8().constData(), nullptr,
+                           nullptr, nullptr),
               SQLITE_OK);
     guard.reset();
     // Each backend has its own current version; the words are the same.
@@ -175,8 +184,8 @@ TEST_F(PgEmptyDatabaseTest, ADatabaseWithoutALedgerIsNoLedger)
     } catch (const server::LedgerError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(database->uri()));
     }
-    const QString unreachable = test::PgTestDatabase::uriOf(database->name()).replace(QRegularExpression(QStringLiteral("host=[^&]*")),
-                                                                                       QStringLiteral("host=%2Fnao%2Fexiste"));
+    const QString unreachable = test::PgTestDatabase::uriOf(database->name())
+                                    .replace(QRegularExpression(QStringLiteral("host=[^&]*")), QStringLiteral("host=%2Fnao%2Fexiste"));
     EXPECT_EQ(server::inspectLedger(unreachable).state, server::LedgerState::Unreadable);
 }
 
@@ -223,7 +232,7 @@ TEST_F(PgLedgerBuildTest, AnExistingLedgerIsKeptUnlessReplaced)
     o.replace = true;
     server::createLedger(database->uri(), o);
     EXPECT_EQ(db->value(marker), QStringLiteral("0"));
-    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM nubra_fis.historico")), QStringLiteral("0"));  // no demo asked for
+    EXPECT_EQ(db->value(QStringLiteral("SELECT count(*) FROM nubra_fis.historico")), QStringLiteral("0")); // no demo asked for
     EXPECT_NO_THROW(server::requireLedger(database->uri()));
 }
 
@@ -233,8 +242,9 @@ TEST_F(PgLedgerBuildTest, AnExistingLedgerIsKeptUnlessReplaced)
 TEST_F(PgLedgerBuildTest, AReplacementThatFailsHalfwayKeepsTheOldLedgerWhole)
 {
     ASSERT_TRUE(db->run(QStringLiteral("INSERT INTO nubra_fis.historico VALUES (900, 900, 'marca')")).ok);
-    const QString objects = QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(c.oid::text || c.relname, ',' ORDER BY c.oid)) FROM pg_class c "
-                                           "WHERE c.relnamespace::regnamespace::text IN ('nubra', 'nubra_fis')");
+    const QString objects =
+        QStringLiteral("SELECT count(*) || ' ' || md5(string_agg(c.oid::text || c.relname, ',' ORDER BY c.oid)) FROM pg_class c "
+                       "WHERE c.relnamespace::regnamespace::text IN ('nubra', 'nubra_fis')");
     const QString before = db->value(objects);
     ASSERT_TRUE(db->run(QStringLiteral("CREATE FUNCTION public.nubra_t_recusa() RETURNS event_trigger LANGUAGE plpgsql AS "
                                        "$$BEGIN RAISE EXCEPTION 'funções recusadas neste banco'; END$$; "
@@ -286,28 +296,32 @@ TEST_F(PgLedgerBuildTest, EveryTableHoldsTheEmbeddedDemosRows)
 
     // The role check's nonces are PostgreSQL's own (the embedded ledger has no
     // cluster roles to check).
-    const PgOutcome tables = db->run(QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
-                                                    "WHERE table_schema IN ('nubra', 'nubra_fis') AND table_name <> 'desafio_papel' ORDER BY 1"));
-    ASSERT_EQ(tables.rows.size(), 16u);  // the embedded ledger's seventeen, less the sequences' table
+    const PgOutcome tables =
+        db->run(QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
+                               "WHERE table_schema IN ('nubra', 'nubra_fis') AND table_name <> 'desafio_papel' ORDER BY 1"));
+    ASSERT_EQ(tables.rows.size(), 16u); // the embedded ledger's seventeen, less the sequences' table
     int compared = 0;
     for (const QStringList& t : tables.rows) {
         const QString table = t[0];
-        const PgOutcome cols = db->run(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema || '.' || table_name = $1 "
-                                                      "ORDER BY ordinal_position"), {table});
+        const PgOutcome cols =
+            db->run(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema || '.' || table_name = $1 "
+                                   "ORDER BY ordinal_position"),
+                    {table});
         QStringList columns, cast;
         for (const QStringList& c : cols.rows) {
             columns << c[0].toUpper();
             cast << QStringLiteral("coalesce(%1::text, '<null>')").arg(c[0]);
         }
-        const PgOutcome rows = db->run(QStringLiteral("SELECT %1 FROM %2").arg(cast.join(QStringLiteral(" || '|' || ")),
-                                                                              table.section(u'.', 0, 0) + QStringLiteral(".\"") + table.section(u'.', 1) + u'"'));
+        const PgOutcome rows = db->run(QStringLiteral("SELECT %1 FROM %2")
+                                           .arg(cast.join(QStringLiteral(" || '|' || ")),
+                                                table.section(u'.', 0, 0) + QStringLiteral(".\"") + table.section(u'.', 1) + u'"'));
         std::vector<QString> pgRows;
         for (const QStringList& r : rows.rows) pgRows.push_back(r[0]);
         std::sort(pgRows.begin(), pgRows.end());
         EXPECT_EQ(pgRows, sqliteRows(file, table.toUpper(), columns)) << table.toStdString();
         compared += pgRows.empty() ? 0 : 1;
     }
-    EXPECT_GE(compared, 9);  // the demo fills most tables; an empty comparison proves little
+    EXPECT_GE(compared, 9); // the demo fills most tables; an empty comparison proves little
     EXPECT_EQ(db->value(QStringLiteral("SELECT dummy FROM dual")), QStringLiteral("X"));
     EXPECT_EQ(db->value(QStringLiteral("SELECT nextval('nubra_fis.sq_item_lancamento_contabil')")), QStringLiteral("1"));
 }

@@ -59,9 +59,10 @@ TEST_F(PgMigrationTest, TheRoleCheckOfVersionFourTakesASuperuserToMigrate)
         server::requireLedger(uri.toString());
         ADD_FAILURE() << "a user without the right migrated the ledger";
     } catch (const server::LedgerError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("a atualização do banco para a versão de esquema %1 precisa de um superusuário do PostgreSQL "
-                                              "(ela refaz a verificação da senha do papel NUBRA_USER)")
-                                   .arg(server::kPgSchemaVersion));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("a atualização do banco para a versão de esquema %1 precisa de um superusuário do PostgreSQL "
+                                 "(ela refaz a verificação da senha do papel NUBRA_USER)")
+                      .arg(server::kPgSchemaVersion));
     }
     EXPECT_EQ(server::inspectLedger(database->uri()).version, 2);
     EXPECT_EQ(rows(*db, "SELECT to_regprocedure('nubra.verifica_senha_papel(text, text)') IS NOT NULL"), QStringList{"t"});

@@ -29,7 +29,8 @@ TEST(RoleProof, TheProofIsScramsClientProof)
     const QByteArray salt = QByteArray::fromBase64("W22ZaJ0SNY7soEsUEjb6gQ==");
     const QByteArray authMessage = "n=user,r=rOprNGfwEbeRWgbNEkqO,r=rOprNGfwEbeRWgbNEkqO%hvYDpWUa2RaTCAfuxFIlj)hNlF$k0,"
                                    "s=W22ZaJ0SNY7soEsUEjb6gQ==,i=4096,c=biws,r=rOprNGfwEbeRWgbNEkqO%hvYDpWUa2RaTCAfuxFIlj)hNlF$k0";
-    EXPECT_EQ(data::postgres::scramClientProof("pencil", salt, 4096, authMessage).toBase64(), QByteArray("dHzbZapWIk4jUhN+Ute9ytag9zjfMHgsqmmiz7AndVQ="));
+    EXPECT_EQ(data::postgres::scramClientProof("pencil", salt, 4096, authMessage).toBase64(),
+              QByteArray("dHzbZapWIk4jUhN+Ute9ytag9zjfMHgsqmmiz7AndVQ="));
 }
 
 // ---------------------------------------------------------------------------
@@ -82,8 +83,8 @@ protected:
         const QString role = QStringLiteral("NUBRA_T_%1_%2").arg(database->name().toUpper()).arg(ownRoles.size() + 1);
         ownRoles << role;
         const QByteArray secret = password.toUtf8();
-        std::unique_ptr<char, void (*)(void*)> verifier(PQencryptPasswordConn(db->get(), secret.constData(), role.toUtf8().constData(), "scram-sha-256"),
-                                                        PQfreemem);
+        std::unique_ptr<char, void (*)(void*)> verifier(
+            PQencryptPasswordConn(db->get(), secret.constData(), role.toUtf8().constData(), "scram-sha-256"), PQfreemem);
         if (!verifier) throw std::runtime_error("no verifier");
         db->exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN PASSWORD '%2'; GRANT USAGE ON SCHEMA nubra TO \"%1\"; "
                                 "INSERT INTO nubra.papel (nome) VALUES ('%1')")
@@ -97,9 +98,9 @@ protected:
 
 struct RoleCase {
     const char* label;
-    const char* role;      // as written in the statement
-    const char* password;  // written as a quoted identifier
-    const char* error;     // empty: the role is set
+    const char* role;     // as written in the statement
+    const char* password; // written as a quoted identifier
+    const char* error;    // empty: the role is set
 };
 
 std::ostream& operator<<(std::ostream& os, const RoleCase& c) { return os << c.label; }
@@ -116,7 +117,7 @@ const RoleCase kRoleCases[] = {
     {"papel_do_cluster", "\"pg_read_all_data\"", test::kTestRolePassword, "ORA-01919: role 'pg_read_all_data' does not exist"},
 };
 
-class PgRoleCaseTest : public PgRoleCheckTest, public ::testing::WithParamInterface<RoleCase> {};
+class PgRoleCaseTest : public PgRoleCheckTest, public ::testing::WithParamInterface<RoleCase> { };
 
 TEST_P(PgRoleCaseTest, SetRoleChecksThePasswordAgainstTheClustersVerifier)
 {
@@ -139,10 +140,9 @@ TEST_F(PgRoleCheckTest, NonAsciiPasswordsMatchTheVerifierLibpqDerives)
         const char* typed;
         bool accepted;
     } cases[] = {
-        {"Sénha ção", "Sénha ção", true},
-        {"Sénha ção", "Senha cao", false},
-        {"ﬁ\u00A0conta", "ﬁ\u00A0conta", true},   // ligature and no-break space, prepared to "fi conta"
-        {"ﬁ\u00A0conta", "fi conta", true},       // the same prepared password
+        {"Sénha ção", "Sénha ção", true},          {"Sénha ção", "Senha cao", false},
+        {"ﬁ\u00A0conta", "ﬁ\u00A0conta", true}, // ligature and no-break space, prepared to "fi conta"
+        {"ﬁ\u00A0conta", "fi conta", true},     // the same prepared password
         {"ﬁ\u00A0conta", "fi\u00A0contas", false},
     };
     for (const Case& c : cases) {
@@ -163,19 +163,20 @@ TEST_F(PgRoleCheckTest, AProofReadFromALogCannotBeReplayed)
     const QString role = makeRole(QString::fromLatin1(test::kTestRolePassword));
     const test::PgOutcome challenge = db->run(QStringLiteral("SELECT sal, iteracoes, desafio FROM nubra.desafia_papel($1)"), {role});
     ASSERT_TRUE(challenge.ok) << challenge.message.toStdString();
-    const QByteArray proof = data::postgres::scramClientProof(test::kTestRolePassword, QByteArray::fromBase64(challenge.value(0, 0).toLatin1()),
-                                                              challenge.value(0, 1).toInt(),
-                                                              data::postgres::roleAuthMessage(role, QByteArray::fromBase64(challenge.value(0, 2).toLatin1())));
+    const QByteArray proof = data::postgres::scramClientProof(
+        test::kTestRolePassword, QByteArray::fromBase64(challenge.value(0, 0).toLatin1()), challenge.value(0, 1).toInt(),
+        data::postgres::roleAuthMessage(role, QByteArray::fromBase64(challenge.value(0, 2).toLatin1())));
     const QString answer = QStringLiteral("SELECT nubra.confere_papel($1, $2)");
     const QString proofs = QStringLiteral("{%1}").arg(QString::fromLatin1(proof.toBase64()));
     EXPECT_EQ(db->value(answer, {role, proofs}), QStringLiteral("t"));
-    EXPECT_EQ(db->value(answer, {role, proofs}), QStringLiteral("f"));  // the nonce is spent
+    EXPECT_EQ(db->value(answer, {role, proofs}), QStringLiteral("f")); // the nonce is spent
     // Under a new nonce the old proof is worth nothing either.
     ASSERT_TRUE(db->run(QStringLiteral("SELECT * FROM nubra.desafia_papel($1)"), {role}).ok);
     EXPECT_EQ(db->value(answer, {role, proofs}), QStringLiteral("f"));
     // Nor is a nonce handed out for one role good for another.
     ASSERT_TRUE(db->run(QStringLiteral("SELECT * FROM nubra.desafia_papel($1)"), {role}).ok);
-    EXPECT_EQ(db->run(answer, {QStringLiteral("NAO_EXISTE"), proofs}).message, QStringLiteral("ORA-01919: role 'NAO_EXISTE' does not exist"));
+    EXPECT_EQ(db->run(answer, {QStringLiteral("NAO_EXISTE"), proofs}).message,
+              QStringLiteral("ORA-01919: role 'NAO_EXISTE' does not exist"));
 }
 
 // The role's password set again between the challenge and the proof (a
@@ -187,14 +188,15 @@ TEST_F(PgRoleCheckTest, APasswordSetAgainMeanwhileIsAskedAgain)
     const QString role = makeRole(password);
     const test::PgOutcome challenge = db->run(QStringLiteral("SELECT sal, iteracoes, desafio FROM nubra.desafia_papel($1)"), {role});
     ASSERT_TRUE(challenge.ok) << challenge.message.toStdString();
-    const QByteArray proof = data::postgres::scramClientProof(password.toUtf8(), QByteArray::fromBase64(challenge.value(0, 0).toLatin1()),
-                                                              challenge.value(0, 1).toInt(),
-                                                              data::postgres::roleAuthMessage(role, QByteArray::fromBase64(challenge.value(0, 2).toLatin1())));
-    std::unique_ptr<char, void (*)(void*)> verifier(PQencryptPasswordConn(db->get(), password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256"),
-                                                    PQfreemem);
+    const QByteArray proof = data::postgres::scramClientProof(
+        password.toUtf8(), QByteArray::fromBase64(challenge.value(0, 0).toLatin1()), challenge.value(0, 1).toInt(),
+        data::postgres::roleAuthMessage(role, QByteArray::fromBase64(challenge.value(0, 2).toLatin1())));
+    std::unique_ptr<char, void (*)(void*)> verifier(
+        PQencryptPasswordConn(db->get(), password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256"), PQfreemem);
     ASSERT_TRUE(verifier);
     db->exec(QStringLiteral("ALTER ROLE \"%1\" PASSWORD '%2'").arg(role, QString::fromLatin1(verifier.get())));
-    const test::PgOutcome answer = db->run(QStringLiteral("SELECT nubra.confere_papel($1, $2)"), {role, QStringLiteral("{%1}").arg(QString::fromLatin1(proof.toBase64()))});
+    const test::PgOutcome answer = db->run(QStringLiteral("SELECT nubra.confere_papel($1, $2)"),
+                                           {role, QStringLiteral("{%1}").arg(QString::fromLatin1(proof.toBase64()))});
     ASSERT_TRUE(answer.ok) << answer.message.toStdString();
     EXPECT_TRUE(answer.value().isNull());
     EXPECT_EQ(setRole(u'"' + role + u'"', password), QString());
@@ -208,8 +210,8 @@ TEST_F(PgRoleCheckTest, APasswordSetAgainMeanwhileIsAskedAgain)
 // writes it beside the socket.
 std::optional<QString> serverLog(PgClient& admin)
 {
-    const test::PgOutcome o = admin.run(
-        QStringLiteral("SELECT pg_read_file(split_part(current_setting('unix_socket_directories'), ',', 1) || '/server.log')"));
+    const test::PgOutcome o =
+        admin.run(QStringLiteral("SELECT pg_read_file(split_part(current_setting('unix_socket_directories'), ',', 1) || '/server.log')"));
     if (!o.ok) return std::nullopt;
     return o.value();
 }
@@ -230,7 +232,7 @@ TEST_F(PgRoleCheckTest, ThePasswordNeverReachesTheServersLog)
     db->exec(QStringLiteral("ALTER DATABASE %1 SET log_statement = 'all'; ALTER DATABASE %1 SET log_min_duration_statement = 0")
                  .arg(database->name()));
     ledger->close();
-    ledger->open();  // a new connection, under the database's settings
+    ledger->open(); // a new connection, under the database's settings
     const QString marker = QStringLiteral("marca-") + tag;
     {
         data::Query q(QStringLiteral("Papel_PG"));

@@ -35,8 +35,9 @@ protected:
     std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
     std::unique_ptr<data::Database> other = ledger.database(QStringLiteral("OTHER"));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil");
-    const QString entry = QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
-                                         "VALUES (%1, 1, 2, '2026-11-30', 5)");
+    const QString entry =
+        QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
+                       "VALUES (%1, 1, 2, '2026-11-30', 5)");
 };
 
 TEST_P(ReadTransactionTest, LookupsReadOneSnapshotUntilTheScopeEnds)
@@ -45,7 +46,7 @@ TEST_P(ReadTransactionTest, LookupsReadOneSnapshotUntilTheScopeEnds)
         data::ReadTransaction read(*db);
         EXPECT_TRUE(db->inTransaction());
         EXPECT_EQ(scalar(count), 0);
-        exec(entry.arg(1), QStringLiteral("OTHER"));  // another connection writes meanwhile
+        exec(entry.arg(1), QStringLiteral("OTHER")); // another connection writes meanwhile
         EXPECT_EQ(scalar(count), 0);
     }
     EXPECT_FALSE(db->inTransaction());
@@ -81,7 +82,7 @@ TEST_P(ReadTransactionTest, SequenceValuesDrawnInsideNeverRepeatAndStayUsedUp)
         other->startTransaction();
         for (int i = 0; i < 3; ++i) draw(QStringLiteral("OTHER"));
         other->commit();
-        for (int i = 0; i < 1200; ++i) draw(QStringLiteral("Data_Base"));  // past one block
+        for (int i = 0; i < 1200; ++i) draw(QStringLiteral("Data_Base")); // past one block
         draw(QStringLiteral("OTHER"));
     }
     EXPECT_FALSE(db->inTransaction());

@@ -56,16 +56,17 @@ TEST_P(ServerTest, ConstraintViolationNamesItAndItsCauseIsStored)
 {
     exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
                         "VALUES (1, 1, 2, '2026-11-30 00:00:00', 5)"));
-    const QString msg = errorOf(QStringLiteral(
-        "BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
-        "VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 999, 1, 'D', 1); END;"));
+    const QString msg = errorOf(QStringLiteral("BEGIN INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, "
+                                               "codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+                                               "VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 999, 1, 'D', 1); END;"));
     // The import takes the 12 characters after "(NUBRA" + 11 and looks them up.
     const qsizetype p = msg.indexOf(QLatin1String("(NUBRA"));
     ASSERT_GE(p, 0) << msg.toStdString();
     const QString name = msg.mid(p + 11, 12);
     EXPECT_EQ(name, QStringLiteral("FK_ITEM_CONT"));
     Query cause(QStringLiteral("Data_Base"));
-    cause.setSql(QStringList{QStringLiteral("SELECT CAUSA           "), QStringLiteral("  FROM NUBRA.CONSTRAINT"), QStringLiteral(" WHERE NOME = :NOME    ")});
+    cause.setSql(QStringList{QStringLiteral("SELECT CAUSA           "), QStringLiteral("  FROM NUBRA.CONSTRAINT"),
+                             QStringLiteral(" WHERE NOME = :NOME    ")});
     cause.paramByName(QStringLiteral("NOME")).setAsString(name);
     cause.open();
     EXPECT_EQ(cause.field(0).asString(), QStringLiteral("A conta contábil do item não está cadastrada."));
@@ -79,17 +80,23 @@ TEST_P(ServerTest, EveryConstraintKindRaisesItsNamedError)
         const char* sql;
         const char* expected;
     } cases[] = {
-        {"INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) VALUES (1, 1, 2, '2026-11-30', 5)",
+        {"INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) VALUES (1, 1, 2, "
+         "'2026-11-30', 5)",
          "ORA-00001: unique constraint (NUBRA_FIS.PK_LANC_IDLA) violated"},
-        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (1, 999, 1, 'D', 1)",
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+         "VALUES (1, 999, 1, 'D', 1)",
          "ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_CONT) violated - parent key not found"},
-        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor, id_filial) VALUES (2, 203101, 1, 'D', 1, 99)",
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor, "
+         "id_filial) VALUES (2, 203101, 1, 'D', 1, 99)",
          "ORA-02291: integrity constraint (NUBRA_FIS.FK_ITEM_FILI) violated - parent key not found"},
-        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (3, 203101, 1, 'X', 1)",
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+         "VALUES (3, 203101, 1, 'X', 1)",
          "ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_TIPO) violated"},
-        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) VALUES (4, 203101, 1, 'C', 0)",
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+         "VALUES (4, 203101, 1, 'C', 0)",
          "ORA-02290: check constraint (NUBRA_FIS.CK_ITEM_VALR) violated"},
-        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo) VALUES (5, 203101, 1, 'C')",
+        {"INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo) VALUES "
+         "(5, 203101, 1, 'C')",
          "ORA-01400: cannot insert NULL into (\"NUBRA_FIS\".\"ITEM_LANCAMENTO_CONTABIL\".\"VALOR\")"},
         {"DELETE nubra_fis.historico WHERE id_historico = 1",
          "ORA-02292: integrity constraint (NUBRA_FIS.FK_LANC_HIST) violated - child record found"},
@@ -125,13 +132,15 @@ TEST_P(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
     exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 1);
 
-    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    exec(QStringLiteral(
+        "BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
 
     // zera discards a finding that was never recorded
     errorOf(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
                            "VALUES (42, 1, 1, '2025-01-02', 5)"));
-    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    exec(QStringLiteral(
+        "BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
     exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
 
@@ -145,17 +154,20 @@ TEST_P(ServerTest, ClosedPeriodRaisesCtbOnlineAndGravaZeraWork)
 // kind, document and a description that says why, longer than a grid cell.
 TEST_P(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
 {
-    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
-                        "VALUES (77, 1, 1, '2026-03-05 00:00:00', 'Folha 02/2026', 5)"));
-    const QString msg = errorOf(QStringLiteral("UPDATE nubra_fis.lancamento_contabil SET data = '2025-12-31 00:00:00' WHERE id_lancamento_contabil = 77"));
+    exec(QStringLiteral(
+        "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+        "VALUES (77, 1, 1, '2026-03-05 00:00:00', 'Folha 02/2026', 5)"));
+    const QString msg =
+        errorOf(QStringLiteral("UPDATE nubra_fis.lancamento_contabil SET data = '2025-12-31 00:00:00' WHERE id_lancamento_contabil = 77"));
     EXPECT_TRUE(msg.startsWith(QLatin1String("ORA-20100: CTB_ONLINE - "))) << msg.toStdString();
-    EXPECT_EQ(data::fromDays(scalar(QStringLiteral("SELECT data FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 77"))
-                                 .toDateTime()),
+    EXPECT_EQ(data::fromDays(
+                  scalar(QStringLiteral("SELECT data FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 77")).toDateTime()),
               QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
 
     exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"));
     Query q(QStringLiteral("Data_Base"));
-    q.setSql(QStringLiteral("SELECT codigo_empresa, data, chave, especie, documento, descricao_erro FROM nubra_fis.inconsistencia_contabilizacao"));
+    q.setSql(QStringLiteral(
+        "SELECT codigo_empresa, data, chave, especie, documento, descricao_erro FROM nubra_fis.inconsistencia_contabilizacao"));
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
@@ -172,7 +184,8 @@ TEST_P(ServerTest, ClosedPeriodUpdateRecordsTheWholeFinding)
     EXPECT_EQ(msg.mid(int(qstrlen("ORA-20100: CTB_ONLINE - "))), descricao);
     q.close();
 
-    exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+    exec(QStringLiteral(
+        "BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_contabilizacao")).toInteger(), 0);
 }
 
@@ -185,15 +198,20 @@ TEST_P(ServerTest, ClosedPeriodDeletesAreRefusedWithTheirOwnFinding)
     for (const char* data : {"2025-12-31", "2026-01-01"}) {
         exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2000-01-01 00:00:00' WHERE codigo_empresa = 1"));
         const QString id = QString::fromLatin1(data).remove(u'-');
-        exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
-                            "VALUES (%1, 1, 1, '%2 00:00:00', 'Folha', 5)").arg(id, QLatin1String(data)));
-        exec(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
-                            "VALUES (%1, 101101, %1, 'D', 5)").arg(id));
+        exec(QStringLiteral(
+                 "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+                 "VALUES (%1, 1, 1, '%2 00:00:00', 'Folha', 5)")
+                 .arg(id, QLatin1String(data)));
+        exec(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
+                            "id_lancamento_contabil, tipo, valor) "
+                            "VALUES (%1, 101101, %1, 'D', 5)")
+                 .arg(id));
         exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2025-12-31 00:00:00' WHERE codigo_empresa = 1"));
     }
     exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2000-01-01 00:00:00' WHERE codigo_empresa = 1"));
-    exec(QStringLiteral("INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
-                        "VALUES (30, 1, 1, '2025-03-01 00:00:00', 'Sem itens', 5)"));
+    exec(QStringLiteral(
+        "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, valor) "
+        "VALUES (30, 1, 1, '2025-03-01 00:00:00', 'Sem itens', 5)"));
     exec(QStringLiteral("UPDATE nubra_fis.fechamento_contabil SET data_fechamento = '2025-12-31 00:00:00' WHERE codigo_empresa = 1"));
     const std::vector<std::tuple<const char*, QString, const char*>> cases = {
         {"item", QStringLiteral("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 20251231"), "20251231"},
@@ -213,14 +231,20 @@ TEST_P(ServerTest, ClosedPeriodDeletesAreRefusedWithTheirOwnFinding)
         EXPECT_TRUE(descricao.contains(QStringLiteral("não pode ser excluído"))) << what << ": " << descricao.toStdString();
         EXPECT_TRUE(descricao.contains(QStringLiteral("fechada até 31/12/2025"))) << what << ": " << descricao.toStdString();
         q.close();
-        exec(QStringLiteral("BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
+        exec(QStringLiteral(
+            "BEGIN  NUBRA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NUBRA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"));
     }
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE data <= '2025-12-31 00:00:00'")).toInteger(), 2);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 20251231")).toInteger(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE data <= '2025-12-31 00:00:00'")).toInteger(),
+              2);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.item_lancamento_contabil WHERE id_item_lancamento = 20251231")).toInteger(),
+        1);
     // The day after the closing is open: the item, then its entry, go.
     exec(QStringLiteral("DELETE FROM nubra_fis.item_lancamento_contabil WHERE id_lancamento_contabil = 20260101"));
     exec(QStringLiteral("DELETE FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 20260101"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 20260101")).toInteger(), 0);
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE id_lancamento_contabil = 20260101")).toInteger(),
+        0);
 }
 
 TEST_P(ServerTest, RoleNeedsItsPassword)
@@ -298,8 +322,10 @@ TEST_P(ServerTest, ErrorTextsTranslateKnownAndPassOthers)
     for (const bool empty : {false, true}) {
         Query q(QStringLiteral("Data_Base"));
         q.setSql(QStringLiteral("select nubra.pkg_erro.mensagem_erro(:1) mensagem from dual"));
-        if (empty) q.paramByName(QStringLiteral("1")).setAsString(QString());
-        else q.paramByName(QStringLiteral("1")).setNull(data::DataType::Text);
+        if (empty)
+            q.paramByName(QStringLiteral("1")).setAsString(QString());
+        else
+            q.paramByName(QStringLiteral("1")).setNull(data::DataType::Text);
         q.open();
         EXPECT_TRUE(q.field(0).isNull()) << empty;
     }
@@ -402,8 +428,9 @@ TEST(LedgerFile, AnotherVersionsMessageShowsThePathAsItIs)
         server::requireLedger(path);
         FAIL() << "a version-99 ledger was accepted";
     } catch (const server::LedgerError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("o banco ") + path + QStringLiteral(" tem a versão de esquema 99; esta versão do programa usa a ") +
-                                   QString::number(server::kSchemaVersion));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("o banco ") + path + QStringLiteral(" tem a versão de esquema 99; esta versão do programa usa a ") +
+                      QString::number(server::kSchemaVersion));
     }
 }
 
@@ -416,7 +443,7 @@ TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
         Query q(QStringLiteral("OLD"));
         q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.empresa"));
         q.open();
-        EXPECT_EQ(q.field(0).asInteger(), 15);  // untouched
+        EXPECT_EQ(q.field(0).asInteger(), 15); // untouched
     }
     server::CreateOptions replace;
     replace.replace = true;
@@ -425,7 +452,7 @@ TEST(LedgerFile, CreateRefusesToOverwriteUnlessAsked)
     Query q(QStringLiteral("NEW"));
     q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.empresa"));
     q.open();
-    EXPECT_EQ(q.field(0).asInteger(), 0);  // recreated without demo data
+    EXPECT_EQ(q.field(0).asInteger(), 0); // recreated without demo data
 }
 
 } // namespace
@@ -443,9 +470,9 @@ TEST_P(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
         EXPECT_FALSE(seen.contains(v)) << v;
         seen << v;
     };
-    draw(QStringLiteral("Data_Base"));  // reserves a block outside a transaction
+    draw(QStringLiteral("Data_Base")); // reserves a block outside a transaction
     db->startTransaction();
-    draw(QStringLiteral("Data_Base"));  // from the confirmed block
+    draw(QStringLiteral("Data_Base")); // from the confirmed block
     db->rollback();
     // Inside a transaction without a block: single draws, given back on rollback.
     other->startTransaction();
@@ -453,9 +480,10 @@ TEST_P(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
     other->rollback();
     seen.clear();
     // A failed autocommit statement takes its reservation away with it.
-    EXPECT_FALSE(errorOf(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
-                                        "id_lancamento_contabil, tipo, valor) VALUES (nubra_fis.sq_lancamento_contabil.nextval, 1, 1, 'D', 1)"))
-                     .isEmpty());
+    EXPECT_FALSE(
+        errorOf(QStringLiteral("INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
+                               "id_lancamento_contabil, tipo, valor) VALUES (nubra_fis.sq_lancamento_contabil.nextval, 1, 1, 'D', 1)"))
+            .isEmpty());
     for (int i = 0; i < 30; ++i) {
         draw(QStringLiteral("Data_Base"));
         draw(QStringLiteral("OTHER"));
@@ -477,10 +505,12 @@ TEST_P(ServerTest, SequenceValuesStayUniqueThroughRollbacks)
                         "VALUES (1, 1, 2, '2026-11-30', 5)"),
          QStringLiteral("OTHER"));
     exec(QStringLiteral("BEGIN INSERT INTO nubra.nubra_session (name) VALUES ('x'); "
-                        "INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, id_lancamento_contabil, tipo, valor) "
+                        "INSERT INTO nubra_fis.item_lancamento_contabil (id_item_lancamento, codigo_conta_contabil, "
+                        "id_lancamento_contabil, tipo, valor) "
                         "VALUES (nubra_fis.sq_item_lancamento_contabil.nextval, 203101, 1, 'D', 1); END;"),
          QStringLiteral("OTHER"));
-    const qint64 stored = scalar(QStringLiteral("SELECT id_item_lancamento FROM nubra_fis.item_lancamento_contabil"), QStringLiteral("OTHER")).toInteger();
+    const qint64 stored =
+        scalar(QStringLiteral("SELECT id_item_lancamento FROM nubra_fis.item_lancamento_contabil"), QStringLiteral("OTHER")).toInteger();
     EXPECT_FALSE(seen.contains(stored));
     seen << stored;
     auto fourth = ledger.database(QStringLiteral("FOURTH"));

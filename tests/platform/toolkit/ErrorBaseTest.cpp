@@ -30,17 +30,13 @@ struct LayerFailure {
     std::function<bool(const nubra::Error&)> isLayerError;
 };
 
-template <class E>
-bool is(const nubra::Error& e)
-{
-    return dynamic_cast<const E*>(&e) != nullptr;
-}
+template <class E> bool is(const nubra::Error& e) { return dynamic_cast<const E*>(&e) != nullptr; }
 
 const LayerFailure kFailures[] = {
     {"DataAccess",
      [](const QString&) {
          data::Database first(QStringLiteral("ERR_DUP"));
-         data::Database second(QStringLiteral("err_dup"));  // one per alias
+         data::Database second(QStringLiteral("err_dup")); // one per alias
      },
      is<data::DataAccessError>},
     {"Database",
@@ -63,7 +59,7 @@ const LayerFailure kFailures[] = {
      [](const nubra::Error& e) { return typeid(e) == typeid(nubra::Error); }},
 };
 
-class ErrorBase : public ::testing::TestWithParam<LayerFailure> {};
+class ErrorBase : public ::testing::TestWithParam<LayerFailure> { };
 
 TEST_P(ErrorBase, LayerFailureIsCaughtAsTheBaseWithItsMessage)
 {
@@ -82,8 +78,7 @@ TEST_P(ErrorBase, LayerFailureIsCaughtAsTheBaseWithItsMessage)
     EXPECT_TRUE(caught);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layers, ErrorBase, ::testing::ValuesIn(kFailures),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layers, ErrorBase, ::testing::ValuesIn(kFailures), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ErrorBase, SilentAbortIsNoError)
 {

@@ -12,22 +12,22 @@ namespace {
 
 struct FormatCase {
     const char* name;
-    const char* locale;     // LC_ALL, LC_NUMERIC and LANG
-    const char* decimal;    // NUBRA_DECIMAL_SEPARATOR; nullptr: unset
-    const char* thousands;  // NUBRA_THOUSAND_SEPARATOR; nullptr: unset
-    const char* shown;      // 198824.66 as the user reads it
+    const char* locale;    // LC_ALL, LC_NUMERIC and LANG
+    const char* decimal;   // NUBRA_DECIMAL_SEPARATOR; nullptr: unset
+    const char* thousands; // NUBRA_THOUSAND_SEPARATOR; nullptr: unset
+    const char* shown;     // 198824.66 as the user reads it
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
-class NumbersShown : public ::testing::TestWithParam<FormatCase> {};
+class NumbersShown : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(NumbersShown, FollowTheSettingsNotTheLocale)
 {
     const auto& c = GetParam();
     QString shown;
     {
-        QTemporaryDir dir;  // no settings file of the machine's
+        QTemporaryDir dir; // no settings file of the machine's
         const ScopedEnv file("NUBRA_SETTINGS_FILE", (dir.path() + QStringLiteral("/nenhum.ini")).toUtf8());
         const ScopedEnv all("LC_ALL", c.locale);
         const ScopedEnv numeric("LC_NUMERIC", c.locale);
@@ -42,16 +42,15 @@ TEST_P(NumbersShown, FollowTheSettingsNotTheLocale)
     EXPECT_EQ(shown, QString::fromUtf8(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NumbersShown,
-    ::testing::Values(FormatCase{"EnglishLocale", "en_US.UTF-8", nullptr, nullptr, "198.824,66"},
-                      FormatCase{"GermanSwissLocale", "de_CH.UTF-8", nullptr, nullptr, "198.824,66"},
-                      FormatCase{"BrazilianLocale", "pt_BR.UTF-8", nullptr, nullptr, "198.824,66"},
-                      FormatCase{"PosixLocale", "C", nullptr, nullptr, "198.824,66"},
-                      FormatCase{"DecimalPointBringsCommaForThousands", "pt_BR.UTF-8", ".", nullptr, "198,824.66"},
-                      FormatCase{"BothSeparatorsSet", "en_US.UTF-8", ".", " ", "198 824.66"},
-                      FormatCase{"ThousandsOnly", "en_US.UTF-8", nullptr, "'", "198'824,66"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NumbersShown,
+                         ::testing::Values(FormatCase{"EnglishLocale", "en_US.UTF-8", nullptr, nullptr, "198.824,66"},
+                                           FormatCase{"GermanSwissLocale", "de_CH.UTF-8", nullptr, nullptr, "198.824,66"},
+                                           FormatCase{"BrazilianLocale", "pt_BR.UTF-8", nullptr, nullptr, "198.824,66"},
+                                           FormatCase{"PosixLocale", "C", nullptr, nullptr, "198.824,66"},
+                                           FormatCase{"DecimalPointBringsCommaForThousands", "pt_BR.UTF-8", ".", nullptr, "198,824.66"},
+                                           FormatCase{"BothSeparatorsSet", "en_US.UTF-8", ".", " ", "198 824.66"},
+                                           FormatCase{"ThousandsOnly", "en_US.UTF-8", nullptr, "'", "198'824,66"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace nubra::test

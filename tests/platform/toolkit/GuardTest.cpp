@@ -26,17 +26,17 @@ TEST(Guard, SilentAbortIsDroppedOthersGoToTheHandlerOrTheDefaultDisplay)
         if (step == 2) throw std::runtime_error("sem aplicação");
         if (step == 3) throw std::runtime_error("antes do manipulador");
         if (step == 4) throw std::runtime_error("para o manipulador");
-        throw 42;  // not even a std::exception
+        throw 42; // not even a std::exception
     }));
 
-    button.click();  // silent abort, no application object
+    button.click(); // silent abort, no application object
     EXPECT_TRUE(messages.shown.empty());
-    button.click();  // no application object: default display
+    button.click(); // no application object: default display
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown.back().text, QStringLiteral("sem aplicação"));
 
     Application app;
-    button.click();  // no handler installed: default display
+    button.click(); // no handler installed: default display
     ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown.back().text, QStringLiteral("antes do manipulador"));
     EXPECT_EQ(messages.shown.back().icon, MessageIcon::Error);

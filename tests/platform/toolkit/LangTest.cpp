@@ -40,8 +40,8 @@ TEST(Localizer, ReadsSectionsInFileOrderAndKeepsBuiltinsForMissingKeys)
     lang::Localizer l;
     l.loadFromFile(write(dir, "# comentário\n[Zulu]\nA=z\n\n[Alfa]\n A = com espaços \n; fim\n"));
     ASSERT_EQ(l.languageCount(), 2);
-    EXPECT_EQ(l.languageName(0), QStringLiteral("Zulu"));  // file order, not sorted
-    EXPECT_EQ(l.text(QStringLiteral("A"), QStringLiteral("embutido")), QStringLiteral("embutido"));  // inactive
+    EXPECT_EQ(l.languageName(0), QStringLiteral("Zulu"));                                           // file order, not sorted
+    EXPECT_EQ(l.text(QStringLiteral("A"), QStringLiteral("embutido")), QStringLiteral("embutido")); // inactive
     l.setLanguageIndex(1);
     l.activate();
     EXPECT_EQ(l.text(QStringLiteral("A"), QStringLiteral("embutido")), QStringLiteral("com espaços"));

@@ -26,17 +26,12 @@ protected:
     {
         WindowFixture::SetUp();
         idleGauge = window->Gauge1->grab().toImage();
-        messages.onShow = [this](const ShownMessage& m) {
-            moments.push_back({m, window->focusWidget(), window->Gauge1->maximum()});
-        };
+        messages.onShow = [this](const ShownMessage& m) { moments.push_back({m, window->focusWidget(), window->Gauge1->maximum()}); };
         // Every status shown is painted at once; record them as painted.
         statusWatcher = std::make_unique<StatusWatcher>(statuses);
         window->lbInformation->installEventFilter(statusWatcher.get());
     }
-    void press()
-    {
-        QTest::mouseClick(window->b_processar, Qt::LeftButton);
-    }
+    void press() { QTest::mouseClick(window->b_processar, Qt::LeftButton); }
     QString writeFile(const QByteArray& content)
     {
         const QString path = files.filePath(QStringLiteral("rubi.txt"));
@@ -55,7 +50,7 @@ protected:
     }
 
     struct StatusWatcher : QObject {
-        explicit StatusWatcher(QStringList& out) : out_(out) {}
+        explicit StatusWatcher(QStringList& out) : out_(out) { }
         bool eventFilter(QObject* o, QEvent* e) override
         {
             if (e->type() == QEvent::Paint) {
@@ -86,11 +81,10 @@ TEST_F(ImportRun, InputChecksPutTheFocusOnTheOffendingControl)
     } cases[] = {
         {"no company", false, existing, QStringLiteral("Empresa não Informada!"), true},
         {"blank file name", true, QStringLiteral("   "), QStringLiteral("Informe o arquivo a ser importado!"), false},
-        {"no such file", true, files.filePath(QStringLiteral("nao-existe.txt")), QStringLiteral("Arquivo Inexistente !"),
-         false},
+        {"no such file", true, files.filePath(QStringLiteral("nao-existe.txt")), QStringLiteral("Arquivo Inexistente !"), false},
         // Passes the blank check but is looked up as typed, blanks included.
-        {"blanks around the name", true, QStringLiteral(" ") + existing + QStringLiteral(" "),
-         QStringLiteral("Arquivo Inexistente !"), false},
+        {"blanks around the name", true, QStringLiteral(" ") + existing + QStringLiteral(" "), QStringLiteral("Arquivo Inexistente !"),
+         false},
         // Refused unopened: a copy would release the window's locks on it.
         {"the ledger in use", true, ledger.path(),
          QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI."), false},
@@ -104,8 +98,8 @@ TEST_F(ImportRun, InputChecksPutTheFocusOnTheOffendingControl)
         ASSERT_EQ(moments.size(), 1u);
         EXPECT_EQ(moments[0].message.text, c.message);
         EXPECT_EQ(moments[0].message.icon, toolkit::MessageIcon::Error);
-        EXPECT_EQ(window->focusWidget(), c.focusOnCompany ? static_cast<QWidget*>(window->DBLookupComboBox1)
-                                                          : static_cast<QWidget*>(window->EdArquivo));
+        EXPECT_EQ(window->focusWidget(),
+                  c.focusOnCompany ? static_cast<QWidget*>(window->DBLookupComboBox1) : static_cast<QWidget*>(window->EdArquivo));
     }
     EXPECT_TRUE(previewed.empty());
 }
@@ -157,14 +151,14 @@ TEST_F(ImportRun, InconsistenciesAreReportedAndNothingIsWritten)
 TEST_F(ImportRun, ACleanFileIsWrittenWithProgressAndStatusShown)
 {
     window->EdArquivo->setText(QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"));
-    window->DBLookupComboBox1->setFocus();  // left on pressing: the head office is chosen
+    window->DBLookupComboBox1->setFocus(); // left on pressing: the head office is chosen
     press();
     EXPECT_TRUE(previewed.empty());
     ASSERT_EQ(moments.size(), 1u);
     EXPECT_EQ(moments[0].message.text, kSucesso);
     EXPECT_EQ(moments[0].message.icon, toolkit::MessageIcon::Warning);
     EXPECT_EQ(moments[0].progressMaximum, 66);
-    EXPECT_GE(statuses.size(), 2) << statuses.join(u'|').toStdString();  // stages shown while it ran
+    EXPECT_GE(statuses.size(), 2) << statuses.join(u'|').toStdString(); // stages shown while it ran
     expectEndState();
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
     EXPECT_EQ(count(QStringLiteral("nubra_fis.item_lancamento_contabil")), 132);
@@ -224,7 +218,7 @@ namespace {
 // NUBRA_SCREENSHOT_DIR keeps the picture (docs/).
 TEST_F(WindowFixture, AFinishedRunShowsItsClosingMessageOverTheWindow)
 {
-    auto recording = toolkit::setMessagePresenter(nullptr);  // Qt's message box for this run
+    auto recording = toolkit::setMessagePresenter(nullptr); // Qt's message box for this run
     window->EdArquivo->setText(QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"));
     QString shownText;
     QImage picture;

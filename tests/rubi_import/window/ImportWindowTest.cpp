@@ -55,9 +55,9 @@ TEST_F(WindowFixture, ShowsTheCurrentCompanyAndNoBranchesYet)
 {
     Window& w = *window;
     // Branch establishments (101, 102) are not offered as companies.
-    EXPECT_EQ(items(w.DBLookupComboBox1),
-              (QStringList{kEmpresa1, QStringLiteral("2-Razidora Serviços Contábeis S.A."),
-                           QStringLiteral("3-Agropecuária Vale Verde Ltda")}));
+    EXPECT_EQ(
+        items(w.DBLookupComboBox1),
+        (QStringList{kEmpresa1, QStringLiteral("2-Razidora Serviços Contábeis S.A."), QStringLiteral("3-Agropecuária Vale Verde Ltda")}));
     EXPECT_EQ(w.DBLookupComboBox1->currentText(), kEmpresa1);
     EXPECT_EQ(w.Q_Empresa.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asInteger(), 1);
     EXPECT_FALSE(w.Q_Filial.active());
@@ -75,8 +75,7 @@ TEST_F(WindowFixture, ClosingUpTheCompanyListLoadsItsBranches)
     EXPECT_EQ(items(w.DBLookupComboBox2),
               (QStringList{QStringLiteral("( 04) Nubra Comércio de Alimentos Ltda"),
                            QStringLiteral("( 02) Nubra Comércio de Alimentos Ltda - Campinas"),
-                           QStringLiteral("( 03) Nubra Comércio de Alimentos Ltda - Santos"),
-                           QStringLiteral("< Matriz >")}));
+                           QStringLiteral("( 03) Nubra Comércio de Alimentos Ltda - Santos"), QStringLiteral("< Matriz >")}));
     choose(w.DBLookupComboBox2, QStringLiteral("( 03) Nubra Comércio de Alimentos Ltda - Santos"));
     EXPECT_EQ(w.Q_Filial.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger(), 3);
 }
@@ -176,7 +175,7 @@ TEST_F(WindowFixture, EveryFileListsFilesWithoutAnExtensionAndTakesThemAsTheyAre
             EXPECT_TRUE(QTest::qWaitFor([&] { return listedNames(dialog).contains(QStringLiteral("FOLHA")); }, 5000));
             asEvery = listedNames(dialog);
             typeFileName(dialog, QStringLiteral("FOLHA"));
-            static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
+            static_cast<QDialog*>(dialog)->accept(); // as the dialog's Open button does
         });
         QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
         EXPECT_TRUE(driver.acted());
@@ -199,7 +198,7 @@ TEST_F(WindowFixture, ATypedNameWithoutAFileGetsTheDefaultExtension)
             ASSERT_NE(dialog, nullptr);
             dialog->setDirectory(dir.path());
             typeFileName(dialog, QStringLiteral("folha"));
-            static_cast<QDialog*>(dialog)->accept();  // as the dialog's Open button does
+            static_cast<QDialog*>(dialog)->accept(); // as the dialog's Open button does
         });
         QTest::mouseClick(w.b_arquivo, Qt::LeftButton);
         EXPECT_TRUE(driver.acted());
@@ -222,9 +221,8 @@ TEST_F(WindowFixture, DrawsAtItsSizeWithEveryControlInside)
     w.EdArquivo->setText(QStringLiteral("/home/contador/rubi/folha-novembro-2026.txt"));
     const QImage picture = w.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    for (QWidget* c : std::initializer_list<QWidget*>{w.chkFilialTxt, w.chk_lancamento, w.DBLookupComboBox1,
-                                                      w.DBLookupComboBox2, w.EdArquivo, w.b_arquivo, w.Gauge1,
-                                                      w.lbInformation, w.b_processar, w.B_Sair}) {
+    for (QWidget* c : std::initializer_list<QWidget*>{w.chkFilialTxt, w.chk_lancamento, w.DBLookupComboBox1, w.DBLookupComboBox2,
+                                                      w.EdArquivo, w.b_arquivo, w.Gauge1, w.lbInformation, w.b_processar, w.B_Sair}) {
         const QRect r(c->mapTo(&w, QPoint(0, 0)), c->size());
         EXPECT_TRUE(w.rect().contains(r)) << c->objectName().toStdString();
         EXPECT_TRUE(c->isVisible()) << c->objectName().toStdString();

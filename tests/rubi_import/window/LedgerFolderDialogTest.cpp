@@ -45,7 +45,7 @@ TEST_F(WindowFixture, TheFileDialogOnTheLedgersFolderOpensNoneOfItsFiles)
     QString filter;
     {
         ModalDriver driver([&](QWidget* modal) {
-            const auto closing = qScopeGuard([modal] { modal->close(); });  // also when a check gives up
+            const auto closing = qScopeGuard([modal] { modal->close(); }); // also when a check gives up
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
             auto* model = dialog->findChild<QFileSystemModel*>();
@@ -58,12 +58,13 @@ TEST_F(WindowFixture, TheFileDialogOnTheLedgersFolderOpensNoneOfItsFiles)
             auto* kinds = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             ASSERT_NE(kinds, nullptr);
             kinds->setFocus();
-            QTest::keyClick(kinds, Qt::Key_Down);  // "Todos (*.*)", as the user picks it
+            QTest::keyClick(kinds, Qt::Key_Down); // "Todos (*.*)", as the user picks it
             filter = kinds->currentText();
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] {
                     const QStringList names = listedNames(dialog);
-                    return loaded && std::all_of(ledgerFiles.begin(), ledgerFiles.end(), [&](const QString& n) { return names.contains(n); });
+                    return loaded &&
+                        std::all_of(ledgerFiles.begin(), ledgerFiles.end(), [&](const QString& n) { return names.contains(n); });
                 },
                 10000));
             listed = listedNames(dialog);

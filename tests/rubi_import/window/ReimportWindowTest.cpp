@@ -16,7 +16,7 @@ struct Answer {
     bool sim;
 };
 
-class ReimportWindow : public WindowFixture, public ::testing::WithParamInterface<Answer> {};
+class ReimportWindow : public WindowFixture, public ::testing::WithParamInterface<Answer> { };
 
 TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
 {
@@ -24,7 +24,7 @@ TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
     const QString path = files.filePath(QStringLiteral("rubi.txt"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"), path));
     window->EdArquivo->setText(path);
-    QTest::mouseClick(window->b_processar, Qt::LeftButton);  // never imported: no question, as ever
+    QTest::mouseClick(window->b_processar, Qt::LeftButton); // never imported: no question, as ever
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Processo concluído com êxito!"));
     ASSERT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);
@@ -35,7 +35,7 @@ TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
         return q.field(0).asInteger();
     }();
 
-    auto recording = toolkit::setMessagePresenter(nullptr);  // Qt's boxes for the second run
+    auto recording = toolkit::setMessagePresenter(nullptr); // Qt's boxes for the second run
     QString text, defaultButton;
     QStringList buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -49,7 +49,7 @@ TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
             ++boxes;
             text = box->text();
             icon = box->icon();
-            for (QAbstractButton* b : box->buttons()) buttons << QString(b->text()).remove(u'&');  // captions as read
+            for (QAbstractButton* b : box->buttons()) buttons << QString(b->text()).remove(u'&'); // captions as read
             defaultButton = box->defaultButton() ? QString(box->defaultButton()->text()).remove(u'&') : QString();
             if (GetParam().sim)
                 closing = std::make_unique<ModalDriver>([&](QWidget* next) {
@@ -70,7 +70,7 @@ TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
     buttons.sort();
     EXPECT_EQ(buttons, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
     EXPECT_EQ(defaultButton, QStringLiteral("Não"));
-    EXPECT_EQ(boxes, GetParam().sim ? 2 : 1);  // Não: the run ends without another word
+    EXPECT_EQ(boxes, GetParam().sim ? 2 : 1); // Não: the run ends without another word
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), GetParam().sim ? 2 : 1);
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lote_importacao")), GetParam().sim ? 2 : 1);
     EXPECT_TRUE(previewed.empty());

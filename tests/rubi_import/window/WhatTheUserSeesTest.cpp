@@ -7,7 +7,6 @@
 #include "reports/TF_Preview.h"
 #include "rubi_import/report/PreviewInconsistencias.h"
 
-
 namespace nubra::test {
 namespace {
 

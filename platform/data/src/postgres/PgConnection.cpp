@@ -42,8 +42,10 @@ public:
         // Outside a transaction several statements share one of their own;
         // inside one they share a savepoint.
         const bool own = !c_.inTransaction() && subs_.size() > 1;
-        if (own) c_.startTransaction();
-        else c_.statementBegins();
+        if (own)
+            c_.startTransaction();
+        else
+            c_.statementBegins();
         try {
             for (size_t i = 0; i < subs_.size(); ++i) {
                 for (size_t k = 0; k < maps_[i].size(); ++k) subs_[i]->bind(int(k), values_[size_t(maps_[i][k])]);
@@ -53,8 +55,10 @@ public:
             if (own) c_.commit();
         } catch (...) {
             for (auto& s : subs_) s->reset();
-            if (own) c_.rollback();
-            else c_.statementFailed();
+            if (own)
+                c_.rollback();
+            else
+                c_.statementFailed();
             throw;
         }
     }
@@ -66,17 +70,20 @@ public:
             return;
         }
         c_.claim(nullptr);
-        c_.executeBatch(runs, [&](int k) {
-            bindRun(k);
-            std::vector<PgCall> calls;
-            for (size_t i = 0; i < subs_.size(); ++i) {
-                for (size_t m = 0; m < maps_[i].size(); ++m) subs_[i]->bind(int(m), values_[size_t(maps_[i][m])]);
-                calls.push_back(subs_[i]->call());
-                subs_[i]->reset();
-            }
-            reset();
-            return calls;
-        }, outcome, subs_.size() == 1 ? subs_[0]->rowsBatch() : nullptr);
+        c_.executeBatch(
+            runs,
+            [&](int k) {
+                bindRun(k);
+                std::vector<PgCall> calls;
+                for (size_t i = 0; i < subs_.size(); ++i) {
+                    for (size_t m = 0; m < maps_[i].size(); ++m) subs_[i]->bind(int(m), values_[size_t(maps_[i][m])]);
+                    calls.push_back(subs_[i]->call());
+                    subs_[i]->reset();
+                }
+                reset();
+                return calls;
+            },
+            outcome, subs_.size() == 1 ? subs_[0]->rowsBatch() : nullptr);
     }
 
     int rowsAffected() const override { return 1; }
@@ -92,7 +99,6 @@ private:
     std::vector<std::vector<int>> maps_;
     std::vector<Value> values_;
 };
-
 
 Result execParams(PGconn* conn, const char* sql, std::initializer_list<QByteArray> args)
 {
@@ -116,8 +122,7 @@ PgConnection::PgConnection(const QString& uri, const QString& password, const Se
         // Text compared with a date reads as the session's dd/mm/yyyy.
         exec("SET DateStyle = 'ISO, DMY'");
         // A ledger of another schema version is refused here, as a file is.
-        if (probeLedger(conn_).hasSysdate)
-            catalog_.sysdate = QStringLiteral("nubra.sysdate()");
+        if (probeLedger(conn_).hasSysdate) catalog_.sysdate = QStringLiteral("nubra.sysdate()");
         catalog_.sequenceExists = [this](const QString& seq) { return exists("SELECT to_regclass($1) IS NOT NULL", seq); };
         // Without the TEMP right the two functions are missing and the
         // statements that need them fail; everything else works.
@@ -137,7 +142,7 @@ void PgConnection::close()
 {
     if (!conn_) return;
     active_ = nullptr;
-    PgHandle c = std::move(conn_);  // cached statements see a closed connection and skip their clean-up
+    PgHandle c = std::move(conn_); // cached statements see a closed connection and skip their clean-up
     clearStatementCache();
 }
 
@@ -316,8 +321,10 @@ QString PgConnection::routine(const QString& dotted)
     if (it != routines_.cend()) return *it;
     const QStringList parts = dotted.toLower().split(u'.');
     QString schema, fn;
-    if (parts.size() == 3) schema = parts[0], fn = parts[1] + QStringLiteral("__") + parts[2];
-    else if (parts.size() == 2) schema = parts[0], fn = parts[1];
+    if (parts.size() == 3)
+        schema = parts[0], fn = parts[1] + QStringLiteral("__") + parts[2];
+    else if (parts.size() == 2)
+        schema = parts[0], fn = parts[1];
     QString out;
     if (!schema.isEmpty()) {
         claim(nullptr);
@@ -403,11 +410,13 @@ std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
     case sqlite::Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
     case sqlite::Translation::SetRole: {
         const QString role = t.role, password = t.password;
-        return std::make_unique<CommandStatement>([this, role, password] {
-            claim(nullptr);
-            checkRolePassword(role, password);
-            exec(("SET ROLE " + conn_.identifier(role)).toUtf8().constData());
-        }, false);  // the text holds the role's password
+        return std::make_unique<CommandStatement>(
+            [this, role, password] {
+                claim(nullptr);
+                checkRolePassword(role, password);
+                exec(("SET ROLE " + conn_.identifier(role)).toUtf8().constData());
+            },
+            false); // the text holds the role's password
     }
     }
     throw DataAccessError(QStringLiteral("Unknown statement kind"));

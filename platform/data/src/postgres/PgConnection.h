@@ -26,10 +26,10 @@ struct PgCall {
 // statement of a whole group of rows, prepared on first use.
 struct PgRowsBatch {
     RowsInsert form;
-    QByteArray statement;  // the one-row statement every run must call
-    QByteArray name;       // the group's prepared statement
+    QByteArray statement; // the one-row statement every run must call
+    QByteArray name;      // the group's prepared statement
     bool prepared = false;
-    bool refused = false;  // the server would not prepare it: run by run
+    bool refused = false; // the server would not prepare it: run by run
 };
 
 class PgConnection final : public Connection {
@@ -120,10 +120,10 @@ private:
     QString pending_;
     bool hasPending_ = false;
     quint64 statements_ = 0;
-    int chunkCommands_ = 0;       // commands of the chunk in flight
-    bool chunkInFlight_ = false;  // sent, its answers not yet read
-    PgRowsBatch* chunkRows_ = nullptr;  // whose group statement the chunk prepares
-    int chunkPrepare_ = -1;             // that command's place in the chunk
+    int chunkCommands_ = 0;            // commands of the chunk in flight
+    bool chunkInFlight_ = false;       // sent, its answers not yet read
+    PgRowsBatch* chunkRows_ = nullptr; // whose group statement the chunk prepares
+    int chunkPrepare_ = -1;            // that command's place in the chunk
     QHash<QString, QString> routines_;
     QHash<QString, QHash<QString, bool>> columns_;
     PgCursors cursors_;
@@ -178,7 +178,7 @@ private:
     bool streaming_ = false;
     std::unique_ptr<PgCursor> cursor_;
     int affected_ = 0;
-    std::optional<std::unique_ptr<PgRowsBatch>> rowsBatch_;  // looked at once
+    std::optional<std::unique_ptr<PgRowsBatch>> rowsBatch_; // looked at once
 };
 
 } // namespace nubra::data::postgres

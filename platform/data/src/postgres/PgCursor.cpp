@@ -16,10 +16,7 @@ namespace {
 constexpr int kFirstBatch = 128;
 constexpr int kMaxBatch = 4096;
 
-DatabaseError outOfSequence()
-{
-    return DatabaseError(QStringLiteral("ORA-01002: fetch out of sequence"), 1002);
-}
+DatabaseError outOfSequence() { return DatabaseError(QStringLiteral("ORA-01002: fetch out of sequence"), 1002); }
 
 } // namespace
 
@@ -40,8 +37,7 @@ void PgCursors::transactionEnded(PGconn* conn, bool committed)
     for (const QByteArray& name : std::exchange(toClose_, {})) Result r(PQexec(conn, ("CLOSE " + name).constData()));
 }
 
-PgCursor::PgCursor(PgConnection& c, const QByteArray& sql, const std::vector<const char*>& values)
-    : c_(c), batch_(kFirstBatch)
+PgCursor::PgCursor(PgConnection& c, const QByteArray& sql, const std::vector<const char*>& values) : c_(c), batch_(kFirstBatch)
 {
     c_.claim(nullptr);
     const bool inTransaction = c_.inTransaction();
@@ -64,8 +60,10 @@ PgCursor::~PgCursor()
         c_.claim(nullptr);
         // A failed transaction takes no CLOSE; after its rollback the
         // cursor, when it was held from before, still needs one.
-        if (PQtransactionStatus(c_.raw()) == PQTRANS_INERROR) c_.cursors().closeLater(name_);
-        else Result r(PQexec(c_.raw(), ("CLOSE " + name_).constData()));
+        if (PQtransactionStatus(c_.raw()) == PQTRANS_INERROR)
+            c_.cursors().closeLater(name_);
+        else
+            Result r(PQexec(c_.raw(), ("CLOSE " + name_).constData()));
     } catch (...) {
         // the connection is going; its cursors go with it
     }

@@ -11,8 +11,8 @@
 
 namespace nubra::data::postgres {
 
-using sqlite::Node;
 using sqlite::fail;
+using sqlite::Node;
 
 QString pgName(const QString& name)
 {
@@ -44,9 +44,9 @@ bool isWordNode(const Node& n, const char* w)
 
 const QSet<QString>& nonAliasWords()
 {
-    static const QSet<QString> w = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS", "INTERSECT", "EXCEPT", "JOIN",
-                                    "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "ON", "USING", "CONNECT",
-                                    "START", "FOR", "LIMIT", "OFFSET", "SET", "VALUES", "SELECT", "FROM"};
+    static const QSet<QString> w = {"WHERE", "GROUP", "ORDER", "HAVING", "UNION", "MINUS",   "INTERSECT", "EXCEPT", "JOIN",
+                                    "INNER", "LEFT",  "RIGHT", "FULL",   "CROSS", "NATURAL", "ON",        "USING",  "CONNECT",
+                                    "START", "FOR",   "LIMIT", "OFFSET", "SET",   "VALUES",  "SELECT",    "FROM"};
     return w;
 }
 
@@ -183,8 +183,7 @@ QString callText(const QString& name, const std::vector<Node>& kids)
             // print others as text.
             const QString f = format.toUpper().startsWith(QLatin1String("FM")) ? format.mid(2) : format;
             for (QChar ch : f)
-                if (!QStringLiteral("90DG.,").contains(ch.toUpper()))
-                    fail(QStringLiteral("ORA-01481: invalid number format model"), 1481);
+                if (!QStringLiteral("90DG.,").contains(ch.toUpper())) fail(QStringLiteral("ORA-01481: invalid number format model"), 1481);
         }
         return nullIfEmpty(QStringLiteral("to_char(%1, %2)").arg(asNumber(a[0]), a[1]));
     }
@@ -194,11 +193,13 @@ QString callText(const QString& name, const std::vector<Node>& kids)
     }
     if (name == QLatin1String("TO_DATE")) {
         need(1, 2);
-        return QStringLiteral("CAST(to_timestamp(%1, %2) AS timestamp(0))").arg(asText(a[0]), n > 1 ? a[1] : QStringLiteral("'DD/MM/YYYY'"));
+        return QStringLiteral("CAST(to_timestamp(%1, %2) AS timestamp(0))")
+            .arg(asText(a[0]), n > 1 ? a[1] : QStringLiteral("'DD/MM/YYYY'"));
     }
     if (name == QLatin1String("TRUNC") || name == QLatin1String("ROUND")) {
         need(1, 2);
-        return QStringLiteral("%1(%2%3)").arg(name.toLower(), asNumber(a[0]), n > 1 ? QStringLiteral(", CAST(%1 AS integer)").arg(a[1]) : QString());
+        return QStringLiteral("%1(%2%3)")
+            .arg(name.toLower(), asNumber(a[0]), n > 1 ? QStringLiteral(", CAST(%1 AS integer)").arg(a[1]) : QString());
     }
     if (name == QLatin1String("MOD")) {
         need(2, 2);
@@ -245,9 +246,12 @@ void castTypes(std::vector<Node>& kids)
         if (!isWordNode(kids[k], "AS")) continue;
         Node& t = kids[k + 1];
         const QString u = t.tok.text.toUpper();
-        if (u == QLatin1String("NUMBER") || u == QLatin1String("DECIMAL")) t = Node::rawText(QStringLiteral("numeric"), true);
-        else if (u == QLatin1String("VARCHAR2")) t = Node::rawText(QStringLiteral("varchar"), true);
-        else if (u == QLatin1String("DATE")) t = Node::rawText(QStringLiteral("timestamp(0)"), true);
+        if (u == QLatin1String("NUMBER") || u == QLatin1String("DECIMAL"))
+            t = Node::rawText(QStringLiteral("numeric"), true);
+        else if (u == QLatin1String("VARCHAR2"))
+            t = Node::rawText(QStringLiteral("varchar"), true);
+        else if (u == QLatin1String("DATE"))
+            t = Node::rawText(QStringLiteral("timestamp(0)"), true);
     }
 }
 
@@ -260,7 +264,7 @@ QString rowidOf(const QString& qualifier)
 
 class Finisher {
 public:
-    explicit Finisher(const PgCatalog& catalog) : catalog_(catalog) {}
+    explicit Finisher(const PgCatalog& catalog) : catalog_(catalog) { }
 
     void level(std::vector<Node>& lv)
     {
@@ -323,8 +327,8 @@ private:
                 isWordNode(n, "UNION") || isWordNode(n, "SET") || isWordNode(n, "SELECT"))
                 inFrom = false;
             const bool source = inFrom && i > 0 &&
-                                (isWordNode(lv[i - 1], "FROM") || isWordNode(lv[i - 1], "JOIN") || lv[i - 1].isPunct(",") ||
-                                 (lv[i - 1].raw && lv[i - 1].tok.text.endsWith(QLatin1String(" FROM"))));
+                (isWordNode(lv[i - 1], "FROM") || isWordNode(lv[i - 1], "JOIN") || lv[i - 1].isPunct(",") ||
+                 (lv[i - 1].raw && lv[i - 1].tok.text.endsWith(QLatin1String(" FROM"))));
             if (source && n.kind == Node::Group && !n.kids.empty() && (isWordNode(n.kids[0], "SELECT") || isWordNode(n.kids[0], "WITH"))) {
                 if (!isAlias(lv, i + 1)) lv.insert(lv.begin() + qsizetype(i) + 1, Node::rawText(QStringLiteral("nubra_v%1").arg(++views_)));
                 continue;
@@ -378,9 +382,6 @@ private:
 
 } // namespace
 
-void finishForPostgres(std::vector<Node>& level, const PgCatalog& catalog)
-{
-    Finisher(catalog).level(level);
-}
+void finishForPostgres(std::vector<Node>& level, const PgCatalog& catalog) { Finisher(catalog).level(level); }
 
 } // namespace nubra::data::postgres

@@ -48,8 +48,9 @@ PgError pgError(PGconn* conn, const PGresult* r)
     }
     if (state == QLatin1String("23514")) return ora(2290, QStringLiteral("check constraint %1 violated").arg(named));
     if (state == QLatin1String("23502"))
-        return ora(1400, QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
-                             .arg(schema, field(r, PG_DIAG_TABLE_NAME).toUpper(), field(r, PG_DIAG_COLUMN_NAME).toUpper()));
+        return ora(1400,
+                   QStringLiteral("cannot insert NULL into (\"%1\".\"%2\".\"%3\")")
+                       .arg(schema, field(r, PG_DIAG_TABLE_NAME).toUpper(), field(r, PG_DIAG_COLUMN_NAME).toUpper()));
     struct Mapping {
         const char* state;
         int code;

@@ -42,9 +42,12 @@ void warnInPortuguese(void*, const PGresult* r)
     // the lost connection is the error the statement then fails with.
     if (state.startsWith("57P")) return;
     QByteArray text;
-    if (state == "25P01") text = "não há transação em andamento; o comando não teve efeito.";
-    else if (state == "25001") text = "já há uma transação em andamento; o comando não teve efeito.";
-    else text = "o servidor emitiu um aviso (SQLSTATE " + state + ").";
+    if (state == "25P01")
+        text = "não há transação em andamento; o comando não teve efeito.";
+    else if (state == "25001")
+        text = "já há uma transação em andamento; o comando não teve efeito.";
+    else
+        text = "o servidor emitiu um aviso (SQLSTATE " + state + ").";
     std::fputs(("nubra: aviso do servidor: " + text + "\n").constData(), stderr);
 }
 
@@ -80,8 +83,11 @@ PgHandle PgHandle::connect(const QString& uri, const QString& password, Notices 
     values.push_back(nullptr);
     PgHandle h(PQconnectdbParams(keys.data(), values.data(), 1));
     if (PQstatus(h) != CONNECTION_OK) throw connectError(h.get(), displayUri(uri));
-    if (notices == Notices::Drop) PQsetNoticeProcessor(h, [](void*, const char*) {}, nullptr);
-    else PQsetNoticeReceiver(h, warnInPortuguese, nullptr);
+    if (notices == Notices::Drop)
+        PQsetNoticeProcessor(
+            h, [](void*, const char*) {}, nullptr);
+    else
+        PQsetNoticeReceiver(h, warnInPortuguese, nullptr);
     return h;
 }
 
@@ -103,7 +109,7 @@ Result PgHandle::execParams(const char* sql, const std::vector<const char*>& val
 Result PgHandle::run(const QString& sql, const QVariantList& args) const
 {
     std::vector<QByteArray> texts;
-    texts.reserve(size_t(args.size()));  // no reallocation: values point into it
+    texts.reserve(size_t(args.size())); // no reallocation: values point into it
     std::vector<const char*> values;
     for (const QVariant& v : args) {
         if (!v.isValid() || v.isNull()) {
@@ -177,7 +183,8 @@ LedgerProbe probeLedger(const PgHandle& conn)
 bool isPostgresUri(const QString& serverName)
 {
     const QString s = serverName.trimmed();
-    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) || s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+    return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+        s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
 bool isPostgresDatabase(const Database& db)
@@ -204,7 +211,7 @@ void refusePasswordInUri(const QString& uri)
 {
     char* err = nullptr;
     std::unique_ptr<PQconninfoOption, ConninfoDeleter> opts(PQconninfoParse(uri.trimmed().toUtf8().constData(), &err));
-    LibpqText why(err);  // libpq's reason may quote the URI, which is not shown
+    LibpqText why(err); // libpq's reason may quote the URI, which is not shown
     if (!opts) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified (URI inválida)"), 12162);
     for (const PQconninfoOption* o = opts.get(); o->keyword; ++o)
         if (QByteArray(o->keyword) == "password" && o->val && *o->val)

@@ -29,8 +29,7 @@ class PgError : public DatabaseError {
 public:
     PgError(const QString& message, int code, const QString& sqlState, const QString& serverText)
         : DatabaseError(message, code), sqlState_(sqlState), serverText_(serverText)
-    {
-    }
+    { }
     const QString& sqlState() const { return sqlState_; }
     const QString& serverText() const { return serverText_; }
 
@@ -61,7 +60,7 @@ public:
     enum class Notices { Keep, Drop };
 
     PgHandle() = default;
-    explicit PgHandle(PGconn* conn) : conn_(conn) {}
+    explicit PgHandle(PGconn* conn) : conn_(conn) { }
     ~PgHandle() { reset(); }
     PgHandle(PgHandle&& other) noexcept : conn_(other.conn_) { other.conn_ = nullptr; }
     PgHandle& operator=(PgHandle&& other) noexcept;

@@ -12,9 +12,9 @@ namespace {
 
 struct Token {
     enum Kind { Word, Quoted, String, Param, Number, Open, Close, Other } kind;
-    qsizetype begin, end;  // [begin, end) in the text
-    int param = 0;         // Param: its number
-    int depth = 0;         // parentheses around it (an Open counts its own)
+    qsizetype begin, end; // [begin, end) in the text
+    int param = 0;        // Param: its number
+    int depth = 0;        // parentheses around it (an Open counts its own)
 };
 
 bool wordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
@@ -58,7 +58,7 @@ std::optional<std::vector<Token>> scan(const QString& sql)
         } else if (c == u'$') {
             qsizetype k = i + 1;
             while (k < n && sql[k].isDigit()) ++k;
-            if (k == i + 1) return std::nullopt;  // a dollar quote
+            if (k == i + 1) return std::nullopt; // a dollar quote
             bool ok = false;
             t.param = sql.mid(i + 1, k - i - 1).toInt(&ok);
             if (!ok) return std::nullopt;
@@ -96,7 +96,8 @@ std::optional<RowsInsert> RowsInsert::recognise(const QString& sql, int params)
     if (!scanned) return std::nullopt;
     const std::vector<Token>& t = *scanned;
     auto word = [&](size_t i, const char* w) {
-        return i < t.size() && t[i].kind == Token::Word && sql.mid(t[i].begin, t[i].end - t[i].begin).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+        return i < t.size() && t[i].kind == Token::Word &&
+            sql.mid(t[i].begin, t[i].end - t[i].begin).compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     };
     auto punct = [&](size_t i, QChar c) { return i < t.size() && t[i].kind == Token::Other && sql[t[i].begin] == c; };
     if (!word(0, "INSERT") || !word(1, "INTO")) return std::nullopt;

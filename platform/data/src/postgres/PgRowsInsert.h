@@ -29,9 +29,9 @@ private:
     // The row's text between its parameters: text[i], then $param[i].
     struct Piece {
         QString text;
-        int param = 0;  // 0 after the last piece
+        int param = 0; // 0 after the last piece
     };
-    QString head_;  // up to VALUES and the space after it
+    QString head_; // up to VALUES and the space after it
     std::vector<Piece> row_;
     int params_ = 0;
 };

@@ -14,8 +14,8 @@ namespace nubra::data::postgres {
 
 namespace {
 
-constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700,
-              kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kVoid = 2278;
+constexpr Oid kBool = 16, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700, kFloat8 = 701, kNumeric = 1700, kDate = 1082,
+              kTimestamp = 1114, kTimestampTz = 1184, kVoid = 2278;
 
 Value numberValue(const QByteArray& text)
 {
@@ -83,16 +83,20 @@ void PgStatement::bind(int index, const Value& v)
         }
         // A whole number goes without an exponent: "1e+05" is no bigint.
         const double d = v.toFloat();
-        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18) values_[i] = QByteArray::number(qint64(d));
-        else values_[i] = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
+            values_[i] = QByteArray::number(qint64(d));
+        else
+            values_[i] = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
         break;
     }
     case DataType::DateTime: values_[i] = isoFromDays(v.toDateTime()).toUtf8(); break;
     case DataType::Text: {
         const QString t = v.toText();
         // The server treats the empty text as null.
-        if (t.isEmpty()) nulls_[i] = true;
-        else values_[i] = t.toUtf8();
+        if (t.isEmpty())
+            nulls_[i] = true;
+        else
+            values_[i] = t.toUtf8();
         break;
     }
     }
@@ -102,7 +106,7 @@ void PgStatement::execute()
 {
     if (!c_.raw()) throw DatabaseError(QStringLiteral("ORA-03114: not connected to ORACLE"), 3114);
     c_.claim(this);
-    if (streaming_) endStream();  // a run left unread; its bound values stay
+    if (streaming_) endStream(); // a run left unread; its bound values stay
     cursor_.reset();
     rows_.clear();
     affected_ = 0;
@@ -140,12 +144,15 @@ void PgStatement::executeBatch(int runs, const BatchBinder& bindRun, const Batch
     if (streaming_) endStream();
     rows_.clear();
     affected_ = 0;
-    c_.executeBatch(runs, [&](int k) {
-        bindRun(k);
-        std::vector<PgCall> calls{call()};
-        nulls_.assign(nulls_.size(), true);
-        return calls;
-    }, outcome, rowsBatch());
+    c_.executeBatch(
+        runs,
+        [&](int k) {
+            bindRun(k);
+            std::vector<PgCall> calls{call()};
+            nulls_.assign(nulls_.size(), true);
+            return calls;
+        },
+        outcome, rowsBatch());
 }
 
 PgRowsBatch* PgStatement::rowsBatch()
@@ -266,8 +273,10 @@ int PgStatement::pipelineQueries(const std::vector<PgCall>& runs, std::vector<st
             }
             if (!any) break;
             if (failed) continue;
-            if (ok) ++answered;
-            else failed = true;
+            if (ok)
+                ++answered;
+            else
+                failed = true;
         }
         Result sync(PQgetResult(conn));
     }
@@ -286,9 +295,7 @@ bool PgStatement::readRow(Result r)
         return true;
     }
     case PGRES_TUPLES_OK:
-    case PGRES_COMMAND_OK:
-        endStream();
-        return false;
+    case PGRES_COMMAND_OK: endStream(); return false;
     default: {
         if (!r) {
             endStream();
@@ -305,8 +312,7 @@ bool PgStatement::readRow(Result r)
 void PgStatement::endStream()
 {
     if (!streaming_) return;
-    while (Result x = Result(PQgetResult(c_.raw()))) {
-    }
+    while (Result x = Result(PQgetResult(c_.raw()))) { }
     streaming_ = false;
     c_.streamEnded(this);
 }
@@ -356,7 +362,7 @@ Value PgStatement::column(const PGresult* r, int i, int row) const
     if (PQgetisnull(r, row, i)) return Value();
     const char* v = PQgetvalue(r, row, i);
     const int len = PQgetlength(r, row, i);
-    if (len == 0) return Value();  // the empty text is null
+    if (len == 0) return Value(); // the empty text is null
     const QByteArray text = QByteArray::fromRawData(v, len);
     switch (types_[size_t(i)]) {
     case kInt2:

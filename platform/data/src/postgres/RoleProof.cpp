@@ -16,8 +16,8 @@ QByteArray hmac(const QByteArray& key, const QByteArray& message)
 // RFC 3454 table B.1: mapped to nothing.
 bool mappedToNothing(char32_t c)
 {
-    return c == 0x00AD || c == 0x034F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) || (c >= 0x200B && c <= 0x200D) ||
-           c == 0x2060 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
+    return c == 0x00AD || c == 0x034F || c == 0x1806 || (c >= 0x180B && c <= 0x180D) || (c >= 0x200B && c <= 0x200D) || c == 0x2060 ||
+        (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF;
 }
 
 // RFC 3454 table C.1.2: spaces other than the ASCII one, mapped to it.
@@ -57,8 +57,10 @@ QList<QByteArray> scramPasswordForms(const QString& password)
     QString mapped;
     for (const char32_t c : password.toUcs4()) {
         if (mappedToNothing(c)) continue;
-        if (otherSpace(c)) mapped += u' ';
-        else mapped += QString::fromUcs4(&c, 1);
+        if (otherSpace(c))
+            mapped += u' ';
+        else
+            mapped += QString::fromUcs4(&c, 1);
     }
     const QByteArray prepared = mapped.normalized(QString::NormalizationForm_KC).toUtf8();
     if (prepared == typed || prepared.isEmpty()) return {typed};

@@ -20,7 +20,7 @@ const QDate kEpoch(1899, 12, 30);
 
 struct Stamp {
     QDate date;
-    int secs = 0;  // of the day
+    int secs = 0; // of the day
 };
 
 int digitsAt(const QString& s, qsizetype pos, int width)
@@ -59,10 +59,7 @@ QString isoText(const Stamp& st)
                              st.secs / 60 % 60, st.secs % 60);
 }
 
-qint64 toSeconds(const Stamp& st)
-{
-    return kEpoch.daysTo(st.date) * 86400 + st.secs;
-}
+qint64 toSeconds(const Stamp& st) { return kEpoch.daysTo(st.date) * 86400 + st.secs; }
 
 Stamp fromSeconds(qint64 s)
 {
@@ -94,10 +91,10 @@ bool parseFormat(const QString& fmt, std::vector<Element>& out)
     static const struct {
         const char* text;
         Element::Kind kind;
-    } codes[] = {{"YYYY", Element::Year4}, {"RRRR", Element::RYear4}, {"HH24", Element::Hour24}, {"HH12", Element::Hour12},
-                 {"A.M.", Element::Meridian}, {"P.M.", Element::Meridian}, {"YY", Element::Year2}, {"RR", Element::RYear2},
-                 {"MM", Element::Month}, {"DD", Element::Day}, {"HH", Element::Hour12}, {"MI", Element::Minute},
-                 {"SS", Element::Second}, {"AM", Element::Meridian}, {"PM", Element::Meridian}, {"FM", Element::FillMode}};
+    } codes[] = {{"YYYY", Element::Year4},    {"RRRR", Element::RYear4},   {"HH24", Element::Hour24}, {"HH12", Element::Hour12},
+                 {"A.M.", Element::Meridian}, {"P.M.", Element::Meridian}, {"YY", Element::Year2},    {"RR", Element::RYear2},
+                 {"MM", Element::Month},      {"DD", Element::Day},        {"HH", Element::Hour12},   {"MI", Element::Minute},
+                 {"SS", Element::Second},     {"AM", Element::Meridian},   {"PM", Element::Meridian}, {"FM", Element::FillMode}};
     qsizetype i = 0;
     while (i < fmt.size()) {
         bool matched = false;
@@ -201,7 +198,8 @@ QString parseDate(const QString& text, const std::vector<Element>& elements, Sta
         case Element::Year2: year = today.year() - today.year() % 100 + v; break;
         case Element::RYear4:
         case Element::RYear2:
-            if (got > 2) year = v;
+            if (got > 2)
+                year = v;
             else {
                 const int cur = today.year() % 100, century = today.year() - cur;
                 year = cur < 50 ? (v < 50 ? century + v : century - 100 + v) : (v < 50 ? century + 100 + v : century + v);
@@ -253,8 +251,10 @@ void fnToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!formatArg(ctx, argc, argv, 1, elements)) return;
     Stamp st;
     const QString error = parseDate(valueToText(argv[0], settingsOf(ctx)), elements, st);
-    if (!error.isEmpty()) resultError(ctx, error);
-    else resultText(ctx, isoText(st));
+    if (!error.isEmpty())
+        resultError(ctx, error);
+    else
+        resultText(ctx, isoText(st));
 }
 
 // A text (or a bound date) compared with a date: read with the session's
@@ -309,8 +309,10 @@ void fnTruncDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     static const QStringList days = {"DD", "DDD", "J"}, months = {"MM", "MON", "MONTH", "RM"},
                              years = {"YYYY", "YYY", "YY", "Y", "YEAR", "SYYYY", "SYEAR", "RRRR", "RR"};
     st.secs = 0;
-    if (months.contains(unit)) st.date = QDate(st.date.year(), st.date.month(), 1);
-    else if (years.contains(unit)) st.date = QDate(st.date.year(), 1, 1);
+    if (months.contains(unit))
+        st.date = QDate(st.date.year(), st.date.month(), 1);
+    else if (years.contains(unit))
+        st.date = QDate(st.date.year(), 1, 1);
     else if (!days.contains(unit)) {
         resultError(ctx, QStringLiteral("ORA-01821: date format not recognized"));
         return;
@@ -355,8 +357,10 @@ void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** argv)
 void resultDiff(sqlite3_context* ctx, const Stamp& a, const Stamp& b)
 {
     const qint64 secs = toSeconds(a) - toSeconds(b);
-    if (secs % 86400 == 0) sqlite3_result_int64(ctx, secs / 86400);
-    else sqlite3_result_double(ctx, double(secs) / 86400.0);
+    if (secs % 86400 == 0)
+        sqlite3_result_int64(ctx, secs / 86400);
+    else
+        sqlite3_result_double(ctx, double(secs) / 86400.0);
 }
 
 // date - x: x days back, or the days between two dates when x is a bound
@@ -393,10 +397,7 @@ void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultDiff(ctx, a, b);
 }
 
-void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    resultText(ctx, isoFromDays(toDays(QDateTime::currentDateTime())));
-}
+void fnSysdate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, isoFromDays(toDays(QDateTime::currentDateTime()))); }
 
 } // namespace
 

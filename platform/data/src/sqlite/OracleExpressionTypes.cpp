@@ -89,8 +89,10 @@ size_t Typer::primaryEnd(const std::vector<Node>& lv, size_t i, size_t e)
     if (kw(n, "CASE")) {
         int depth = 0;
         for (size_t k = i; k < e; ++k) {
-            if (kw(lv[k], "CASE")) ++depth;
-            else if (kw(lv[k], "END") && --depth == 0) return k + 1;
+            if (kw(lv[k], "CASE"))
+                ++depth;
+            else if (kw(lv[k], "END") && --depth == 0)
+                return k + 1;
         }
         return e;
     }
@@ -316,7 +318,8 @@ SqlType Typer::primaryType(const std::vector<Node>& lv, size_t b, size_t e)
         }
         if (b + 1 == e && n.tok.text.startsWith(u'"')) {
             const QString t = nameText(n);
-            if (t.contains(QLatin1String("\".\""))) return resolve(t.section(QLatin1String("\".\""), 0, 0), t.section(QLatin1String("\".\""), 1));
+            if (t.contains(QLatin1String("\".\"")))
+                return resolve(t.section(QLatin1String("\".\""), 0, 0), t.section(QLatin1String("\".\""), 1));
         }
         return SqlType::Unknown;
     }
@@ -327,8 +330,8 @@ SqlType Typer::primaryType(const std::vector<Node>& lv, size_t b, size_t e)
         if (text == QLatin1String("NVL") || text == QLatin1String("COALESCE")) return argsType(kids, {0, 1, 2, 3}, true);
         if (text == QLatin1String("NVL2")) return argsType(kids, {1, 2}, true);
         if (text == QLatin1String("DECODE")) return argsType(kids, {2, 4, 6, 8, 10, 3, 5, 7, 9}, true);
-        static const QSet<QString> texts = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD", "RPAD",
-                                            "TRIM", "LTRIM", "RTRIM", "REPLACE"};
+        static const QSet<QString> texts = {"TO_CHAR", "SUBSTR", "UPPER", "LOWER", "INITCAP", "LPAD",
+                                            "RPAD",    "TRIM",   "LTRIM", "RTRIM", "REPLACE"};
         static const QSet<QString> numbers = {"COUNT", "SUM", "AVG", "LENGTH", "INSTR", "ROUND", "TRUNC", "MOD", "ABS", "TO_NUMBER"};
         if (texts.contains(text)) return SqlType::Text;
         if (numbers.contains(text)) return SqlType::Number;

@@ -11,10 +11,7 @@
 
 namespace nubra::data::sqlite {
 
-inline SessionSettings& settingsOf(sqlite3_context* ctx)
-{
-    return *static_cast<SessionSettings*>(sqlite3_user_data(ctx));
-}
+inline SessionSettings& settingsOf(sqlite3_context* ctx) { return *static_cast<SessionSettings*>(sqlite3_user_data(ctx)); }
 
 inline bool isNullish(sqlite3_value* v)
 {
@@ -39,8 +36,10 @@ inline QString numberToText(double d, QChar decimal)
     if (s.contains(u'.')) {
         while (s.endsWith(u'0')) s.chop(1);
         if (s.endsWith(u'.')) s.chop(1);
-        if (s.startsWith(QLatin1String("0."))) s.remove(0, 1);
-        else if (s.startsWith(QLatin1String("-0."))) s.remove(1, 1);
+        if (s.startsWith(QLatin1String("0.")))
+            s.remove(0, 1);
+        else if (s.startsWith(QLatin1String("-0.")))
+            s.remove(1, 1);
     }
     s.replace(u'.', decimal);
     return s;
@@ -72,7 +71,7 @@ inline bool toNumber(sqlite3_value* v, double& out)
 // A dialect function as SQLite registers it (the session settings as its data).
 struct SqlFunction {
     const char* name;
-    int args;  // -1: any number
+    int args; // -1: any number
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
     bool deterministic = true;
 };

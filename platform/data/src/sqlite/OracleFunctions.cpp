@@ -6,7 +6,6 @@
 
 #include "platform/data/Errors.h"
 
-
 namespace nubra::data::sqlite {
 
 namespace {
@@ -51,14 +50,13 @@ void fnDecode(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
     }
-    if (i < argc) sqlite3_result_value(ctx, argv[i]);
-    else sqlite3_result_null(ctx);
+    if (i < argc)
+        sqlite3_result_value(ctx, argv[i]);
+    else
+        sqlite3_result_null(ctx);
 }
 
-void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    sqlite3_result_value(ctx, isNullish(argv[0]) ? argv[1] : argv[0]);
-}
+void fnNvl(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, isNullish(argv[0]) ? argv[1] : argv[0]); }
 
 void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
 {
@@ -114,14 +112,18 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0])) sqlite3_result_null(ctx);
-    else resultText(ctx, valueToText(argv[0], settingsOf(ctx)).toUpper());
+    if (isNullish(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, valueToText(argv[0], settingsOf(ctx)).toUpper());
 }
 
 void fnLower(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0])) sqlite3_result_null(ctx);
-    else resultText(ctx, valueToText(argv[0], settingsOf(ctx)).toLower());
+    if (isNullish(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        resultText(ctx, valueToText(argv[0], settingsOf(ctx)).toLower());
 }
 
 void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -138,10 +140,7 @@ void fnReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, s);
 }
 
-void fnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    sqlite3_result_value(ctx, isNullish(argv[0]) ? argv[2] : argv[1]);
-}
+void fnNvl2(sqlite3_context* ctx, int, sqlite3_value** argv) { sqlite3_result_value(ctx, isNullish(argv[0]) ? argv[2] : argv[1]); }
 
 void fnCoalesce(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -177,8 +176,10 @@ void fnInitcap(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    if (isNullish(argv[0])) sqlite3_result_null(ctx);
-    else sqlite3_result_int64(ctx, valueToText(argv[0], settingsOf(ctx)).size());
+    if (isNullish(argv[0]))
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, valueToText(argv[0], settingsOf(ctx)).size());
 }
 
 // INSTR(s, sub [, position [, occurrence]]): a negative position counts from
@@ -259,10 +260,7 @@ void fnTrimFrom(sqlite3_context* ctx, int, sqlite3_value** argv)
     trimSet(ctx, 2, argv, mode != 2, mode != 1);
 }
 
-void fnNoSequence(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    resultError(ctx, QStringLiteral("ORA-02289: sequence does not exist"));
-}
+void fnNoSequence(sqlite3_context* ctx, int, sqlite3_value**) { resultError(ctx, QStringLiteral("ORA-02289: sequence does not exist")); }
 
 } // namespace
 
@@ -281,15 +279,33 @@ void registerFunctions(ConnectionContext& c, std::span<const SqlFunction> functi
 void registerOracleFunctions(ConnectionContext& c)
 {
     static const SqlFunction fns[] = {
-        {"NUBRA_CONCAT", -1, fnConcat, true}, {"DECODE", -1, fnDecode, true},   {"NVL", 2, fnNvl, true},
-        {"NVL2", 3, fnNvl2, true},            {"COALESCE", -1, fnCoalesce, true}, {"LPAD", 2, fnLpad, true},
-        {"LPAD", 3, fnLpad, true},            {"RPAD", 2, fnRpad, true},        {"RPAD", 3, fnRpad, true},
-        {"SUBSTR", 2, fnSubstr, true},        {"SUBSTR", 3, fnSubstr, true},    {"UPPER", 1, fnUpper, true},
-        {"LOWER", 1, fnLower, true},          {"INITCAP", 1, fnInitcap, true},  {"REPLACE", 2, fnReplace, true},
-        {"REPLACE", 3, fnReplace, true},      {"LENGTH", 1, fnLength, true},    {"INSTR", 2, fnInstr, true},
-        {"INSTR", 3, fnInstr, true},          {"INSTR", 4, fnInstr, true},      {"TRIM", 1, fnTrim, true},
-        {"LTRIM", 1, fnLtrim, true},          {"LTRIM", 2, fnLtrim, true},      {"RTRIM", 1, fnRtrim, true},
-        {"RTRIM", 2, fnRtrim, true},          {"NUBRA_TRIM", 3, fnTrimFrom, true}, {"NUBRA_NEXTVAL", 1, fnNoSequence, false},
+        {"NUBRA_CONCAT", -1, fnConcat, true},
+        {"DECODE", -1, fnDecode, true},
+        {"NVL", 2, fnNvl, true},
+        {"NVL2", 3, fnNvl2, true},
+        {"COALESCE", -1, fnCoalesce, true},
+        {"LPAD", 2, fnLpad, true},
+        {"LPAD", 3, fnLpad, true},
+        {"RPAD", 2, fnRpad, true},
+        {"RPAD", 3, fnRpad, true},
+        {"SUBSTR", 2, fnSubstr, true},
+        {"SUBSTR", 3, fnSubstr, true},
+        {"UPPER", 1, fnUpper, true},
+        {"LOWER", 1, fnLower, true},
+        {"INITCAP", 1, fnInitcap, true},
+        {"REPLACE", 2, fnReplace, true},
+        {"REPLACE", 3, fnReplace, true},
+        {"LENGTH", 1, fnLength, true},
+        {"INSTR", 2, fnInstr, true},
+        {"INSTR", 3, fnInstr, true},
+        {"INSTR", 4, fnInstr, true},
+        {"TRIM", 1, fnTrim, true},
+        {"LTRIM", 1, fnLtrim, true},
+        {"LTRIM", 2, fnLtrim, true},
+        {"RTRIM", 1, fnRtrim, true},
+        {"RTRIM", 2, fnRtrim, true},
+        {"NUBRA_TRIM", 3, fnTrimFrom, true},
+        {"NUBRA_NEXTVAL", 1, fnNoSequence, false},
     };
     registerFunctions(c, fns);
     registerOracleNumberFunctions(c);

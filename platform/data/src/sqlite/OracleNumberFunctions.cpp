@@ -25,7 +25,8 @@ QString formatNumber(double value, QString fmt, const SessionSettings& st, bool&
     for (QChar c : fmt) {
         const QChar u = c.toUpper();
         if (u == u'9' || u == u'0') {
-            if (seenDecimal) ++decPositions;
+            if (seenDecimal)
+                ++decPositions;
             else {
                 if (u == u'0' && firstZero < 0) firstZero = intPositions;
                 ++intPositions;
@@ -59,7 +60,7 @@ QString formatNumber(double value, QString fmt, const SessionSettings& st, bool&
     while (intDigits.size() < zeroWidth) intDigits.prepend(u'0');
 
     QString out;
-    int digitIndex = intPositions - int(intDigits.size());  // position of the first shown digit
+    int digitIndex = intPositions - int(intDigits.size()); // position of the first shown digit
     int pos = 0;
     seenDecimal = false;
     int decIndex = 0;
@@ -86,8 +87,10 @@ QString formatNumber(double value, QString fmt, const SessionSettings& st, bool&
         while (k < out.size() && out[k] == u' ') ++k;
         return k;
     }();
-    if (negative) out.insert(firstNonBlank, u'-');
-    else out.prepend(u' ');
+    if (negative)
+        out.insert(firstNonBlank, u'-');
+    else
+        out.prepend(u' ');
     if (fm) {
         // FM also drops the trailing zeros that 9 positions of the decimals show.
         qsizetype decimalAt = fmt.indexOf(u'D', 0, Qt::CaseInsensitive);
@@ -175,11 +178,11 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
 double decimalRound(double x, int digits, bool cut)
 {
     if (!std::isfinite(x) || x == 0) return x;
-    const QString e = QString::number(std::fabs(x), 'e', 14);  // d.dddddddddddddde+XX
+    const QString e = QString::number(std::fabs(x), 'e', 14); // d.dddddddddddddde+XX
     const qsizetype ePos = e.indexOf(u'e');
     QString mantissa = e.left(ePos);
     mantissa.remove(1, 1);
-    const int exp10 = e.mid(ePos + 1).toInt();  // x = 0.mantissa * 10^(exp10 + 1)
+    const int exp10 = e.mid(ePos + 1).toInt(); // x = 0.mantissa * 10^(exp10 + 1)
     const int keep = exp10 + 1 + digits;
     if (keep >= mantissa.size()) return x;
     qint64 kept = keep > 0 ? mantissa.left(keep).toLongLong() : 0;
@@ -206,8 +209,10 @@ void roundOrCut(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut)
         return;
     }
     const double r = decimalRound(x, digits, cut);
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && std::fabs(r) < 9e15) sqlite3_result_int64(ctx, qint64(r));
-    else sqlite3_result_double(ctx, r);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && std::fabs(r) < 9e15)
+        sqlite3_result_int64(ctx, qint64(r));
+    else
+        sqlite3_result_double(ctx, r);
 }
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrCut(ctx, argc, argv, false); }
@@ -244,9 +249,8 @@ void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
 void registerOracleNumberFunctions(ConnectionContext& c)
 {
     static const SqlFunction fns[] = {
-        {"TO_CHAR", 1, fnToChar}, {"TO_CHAR", 2, fnToChar}, {"TO_NUMBER", 1, fnToNumber}, {"MOD", 2, fnMod},
-        {"ROUND", 1, fnRound},    {"ROUND", 2, fnRound},    {"TRUNC", 1, fnTrunc},         {"TRUNC", 2, fnTrunc},
-        {"NUBRA_DIV", 2, fnDiv},
+        {"TO_CHAR", 1, fnToChar}, {"TO_CHAR", 2, fnToChar}, {"TO_NUMBER", 1, fnToNumber}, {"MOD", 2, fnMod},       {"ROUND", 1, fnRound},
+        {"ROUND", 2, fnRound},    {"TRUNC", 1, fnTrunc},    {"TRUNC", 2, fnTrunc},        {"NUBRA_DIV", 2, fnDiv},
     };
     registerFunctions(c, fns);
 }

@@ -23,9 +23,11 @@ long Typer::rownumConditions(std::vector<Node>& lv, size_t w, size_t e, bool com
     size_t s = w + 1;
     bool between = false;
     for (size_t k = w + 1; k < we; ++k) {
-        if (kw(lv[k], "BETWEEN")) between = true;
+        if (kw(lv[k], "BETWEEN"))
+            between = true;
         else if (kw(lv[k], "AND")) {
-            if (between) between = false;
+            if (between)
+                between = false;
             else {
                 parts.emplace_back(s, k);
                 s = k + 1;
@@ -42,25 +44,33 @@ long Typer::rownumConditions(std::vector<Node>& lv, size_t w, size_t e, bool com
         if (pe - pb != 3 || !isComparison(lv[pb + 1])) refuseRownum();
         QString op = lv[pb + 1].tok.text;
         const Node* number = &lv[pb + 2];
-        if (!kw(lv[pb], "ROWNUM")) {  // n >= ROWNUM
+        if (!kw(lv[pb], "ROWNUM")) { // n >= ROWNUM
             if (!kw(lv[pb + 2], "ROWNUM")) refuseRownum();
             number = &lv[pb];
-            op = op == QLatin1String(">=") ? QStringLiteral("<=") : op == QLatin1String(">") ? QStringLiteral("<")
-                 : op == QLatin1String("=") ? op : QString();
+            op = op == QLatin1String(">=") ? QStringLiteral("<=")
+                : op == QLatin1String(">") ? QStringLiteral("<")
+                : op == QLatin1String("=") ? op
+                                           : QString();
         }
         if (number->kind != Node::Tok || number->tok.kind != SqlToken::Number) refuseRownum();
         const double n = number->tok.text.toDouble();
         double allowed;
-        if (op == QLatin1String("<=")) allowed = std::floor(n);
-        else if (op == QLatin1String("<")) allowed = std::ceil(n) - 1;
-        else if (op == QLatin1String("=")) allowed = n == 1 ? 1 : 0;  // the second row never gets number 2
-        else refuseRownum();
+        if (op == QLatin1String("<="))
+            allowed = std::floor(n);
+        else if (op == QLatin1String("<"))
+            allowed = std::ceil(n) - 1;
+        else if (op == QLatin1String("="))
+            allowed = n == 1 ? 1 : 0; // the second row never gets number 2
+        else
+            refuseRownum();
         allowed = std::max(0.0, allowed);
         limit = limit < 0 ? allowed : std::min(limit, allowed);
         // The condition and one AND beside it go.
         size_t rb = pb, re = pe;
-        if (re < we) ++re;
-        else if (rb > w + 1) --rb;
+        if (re < we)
+            ++re;
+        else if (rb > w + 1)
+            --rb;
         delta += replaceRange(lv, rb, re, {});
         we -= re - rb;
     }
@@ -103,7 +113,8 @@ void Typer::applyLimit(std::vector<Node>& lv, size_t b, size_t e, qint64 limit, 
             std::vector<Node> inner(lv.begin() + qsizetype(b), lv.begin() + qsizetype(o));
             inner.front().tok.spaceBefore = false;
             inner.push_back(limitNode);
-            std::vector<Node> with{Node::rawText(QStringLiteral("SELECT * FROM"), lv[b].tok.spaceBefore), Node::group(std::move(inner), true)};
+            std::vector<Node> with{Node::rawText(QStringLiteral("SELECT * FROM"), lv[b].tok.spaceBefore),
+                                   Node::group(std::move(inner), true)};
             replaceRange(lv, b, o, std::move(with));
             return;
         }
@@ -124,8 +135,8 @@ void Typer::applyLimit(std::vector<Node>& lv, size_t b, size_t e, qint64 limit, 
     inner.push_back(limitNode);
     // A view without an alias gets one of ours (PostgreSQL wants every
     // inline view named); the statement names its columns bare anyway.
-    Node alias = items == 2  ? lv[f + 2]
-                 : oneTable ? Node::rawText(u'"' + nameText(lv[f + 1]) + u'"')
+    Node alias = items == 2 ? lv[f + 2]
+        : oneTable          ? Node::rawText(u'"' + nameText(lv[f + 1]) + u'"')
                             : Node::rawText(QStringLiteral("NUBRA_ROWNUM"));
     alias.tok.spaceBefore = true;
     replaceRange(lv, f + 1, ce, {Node::group(std::move(inner), true), alias});

@@ -12,14 +12,13 @@ namespace {
 
 const QSet<QString>& keywords()
 {
-    static const QSet<QString> k = {
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "VALUES", "AS", "ON", "JOIN", "INNER",
-        "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "BY", "THEN", "ELSE", "WHEN", "CASE", "END", "UNION",
-        "ALL", "INTERSECT", "MINUS", "EXCEPT", "DISTINCT", "SET", "INTO", "IS", "NULL", "LIKE", "BETWEEN",
-        "HAVING", "GROUP", "ORDER", "ASC", "DESC", "USING", "ANY", "SOME", "WITH", "ESCAPE", "PRIOR",
-        "UPDATE", "DELETE", "INSERT", "OVER", "PARTITION", "NULLS", "FIRST", "LAST",
-        // type names inside CAST(... AS NUMBER(10))
-        "NUMBER", "VARCHAR2", "VARCHAR", "CHAR", "DATE", "INTEGER", "DECIMAL", "FLOAT"};
+    static const QSet<QString> k = {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "VALUES", "AS", "ON", "JOIN", "INNER",
+                                    "LEFT", "RIGHT", "FULL", "OUTER", "CROSS", "BY", "THEN", "ELSE", "WHEN", "CASE", "END", "UNION", "ALL",
+                                    "INTERSECT", "MINUS", "EXCEPT", "DISTINCT", "SET", "INTO", "IS", "NULL", "LIKE", "BETWEEN", "HAVING",
+                                    "GROUP", "ORDER", "ASC", "DESC", "USING", "ANY", "SOME", "WITH", "ESCAPE", "PRIOR", "UPDATE", "DELETE",
+                                    "INSERT", "OVER", "PARTITION", "NULLS", "FIRST", "LAST",
+                                    // type names inside CAST(... AS NUMBER(10))
+                                    "NUMBER", "VARCHAR2", "VARCHAR", "CHAR", "DATE", "INTEGER", "DECIMAL", "FLOAT"};
     return k;
 }
 
@@ -27,26 +26,24 @@ const QSet<QString>& keywords()
 // SQLite namesake behaves differently.
 const QSet<QString>& functions()
 {
-    static const QSet<QString> f = {
-        "COUNT", "SUM", "MIN", "MAX", "AVG", "UPPER", "LOWER", "SUBSTR", "LPAD", "RPAD", "LENGTH",
-        "TRIM", "LTRIM", "RTRIM", "REPLACE", "INSTR", "TO_CHAR", "TO_NUMBER", "DECODE", "NVL",
-        "COALESCE", "NULLIF", "ABS", "ROUND", "MOD", "CAST", "NVL2", "INITCAP", "TO_DATE", "TRUNC"};
+    static const QSet<QString> f = {"COUNT",    "SUM",    "MIN",   "MAX",   "AVG",     "UPPER", "LOWER",   "SUBSTR",    "LPAD",    "RPAD",
+                                    "LENGTH",   "TRIM",   "LTRIM", "RTRIM", "REPLACE", "INSTR", "TO_CHAR", "TO_NUMBER", "DECODE",  "NVL",
+                                    "COALESCE", "NULLIF", "ABS",   "ROUND", "MOD",     "CAST",  "NVL2",    "INITCAP",   "TO_DATE", "TRUNC"};
     return f;
 }
 
 // Words and signs of SQLite that the server's dialect does not have.
 const QSet<QString>& foreignWords()
 {
-    static const QSet<QString> w = {"LIMIT", "OFFSET", "GLOB", "PRAGMA", "ATTACH", "DETACH", "REGEXP", "MATCH",
-                                    "ISNULL", "NOTNULL", "RETURNING", "INDEXED", "CONFLICT", "VACUUM",
-                                    "REINDEX", "AUTOINCREMENT", "IIF", "IFNULL"};
+    static const QSet<QString> w = {"LIMIT",   "OFFSET",    "GLOB",    "PRAGMA",   "ATTACH", "DETACH",  "REGEXP",        "MATCH", "ISNULL",
+                                    "NOTNULL", "RETURNING", "INDEXED", "CONFLICT", "VACUUM", "REINDEX", "AUTOINCREMENT", "IIF",   "IFNULL"};
     return w;
 }
 
 const QSet<QString>& foreignPuncts()
 {
-    static const QSet<QString> p = {"?", "$", "@", "[", "]", "`", "==", "<<", ">>", "&", "|", "~", "%",
-                                    ":=", ";", "{", "}", "!", "#", ":", "\\"};
+    static const QSet<QString> p = {"?", "$", "@",  "[", "]", "`", "==", "<<", ">>", "&", "|",
+                                    "~", "%", ":=", ";", "{", "}", "!",  "#",  ":",  "\\"};
     return p;
 }
 
@@ -54,15 +51,12 @@ bool isSchema(const SqlToken& t)
 {
     if (t.kind == SqlToken::Identifier)
         return t.text.compare(QLatin1String("NUBRA"), Qt::CaseInsensitive) == 0 ||
-               t.text.compare(QLatin1String("NUBRA_FIS"), Qt::CaseInsensitive) == 0;
+            t.text.compare(QLatin1String("NUBRA_FIS"), Qt::CaseInsensitive) == 0;
     if (t.kind == SqlToken::QuotedIdentifier) return t.text == QLatin1String("NUBRA") || t.text == QLatin1String("NUBRA_FIS");
     return false;
 }
 
-QString partText(const SqlToken& t)
-{
-    return t.kind == SqlToken::QuotedIdentifier ? t.text : t.text.toUpper();
-}
+QString partText(const SqlToken& t) { return t.kind == SqlToken::QuotedIdentifier ? t.text : t.text.toUpper(); }
 
 std::vector<Node> buildTree(const std::vector<SqlToken>& tokens)
 {
@@ -132,7 +126,8 @@ namespace {
 class Rewriter {
 public:
     Rewriter(const RoutineLookup& routines, const std::function<void(std::vector<Node>&)>* finish = nullptr)
-        : routines_(routines), finish_(finish) {}
+        : routines_(routines), finish_(finish)
+    { }
 
     QStringList params;
 
@@ -162,13 +157,12 @@ public:
             fail(QStringLiteral("ORA-06550: PLS-00103: unsupported statement in block"), 6550);
         const QString name = parts.join(u'.');
         const QString fn = routines_ ? routines_(name) : QString();
-        if (fn.isEmpty())
-            fail(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(name), 6550);
+        if (fn.isEmpty()) fail(QStringLiteral("ORA-06550: PLS-00201: identifier '%1' must be declared").arg(name), 6550);
         std::vector<Node> args;
         if (hasArgs) {
             args = std::move(level[end].kids);
             rewrite(args);
-            typeStatement(args, {});  // date arithmetic in the arguments
+            typeStatement(args, {}); // date arithmetic in the arguments
             if (finish_ && *finish_) (*finish_)(args);
         }
         QString out = QStringLiteral("SELECT ") + fn + u'(';
@@ -207,8 +201,7 @@ private:
             return;
         }
         case SqlToken::Punct:
-            if (foreignPuncts().contains(n.tok.text))
-                fail(QStringLiteral("ORA-00911: invalid character '%1'").arg(n.tok.text), 911);
+            if (foreignPuncts().contains(n.tok.text)) fail(QStringLiteral("ORA-00911: invalid character '%1'").arg(n.tok.text), 911);
             if (n.tok.text == QLatin1String("^=")) n.tok.text = QStringLiteral("<>");
             return;
         default: return;
@@ -243,8 +236,7 @@ private:
         // A select item ROWID (or t.ROWID) keeps the name ROWID: SQLite would
         // name it after a table's INTEGER PRIMARY KEY, and the search dialogs
         // find the column by that name.
-        if (!call && parts.last() == QLatin1String("ROWID") && level[j].tok.kind == SqlToken::Identifier &&
-            endsSelectItem(level, i, j)) {
+        if (!call && parts.last() == QLatin1String("ROWID") && level[j].tok.kind == SqlToken::Identifier && endsSelectItem(level, i, j)) {
             Node alias;
             alias.tok = {SqlToken::QuotedIdentifier, QStringLiteral("ROWID"), true};
             level.insert(level.begin() + qsizetype(j) + 1, {Node::rawText(QStringLiteral("AS"), true), alias});
@@ -281,7 +273,8 @@ private:
             Node& p = level[k];
             if (p.tok.kind != SqlToken::Identifier) continue;
             const QString u = p.tok.text.toUpper();
-            if (foreignWords().contains(u)) fail(QStringLiteral("ORA-00933: SQL command not properly ended (%1 is not supported)").arg(u), 933);
+            if (foreignWords().contains(u))
+                fail(QStringLiteral("ORA-00933: SQL command not properly ended (%1 is not supported)").arg(u), 933);
             p.tok.text = u;
         }
         if (idx.size() == 1 && level[i].tok.kind == SqlToken::Identifier) {
@@ -372,7 +365,7 @@ private:
             if (!(level[i].isWord("ORDER") && level[i + 1].isWord("BY"))) continue;
             size_t termStart = i + 2;
             size_t k = termStart;
-            auto finishTerm = [&](size_t end) {  // term occupies [termStart, end)
+            auto finishTerm = [&](size_t end) { // term occupies [termStart, end)
                 if (end <= termStart) return size_t(0);
                 bool hasNulls = false;
                 for (size_t m = termStart; m < end; ++m)
@@ -385,8 +378,8 @@ private:
                 return size_t(2);
             };
             for (;; ++k) {
-                const bool atEnd = k >= level.size() || level[k].isWord("FOR") || level[k].isWord("UNION") ||
-                                   level[k].isWord("MINUS") || level[k].isWord("INTERSECT");
+                const bool atEnd = k >= level.size() || level[k].isWord("FOR") || level[k].isWord("UNION") || level[k].isWord("MINUS") ||
+                    level[k].isWord("INTERSECT");
                 if (atEnd || level[k].isPunct(",")) {
                     k += finishTerm(k);
                     if (atEnd) break;
@@ -454,8 +447,8 @@ Translation translateBlock(std::vector<Node> level, const DialectHooks& hooks)
         if (w == QLatin1String("INSERT") || w == QLatin1String("UPDATE") || w == QLatin1String("DELETE")) {
             block.statements.push_back(translateStatement(std::move(current), hooks));
         } else if (w == QLatin1String("BEGIN") || w == QLatin1String("DECLARE") || w == QLatin1String("SELECT") ||
-                   w == QLatin1String("IF") || w == QLatin1String("FOR") || w == QLatin1String("LOOP") ||
-                   w == QLatin1String("COMMIT") || w == QLatin1String("ROLLBACK")) {
+                   w == QLatin1String("IF") || w == QLatin1String("FOR") || w == QLatin1String("LOOP") || w == QLatin1String("COMMIT") ||
+                   w == QLatin1String("ROLLBACK")) {
             fail(QStringLiteral("ORA-06550: PLS-00103: %1 is not supported in a block").arg(w), 6550);
         } else {
             Rewriter rw(hooks.routines, &hooks.finish);
@@ -474,8 +467,7 @@ Translation translateBlock(std::vector<Node> level, const DialectHooks& hooks)
         }
         current.push_back(std::move(level[i]));
     }
-    if (!current.empty())
-        fail(QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"END\" when expecting \";\""), 6550);
+    if (!current.empty()) fail(QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"END\" when expecting \";\""), 6550);
     for (const Translation& s : block.statements)
         for (const QString& p : s.paramNames) {
             bool seen = false;
@@ -508,8 +500,8 @@ Translation translateOracle(const QString& sql, const DialectHooks& hooks)
     }
     if (word == QLatin1String("SET")) {
         // SET ROLE role IDENTIFIED BY password
-        if (level.size() == 6 && level[1].isWord("ROLE") && level[2].isName() && level[3].isWord("IDENTIFIED") &&
-            level[4].isWord("BY") && level[5].isName()) {
+        if (level.size() == 6 && level[1].isWord("ROLE") && level[2].isName() && level[3].isWord("IDENTIFIED") && level[4].isWord("BY") &&
+            level[5].isName()) {
             Translation t;
             t.kind = Translation::SetRole;
             t.role = partText(level[2].tok);

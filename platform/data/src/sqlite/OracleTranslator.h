@@ -15,13 +15,13 @@ namespace nubra::data::sqlite {
 struct Translation {
     enum Kind { Select, Dml, Block, SetRole, Commit, Rollback };
     Kind kind = Select;
-    QString sql;             // Select / Dml: the SQLite text, parameters as ?N
-    QStringList paramNames;  // unique names; ?N binds paramNames[N-1]
-    std::vector<Translation> statements;  // Block: its statements in order
-    QString role;            // SetRole
-    QString password;        // SetRole
-    QStringList dateColumns; // Select: result columns computed as dates
-    std::vector<int> arithmeticParams;  // ?N that must not be bound as a date-time
+    QString sql;                         // Select / Dml: the SQLite text, parameters as ?N
+    QStringList paramNames;              // unique names; ?N binds paramNames[N-1]
+    std::vector<Translation> statements; // Block: its statements in order
+    QString role;                        // SetRole
+    QString password;                    // SetRole
+    QStringList dateColumns;             // Select: result columns computed as dates
+    std::vector<int> arithmeticParams;   // ?N that must not be bound as a date-time
 };
 
 // Maps an upper-case dotted routine name ("NUBRA.PKG_NUBRA.GET_EMPRESA") to

@@ -19,9 +19,9 @@ struct Node {
     Kind kind = Tok;
     SqlToken tok{SqlToken::Punct, QString(), false};
     std::vector<Node> kids;
-    bool raw = false;  // tok.text is emitted verbatim (already translated)
-    bool typed = false;  // a group the typing pass has been through
-    SqlType type = SqlType::Unknown;  // a typed group: its value (first column of a subquery)
+    bool raw = false;                // tok.text is emitted verbatim (already translated)
+    bool typed = false;              // a group the typing pass has been through
+    SqlType type = SqlType::Unknown; // a typed group: its value (first column of a subquery)
 
     static Node rawText(const QString& text, bool space = true)
     {
@@ -52,10 +52,7 @@ struct Node {
     bool isName() const { return kind == Tok && (raw || tok.kind == SqlToken::Identifier || tok.kind == SqlToken::QuotedIdentifier); }
 };
 
-[[noreturn]] inline void fail(const QString& message, int code)
-{
-    throw DatabaseError(message, code);
-}
+[[noreturn]] inline void fail(const QString& message, int code) { throw DatabaseError(message, code); }
 
 // The SQL text of translated nodes, as SQLite receives it.
 void emit(const std::vector<Node>& level, QString& out);

@@ -15,14 +15,14 @@ constexpr size_t npos = size_t(-1);
 struct OutputColumn {
     QString name;
     SqlType type = SqlType::Unknown;
-    QString starTable;  // stands for all columns of this table (a * over it)
+    QString starTable; // stands for all columns of this table (a * over it)
 };
 using Outputs = std::vector<OutputColumn>;
 
 // A table or inline view of a FROM clause.
 struct Source {
-    QString alias;  // the alias, or the table's own name
-    QString table;  // empty for an inline view
+    QString alias; // the alias, or the table's own name
+    QString table; // empty for an inline view
     Outputs view;
 };
 using Scope = std::vector<Source>;
@@ -30,13 +30,13 @@ using Scope = std::vector<Source>;
 // Words that never start or continue an operand.
 inline const QSet<QString>& clauseWords()
 {
-    static const QSet<QString> w = {
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "AS", "ON", "JOIN", "INNER", "LEFT",
-        "RIGHT", "FULL", "OUTER", "CROSS", "NATURAL", "BY", "THEN", "ELSE", "WHEN", "END", "UNION", "ALL",
-        "INTERSECT", "MINUS", "EXCEPT", "DISTINCT", "UNIQUE", "SET", "INTO", "IS", "LIKE", "BETWEEN", "HAVING",
-        "GROUP", "ORDER", "ASC", "DESC", "USING", "ANY", "SOME", "WITH", "ESCAPE", "PRIOR", "UPDATE", "DELETE",
-        "INSERT", "VALUES", "OVER", "PARTITION", "NULLS", "FIRST", "LAST", "BOTH", "LEADING", "TRAILING", "FOR",
-        "CONNECT", "START", "LIMIT"};
+    static const QSet<QString> w = {"SELECT", "FROM",     "WHERE",   "AND",      "OR",     "NOT",     "IN",        "EXISTS",    "AS",
+                                    "ON",     "JOIN",     "INNER",   "LEFT",     "RIGHT",  "FULL",    "OUTER",     "CROSS",     "NATURAL",
+                                    "BY",     "THEN",     "ELSE",    "WHEN",     "END",    "UNION",   "ALL",       "INTERSECT", "MINUS",
+                                    "EXCEPT", "DISTINCT", "UNIQUE",  "SET",      "INTO",   "IS",      "LIKE",      "BETWEEN",   "HAVING",
+                                    "GROUP",  "ORDER",    "ASC",     "DESC",     "USING",  "ANY",     "SOME",      "WITH",      "ESCAPE",
+                                    "PRIOR",  "UPDATE",   "DELETE",  "INSERT",   "VALUES", "OVER",    "PARTITION", "NULLS",     "FIRST",
+                                    "LAST",   "BOTH",     "LEADING", "TRAILING", "FOR",    "CONNECT", "START",     "LIMIT"};
     return w;
 }
 
@@ -69,10 +69,7 @@ inline QString nameText(const Node& n)
     return t;
 }
 
-inline bool startsQuery(const std::vector<Node>& kids)
-{
-    return !kids.empty() && (kw(kids[0], "SELECT") || kw(kids[0], "WITH"));
-}
+inline bool startsQuery(const std::vector<Node>& kids) { return !kids.empty() && (kw(kids[0], "SELECT") || kw(kids[0], "WITH")); }
 
 // [begin, end) ranges of the comma-separated items of a level range.
 inline std::vector<std::pair<size_t, size_t>> splitCommas(const std::vector<Node>& lv, size_t b, size_t e)
@@ -133,13 +130,13 @@ inline long wrap(std::vector<Node>& lv, size_t b, size_t e, const char* fn)
 
 class Typer {
 public:
-    explicit Typer(const ColumnLookup& lookup) : lookup_(lookup) {}
+    explicit Typer(const ColumnLookup& lookup) : lookup_(lookup) { }
 
     Outputs query(std::vector<Node>& lv, size_t b, size_t e);
 
     void dml(std::vector<Node>& lv);
 
-    std::vector<int> arithmeticParams;  // see Typing
+    std::vector<int> arithmeticParams; // see Typing
 
 private:
     Outputs member(std::vector<Node>& lv, size_t b, size_t e, bool compound);
@@ -171,7 +168,7 @@ private:
     struct Chain {
         size_t b = npos, e = npos;
         SqlType type = SqlType::Unknown;
-        bool textLike = false;  // a parameter or a text, read as a date beside one
+        bool textLike = false; // a parameter or a text, read as a date beside one
     };
 
     long chains(std::vector<Node>& lv, size_t b, size_t e);

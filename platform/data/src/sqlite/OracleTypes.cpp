@@ -38,8 +38,10 @@ void Typer::dml(std::vector<Node>& lv)
 {
     Scope scope;
     size_t t = npos;
-    if (kw(lv[0], "UPDATE")) t = 1;
-    else if (kw(lv[0], "DELETE")) t = lv.size() > 1 && kw(lv[1], "FROM") ? 2 : 1;
+    if (kw(lv[0], "UPDATE"))
+        t = 1;
+    else if (kw(lv[0], "DELETE"))
+        t = lv.size() > 1 && kw(lv[1], "FROM") ? 2 : 1;
     if (t != npos && t < lv.size() && (isNamePart(lv[t]) || lv[t].raw)) {
         Source src;
         src.table = src.alias = nameText(lv[t]);
@@ -81,8 +83,8 @@ Scope Typer::fromClause(std::vector<Node>& lv, size_t b, size_t e)
 {
     Scope scope;
     auto joinWord = [](const Node& n) {
-        return n.isPunct(",") || kw(n, "JOIN") || kw(n, "INNER") || kw(n, "LEFT") || kw(n, "RIGHT") || kw(n, "FULL") ||
-               kw(n, "OUTER") || kw(n, "CROSS") || kw(n, "NATURAL");
+        return n.isPunct(",") || kw(n, "JOIN") || kw(n, "INNER") || kw(n, "LEFT") || kw(n, "RIGHT") || kw(n, "FULL") || kw(n, "OUTER") ||
+            kw(n, "CROSS") || kw(n, "NATURAL");
     };
     size_t k = b;
     while (k < e) {
@@ -128,8 +130,10 @@ Outputs Typer::selectList(const std::vector<Node>& lv, size_t b, size_t e, const
         if (star || qualifiedStar) {
             for (const Source& src : scope) {
                 if (qualifiedStar && src.alias != nameText(lv[ib])) continue;
-                if (!src.table.isEmpty()) out.push_back({QString(), SqlType::Unknown, src.table});
-                else out.insert(out.end(), src.view.begin(), src.view.end());
+                if (!src.table.isEmpty())
+                    out.push_back({QString(), SqlType::Unknown, src.table});
+                else
+                    out.insert(out.end(), src.view.begin(), src.view.end());
             }
             continue;
         }
@@ -188,8 +192,9 @@ void Typer::functionCall(Node& callee, Node& args)
     if (!callee.raw && (name == QLatin1String("TO_CHAR") || name == QLatin1String("TRUNC"))) {
         const SqlType t = firstArgType();
         if (t == SqlType::Date || (t == SqlType::Unknown && name == QLatin1String("TO_CHAR") && dateFormatLiteral(args.kids)))
-            callee = Node::rawText(name == QLatin1String("TO_CHAR") ? QStringLiteral("NUBRA_TO_CHAR_DATE") : QStringLiteral("NUBRA_TRUNC_DATE"),
-                                   callee.tok.spaceBefore);
+            callee =
+                Node::rawText(name == QLatin1String("TO_CHAR") ? QStringLiteral("NUBRA_TO_CHAR_DATE") : QStringLiteral("NUBRA_TRUNC_DATE"),
+                              callee.tok.spaceBefore);
         return;
     }
     if (!callee.raw && name == QLatin1String("ROUND") && firstArgType() == SqlType::Date)
@@ -199,8 +204,8 @@ void Typer::functionCall(Node& callee, Node& args)
         return;
     }
     // Text functions read a date in the session's format, as the server does.
-    static const QSet<QString> textFns = {"NUBRA_CONCAT", "UPPER", "LOWER", "INITCAP", "SUBSTR", "LPAD", "RPAD", "INSTR",
-                                          "LENGTH", "REPLACE", "TRIM", "LTRIM", "RTRIM", "NUBRA_TRIM"};
+    static const QSet<QString> textFns = {"NUBRA_CONCAT", "UPPER",  "LOWER",   "INITCAP", "SUBSTR", "LPAD",  "RPAD",
+                                          "INSTR",        "LENGTH", "REPLACE", "TRIM",    "LTRIM",  "RTRIM", "NUBRA_TRIM"};
     if (!textFns.contains(name)) return;
     const bool all = name == QLatin1String("NUBRA_CONCAT");
     const auto parts = splitCommas(args.kids, 0, args.kids.size());
@@ -232,9 +237,12 @@ void Typer::trimFrom(Node& callee, Node& args)
     if (from >= kids.size()) return;
     size_t s = 0;
     int mode = 0;
-    if (s < from && kw(kids[s], "LEADING")) mode = 1, ++s;
-    else if (s < from && kw(kids[s], "TRAILING")) mode = 2, ++s;
-    else if (s < from && kw(kids[s], "BOTH")) ++s;
+    if (s < from && kw(kids[s], "LEADING"))
+        mode = 1, ++s;
+    else if (s < from && kw(kids[s], "TRAILING"))
+        mode = 2, ++s;
+    else if (s < from && kw(kids[s], "BOTH"))
+        ++s;
     std::vector<Node> set(kids.begin() + qsizetype(s), kids.begin() + qsizetype(from));
     if (set.empty()) set.push_back(Node::rawText(QStringLiteral("' '")));
     std::vector<Node> value(kids.begin() + qsizetype(from) + 1, kids.end());

@@ -23,8 +23,8 @@ LedgerOpening ledgerOpening(const QString& path, int flags)
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     const QFileInfo log(path + QStringLiteral("-wal"));
     if (cause == ReadOnlyCause::File || (log.exists() && log.size() > 0)) return {path, flags};
-    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
-                        + QStringLiteral("?immutable=1");
+    const QString uri = QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/")) +
+        QStringLiteral("?immutable=1");
     return {uri, flags | SQLITE_OPEN_URI};
 }
 

@@ -12,8 +12,8 @@ enum class ReadOnlyCause { None, File, Folder };
 ReadOnlyCause readOnlyCause(const QString& path);
 
 struct LedgerOpening {
-    QString name;  // a path, or a file: URI
-    int flags;     // sqlite3_open_v2's
+    QString name; // a path, or a file: URI
+    int flags;    // sqlite3_open_v2's
 };
 
 // How to open path with the given flags. A file that cannot be written is

@@ -43,8 +43,10 @@ void bindValue(SqliteStatement& s, int index, const Value& v)
     case DataType::Text: {
         const QString t = v.toText();
         // The server treats the empty text as null.
-        if (t.isEmpty()) s.bindNull(index);
-        else s.bindText(index, t);
+        if (t.isEmpty())
+            s.bindNull(index);
+        else
+            s.bindText(index, t);
         break;
     }
     }
@@ -115,8 +117,7 @@ private:
     void runToEnd()
     {
         int rc;
-        while ((rc = stmt_.stepCode()) == SQLITE_ROW) {
-        }
+        while ((rc = stmt_.stepCode()) == SQLITE_ROW) { }
         if (rc == SQLITE_DONE) {
             stmt_.reset();
             return;
@@ -137,7 +138,7 @@ private:
         case SQLITE_NULL: return Value();
         default: {
             const QString text = stmt_.columnText(i);
-            if (text.isEmpty()) return Value();  // the empty text is null
+            if (text.isEmpty()) return Value(); // the empty text is null
             if (dates_[size_t(i)]) {
                 if (auto d = daysFromIso(text)) return Value::dateTime(*d);
             }
@@ -219,14 +220,15 @@ private:
 
 class SqliteConnection;
 
-
 class SqliteConnection final : public Connection {
 public:
     SqliteConnection(const QString& path, const Session* owner) : Connection(owner)
     {
         ctx_.path = path;
         if (!QFileInfo::exists(path))
-            throw DatabaseError(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(displayLedgerName(path)), 12154);
+            throw DatabaseError(
+                QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(displayLedgerName(path)),
+                12154);
         // A ledger the process may not write is still read (see ReadOnlyLedger.h);
         // a write on it fails with SQLite's read-only error.
         const LedgerOpening opening = ledgerOpening(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
@@ -342,10 +344,12 @@ protected:
         case Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
         case Translation::SetRole: {
             const QString role = t.role, password = t.password;
-            return std::make_unique<CommandStatement>([this, role, password] {
-                if (!server_) throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
-                server_->setRole(ctx_, role, password);
-            }, false);  // the text holds the role's password
+            return std::make_unique<CommandStatement>(
+                [this, role, password] {
+                    if (!server_) throw DatabaseError(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role), 1919);
+                    server_->setRole(ctx_, role, password);
+                },
+                false); // the text holds the role's password
         }
         }
         throw DataAccessError(QStringLiteral("Unknown statement kind"));
@@ -385,18 +389,14 @@ public:
     std::shared_ptr<Connection> connect(const QStringList& params, const Session* owner) override
     {
         const QString path = connectionParam(params, QLatin1String("SERVER NAME")).value_or(QString()).trimmed();
-        if (path.isEmpty())
-            throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
+        if (path.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
         return std::make_shared<SqliteConnection>(path, owner);
     }
 };
 
 } // namespace
 
-void installServerExtension(std::shared_ptr<ServerExtension> server)
-{
-    extensionSlot() = std::move(server);
-}
+void installServerExtension(std::shared_ptr<ServerExtension> server) { extensionSlot() = std::move(server); }
 
 void registerSqliteDriver()
 {

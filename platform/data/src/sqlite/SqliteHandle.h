@@ -19,7 +19,7 @@ public:
     // Opens path with sqlite3_open_v2's flags; throws DatabaseError.
     SqliteHandle(const QString& path, int flags);
     ~SqliteHandle() { close(); }
-    SqliteHandle(SqliteHandle&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+    SqliteHandle(SqliteHandle&& other) noexcept : db_(std::exchange(other.db_, nullptr)) { }
     SqliteHandle& operator=(SqliteHandle&& other) noexcept;
     SqliteHandle(const SqliteHandle&) = delete;
     SqliteHandle& operator=(const SqliteHandle&) = delete;

@@ -25,7 +25,7 @@ struct FileId {
 
 struct OpenFile {
     sqlite3* db;
-    QByteArray path;  // as SQLite names it, links resolved: its companions' names start with it
+    QByteArray path; // as SQLite names it, links resolved: its companions' names start with it
     FileId id;
 };
 
@@ -46,7 +46,7 @@ std::vector<OpenFile>& registry()
 
 std::optional<FileId> idOf(const QByteArray& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(path.constData(), &st) != 0) return std::nullopt;
     return FileId{st.st_dev, st.st_ino};
 }

@@ -13,7 +13,7 @@ namespace nubra::data::sqlite {
 
 // Per-connection settings that the dialect's functions read.
 struct SessionSettings {
-    QChar decimal = u'.';   // NLS numeric characters used by TO_CHAR and ||
+    QChar decimal = u'.'; // NLS numeric characters used by TO_CHAR and ||
     QChar group = u',';
     // NLS date format: TO_CHAR/TO_DATE without a format, and text compared
     // with a date.
@@ -46,7 +46,7 @@ public:
     virtual void setRole(ConnectionContext& ctx, const QString& role, const QString& password) = 0;
     // Runs inside a transaction right before it commits; a failure keeps the
     // transaction from committing.
-    virtual void beforeCommit(ConnectionContext& /*ctx*/) {}
+    virtual void beforeCommit(ConnectionContext& /*ctx*/) { }
     // The server's own error for a statement that SQLite refused with a
     // constraint error (rc), or empty to keep SQLite's. The statement has
     // been reset and still holds its bound values.

@@ -18,13 +18,12 @@ namespace nubra::data::sqlite {
 
 class SqliteStatement {
 public:
-    SqliteStatement() = default;  // nothing prepared
+    SqliteStatement() = default; // nothing prepared
     // Prepares sql on db; persistent for statements kept for long (caches).
     // Throws DatabaseError.
     SqliteStatement(sqlite3* db, QByteArrayView sql, bool persistent = true);
     ~SqliteStatement() { sqlite3_finalize(stmt_); }
-    SqliteStatement(SqliteStatement&& other) noexcept
-        : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) {}
+    SqliteStatement(SqliteStatement&& other) noexcept : db_(other.db_), stmt_(std::exchange(other.stmt_, nullptr)) { }
     SqliteStatement& operator=(SqliteStatement&& other) noexcept
     {
         if (this != &other) {
@@ -75,8 +74,7 @@ public:
     // Runs to the end and resets, also on failure (then throws).
     void run()
     {
-        while (step()) {
-        }
+        while (step()) { }
         reset();
     }
     void reset() noexcept { sqlite3_reset(stmt_); }
@@ -102,7 +100,7 @@ public:
     // Resets the statement when the scope ends, however it ends.
     class ResetOnExit {
     public:
-        explicit ResetOnExit(SqliteStatement& s) : s_(s) {}
+        explicit ResetOnExit(SqliteStatement& s) : s_(s) { }
         ~ResetOnExit() { s_.reset(); }
         ResetOnExit(const ResetOnExit&) = delete;
         ResetOnExit& operator=(const ResetOnExit&) = delete;

@@ -14,10 +14,7 @@ SqliteTransaction::Statements SqliteTransaction::Statements::savepoint(sqlite3* 
             SqliteStatement(db, "RELEASE " + n)};
 }
 
-SqliteTransaction::SqliteTransaction(Statements& statements) : s_(statements)
-{
-    s_.begin.run();
-}
+SqliteTransaction::SqliteTransaction(Statements& statements) : s_(statements) { s_.begin.run(); }
 
 SqliteTransaction::SqliteTransaction(sqlite3* db, const char* begin) : own_(Statements::transaction(db, begin)), s_(*own_)
 {

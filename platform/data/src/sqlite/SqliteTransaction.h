@@ -16,7 +16,7 @@ public:
     // Beginning, committing and undoing one kind of transaction.
     struct Statements {
         SqliteStatement begin, commit, undo;
-        SqliteStatement release;  // after undo: a savepoint's RELEASE; empty for a transaction
+        SqliteStatement release; // after undo: a savepoint's RELEASE; empty for a transaction
 
         // BEGIN [DEFERRED|IMMEDIATE] … COMMIT / ROLLBACK. Throws DatabaseError.
         static Statements transaction(sqlite3* db, const char* begin = "BEGIN");

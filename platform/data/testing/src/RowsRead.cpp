@@ -1,6 +1,6 @@
 #include "platform/data/testing/RowsRead.h"
 
-#include "RowsRead.h"  // the data layer's own count
+#include "RowsRead.h" // the data layer's own count
 
 namespace nubra::data::testing {
 

@@ -6,8 +6,8 @@ namespace nubra::data::testing {
 
 void renameTable(const QStringList& params, const QString& table, const QString& newName)
 {
-    SqliteLedgerFile(params).exec(QStringLiteral("ALTER TABLE ") + sqliteTable(table) + QStringLiteral(" RENAME TO ")
-                                  + sqliteTable(newName));
+    SqliteLedgerFile(params).exec(QStringLiteral("ALTER TABLE ") + sqliteTable(table) + QStringLiteral(" RENAME TO ") +
+                                  sqliteTable(newName));
 }
 
 void refuseInserts(const QStringList& params, const QString& table, const QString& message)

@@ -49,10 +49,7 @@ ssize_t failingPwrite64(int fd, const void* buf, size_t n, off_t off)
     return strike() ? -1 : reinterpret_cast<Pwrite>(faultState().pwrite64)(fd, buf, n, off);
 }
 
-ssize_t failingWrite(int fd, const void* buf, size_t n)
-{
-    return strike() ? -1 : reinterpret_cast<Write>(faultState().write)(fd, buf, n);
-}
+ssize_t failingWrite(int fd, const void* buf, size_t n) { return strike() ? -1 : reinterpret_cast<Write>(faultState().write)(fd, buf, n); }
 
 void swap(const char* name, sqlite3_syscall_ptr replacement, sqlite3_syscall_ptr& original)
 {
@@ -105,7 +102,7 @@ WriteFault::~WriteFault()
 
 int WriteFault::fired() const { return faultState().fired; }
 
-CacheLimit::CacheLimit(qint64 bytes) : previous_(sqlite3_soft_heap_limit64(bytes)) {}
+CacheLimit::CacheLimit(qint64 bytes) : previous_(sqlite3_soft_heap_limit64(bytes)) { }
 
 CacheLimit::~CacheLimit() { sqlite3_soft_heap_limit64(previous_); }
 

@@ -24,7 +24,7 @@ const QString kRole = QStringLiteral("NUBRA_USER");
 
 class PgDemoWriter final : public DemoWriter {
 public:
-    explicit PgDemoWriter(const PgConnection& db) : db_(db) {}
+    explicit PgDemoWriter(const PgConnection& db) : db_(db) { }
     void insert(const char* sql, std::initializer_list<QVariant> args) override
     {
         db_.run(pg::insertStatement(QString::fromUtf8(sql)), QVariantList(args));
@@ -40,8 +40,8 @@ private:
 // savepoint, and then sees what the other transaction committed.
 bool clusterRace(const QString& sqlState)
 {
-    static const QStringList states = {QStringLiteral("23505"), QStringLiteral("42710"), QStringLiteral("XX000"),
-                                       QStringLiteral("40001"), QStringLiteral("40P01")};
+    static const QStringList states = {QStringLiteral("23505"), QStringLiteral("42710"), QStringLiteral("XX000"), QStringLiteral("40001"),
+                                       QStringLiteral("40P01")};
     return states.contains(sqlState);
 }
 
@@ -78,8 +78,10 @@ void setUpRole(const PgConnection& db, const QString& password)
             // before the error is looked at.
             pg::PgTransaction step(db, "papel");
             const bool exists = db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_roles WHERE rolname = $1"), {kRole}).isValid();
-            if (!exists) db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN%2").arg(role, passwordClause));
-            else if (!verifier.isEmpty()) db.exec(QStringLiteral("ALTER ROLE %1%2").arg(role, passwordClause));
+            if (!exists)
+                db.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN%2").arg(role, passwordClause));
+            else if (!verifier.isEmpty())
+                db.exec(QStringLiteral("ALTER ROLE %1%2").arg(role, passwordClause));
             db.exec(QStringLiteral("GRANT %1 TO CURRENT_USER").arg(role));
             step.commit();
             return;
@@ -135,7 +137,8 @@ QString cryptoSchema(const PgConnection& db)
 
 bool isSuperuser(const PgConnection& db)
 {
-    return db.scalar(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user")).toString() == QLatin1String("t");
+    return db.scalar(QStringLiteral("SELECT rolsuper FROM pg_catalog.pg_roles WHERE rolname = current_user")).toString() ==
+        QLatin1String("t");
 }
 
 bool hasLedgerSchemas(const PgConnection& db)
@@ -162,7 +165,8 @@ void createIn(const QString& uri, const CreateOptions& options)
     db.exec(QStringLiteral("SET LOCAL client_min_messages = warning"));
     if (hasLedgerSchemas(db)) {
         if (!options.replace)
-            throw LedgerError(QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(data::displayLedgerName(uri)));
+            throw LedgerError(
+                QStringLiteral("o banco %1 já tem um razão (use --substituir para recriá-lo)").arg(data::displayLedgerName(uri)));
         db.exec(QStringLiteral("DROP SCHEMA IF EXISTS nubra, nubra_fis CASCADE"));
     }
     db.exec(QStringLiteral("CREATE SCHEMA nubra"));
@@ -268,7 +272,8 @@ void requirePgLedger(const QString& uri, const QString& password)
     case LedgerState::Ok: return;
     case LedgerState::Missing:
     case LedgerState::Unreadable: throw LedgerError(QStringLiteral("o banco %1 não pode ser lido").arg(data::displayLedgerName(uri)));
-    case LedgerState::NotLedger: throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(data::displayLedgerName(uri)));
+    case LedgerState::NotLedger:
+        throw LedgerError(QStringLiteral("o banco %1 não é um banco do razão Nubra").arg(data::displayLedgerName(uri)));
     case LedgerState::OtherVersion:
         if (c.version >= kOldestPgVersion && c.version < kPgSchemaVersion) {
             migrateIn(connectLedger(uri.trimmed(), password));

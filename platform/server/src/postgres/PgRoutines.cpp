@@ -304,7 +304,6 @@ BEGIN
 END $$;
 )SQL";
 
-
 // The accounting check's text as a PL/pgSQL expression over v1..v5.
 QString ctbTextExpression(QString text)
 {
@@ -346,8 +345,8 @@ const char* const kClosedPeriodCheck = R"SQL(
 // (ctbOnlineDescription() or ctbOnlineDeletionDescription()).
 QString closedPeriodCheck(const QString& row, const QString& pass, const QString& text)
 {
-    QString sql = QString::fromUtf8(kClosedPeriodCheck).mid(1);  // the raw text's opening line break
-    sql.chop(1);                                                   // and its closing one: the script has its own
+    QString sql = QString::fromUtf8(kClosedPeriodCheck).mid(1); // the raw text's opening line break
+    sql.chop(1);                                                // and its closing one: the script has its own
     sql.replace(QStringLiteral("@ROW@"), row);
     sql.replace(QStringLiteral("@PASS@"), pass);
     sql.replace(QStringLiteral("@TEXT@"), ctbTextExpression(text));
@@ -371,7 +370,8 @@ QString addedRoutineStatements(int fromVersion, int toVersion, const QString& cr
     if (fromVersion < 4 && toVersion >= 4) sql += QString::fromUtf8(kRoutinesV4);
     sql += QString::fromUtf8(kVersion);
     sql.replace(QStringLiteral("@VERSION@"), QString::number(toVersion));
-    sql.replace(QStringLiteral("@CTB_CHECK_D@"), closedPeriodCheck(QStringLiteral("v_lancamento"), QStringLiteral("OLD"), ctbOnlineDeletionDescription()));
+    sql.replace(QStringLiteral("@CTB_CHECK_D@"),
+                closedPeriodCheck(QStringLiteral("v_lancamento"), QStringLiteral("OLD"), ctbOnlineDeletionDescription()));
     sql.replace(QStringLiteral("@CRYPTO@"), cryptoSchema);
     return sql;
 }

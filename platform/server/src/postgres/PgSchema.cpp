@@ -69,9 +69,11 @@ QString constraintClause(const ConstraintDef& c)
     switch (c.kind) {
     case ConstraintDef::Unique:
         return head + (c.name.startsWith(QLatin1String("PK_")) ? QStringLiteral("PRIMARY KEY (") : QStringLiteral("UNIQUE (")) +
-               columnList(c.columns) + u')';
+            columnList(c.columns) + u')';
     case ConstraintDef::ForeignKey:
-        return head + QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)").arg(columnList(c.columns), tableName(c.refTable), columnList(c.refColumns));
+        return head +
+            QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)")
+                .arg(columnList(c.columns), tableName(c.refTable), columnList(c.refColumns));
     case ConstraintDef::Check: {
         // Conditions are written over NEW for the triggers; unquoted names fold.
         QString condition = c.check;
@@ -162,7 +164,8 @@ QStringList schemaStatements(int version, int fromVersion)
 {
     static const QRegularExpression tableRe(QStringLiteral("^CREATE TABLE \"?([A-Z_.]+)\"? \\((.*)\\)$"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression indexRe(QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\(([^)]*)\\)(?: WHERE (.*))?$"));
+    static const QRegularExpression indexRe(
+        QStringLiteral("^CREATE (UNIQUE )?INDEX \"([A-Z0-9_.]+)\" ON \"([A-Z_.]+)\" \\(([^)]*)\\)(?: WHERE (.*))?$"));
     QStringList domains, tables, indexes, foreignKeys;
     const QStringList before = fromVersion > 0 ? tableStatements(fromVersion) : QStringList();
     for (const QString& statement : tableStatements(version)) {

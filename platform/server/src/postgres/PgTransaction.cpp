@@ -2,11 +2,7 @@
 
 namespace nubra::server::pg {
 
-PgTransaction::PgTransaction(const data::postgres::PgHandle& db)
-    : db_(db), commit_("COMMIT"), undo_("ROLLBACK")
-{
-    db_.exec("BEGIN");
-}
+PgTransaction::PgTransaction(const data::postgres::PgHandle& db) : db_(db), commit_("COMMIT"), undo_("ROLLBACK") { db_.exec("BEGIN"); }
 
 PgTransaction::PgTransaction(const data::postgres::PgHandle& db, const char* savepoint)
     : db_(db), commit_(QByteArray("RELEASE SAVEPOINT ") + savepoint), undo_(QByteArray("ROLLBACK TO SAVEPOINT ") + savepoint)

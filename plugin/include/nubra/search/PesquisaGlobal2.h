@@ -15,8 +15,7 @@ public:
     // As PesquisaGlobal5::Open without OrderField. DefaultOperator counts in
     // this dialog's order: "Contendo", "Iniciado", "Finalizado", "=", "<",
     // "<=", ">", ">=", "<>"; DefaultField counts every column, ROWID included.
-    virtual data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                             pgStyle Style) = 0;
+    virtual data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style) = 0;
 
 protected:
     ~PesquisaGlobal2() = default;

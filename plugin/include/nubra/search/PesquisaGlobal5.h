@@ -20,8 +20,8 @@ public:
     // "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"); OrderField
     // names a column to order by at first (empty for none). The database's
     // errors while the statement first runs reach the caller as exceptions.
-    virtual data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                             pgStyle Style, const QString& OrderField) = 0;
+    virtual data::Value Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                             const QString& OrderField) = 0;
 
 protected:
     ~PesquisaGlobal5() = default;

@@ -13,12 +13,12 @@ namespace nubra::search {
 
 // The call's parameters; reset to these values after every call.
 struct TParametrosPesquisa {
-    QString Sql;             // the caller's SELECT, no terminating semicolon
-    int ResultField = 1;     // n-th column of the statement, SEL not counted
-    int DefaultField = 2;    // preselected field, SEL and active flag not counted
-    int DefaultOperator = 3; // "Contendo" (same list as PesquisaGlobal5)
-    QString nomeCampoAtivo;  // active-flag column, upper case; empty for none
-    pgStyle Style = pgWordSearch;  // not consulted: the panel is always shown
+    QString Sql;                  // the caller's SELECT, no terminating semicolon
+    int ResultField = 1;          // n-th column of the statement, SEL not counted
+    int DefaultField = 2;         // preselected field, SEL and active flag not counted
+    int DefaultOperator = 3;      // "Contendo" (same list as PesquisaGlobal5)
+    QString nomeCampoAtivo;       // active-flag column, upper case; empty for none
+    pgStyle Style = pgWordSearch; // not consulted: the panel is always shown
     bool utilizaMultiplasSelecao = false;
 };
 

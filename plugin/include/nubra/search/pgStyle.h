@@ -4,8 +4,8 @@
 namespace nubra::search {
 
 enum pgStyle {
-    pgSingle = 0,      // the rows are only shown; the search panel is hidden
-    pgWordSearch = 1,  // the search panel is shown and the user can filter
+    pgSingle = 0,     // the rows are only shown; the search panel is hidden
+    pgWordSearch = 1, // the search panel is shown and the user can filter
 };
 
 } // namespace nubra::search

@@ -11,7 +11,7 @@ namespace nubra {
 
 class Error : public std::runtime_error {
 public:
-    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit Error(const QString& message) : std::runtime_error(message.toStdString()) { }
     QString message() const { return QString::fromUtf8(what()); }
 };
 

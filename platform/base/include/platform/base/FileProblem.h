@@ -40,19 +40,13 @@ inline QString whyNotReadable(const QString& path)
 inline QString fileErrorText(const QFileDevice& file, bool writing)
 {
     switch (file.error()) {
-    case QFileDevice::NoError:
-        return QStringLiteral("erro desconhecido");
-    case QFileDevice::ReadError:
-        return QStringLiteral("erro de leitura");
-    case QFileDevice::WriteError:
-        return QStringLiteral("erro de gravação (disco cheio?)");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("falta de espaço ou de recursos do sistema");
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("sem permissão de acesso");
+    case QFileDevice::NoError: return QStringLiteral("erro desconhecido");
+    case QFileDevice::ReadError: return QStringLiteral("erro de leitura");
+    case QFileDevice::WriteError: return QStringLiteral("erro de gravação (disco cheio?)");
+    case QFileDevice::ResourceError: return QStringLiteral("falta de espaço ou de recursos do sistema");
+    case QFileDevice::PermissionsError: return QStringLiteral("sem permissão de acesso");
     case QFileDevice::OpenError:
-    default:
-        break;
+    default: break;
     }
     if (writing) {
         const QString why = whyNotWritable(file.fileName());

@@ -94,7 +94,7 @@ private:
 // throwing) when the scope does; writing inside it is not meant.
 class ReadTransaction {
 public:
-    explicit ReadTransaction(Database& db) : db_(db), own_(db.beginRead()) {}
+    explicit ReadTransaction(Database& db) : db_(db), own_(db.beginRead()) { }
     ~ReadTransaction()
     {
         if (!own_) return;

@@ -101,9 +101,9 @@ public:
     const Session* ownerSession() const { return owner_; }
 
     // Told each run's rows (or its error) in order; false stops the batch.
-using BatchRows = std::function<bool(int run, const std::vector<std::vector<Value>>& rows, const DataAccessError* error)>;
+    using BatchRows = std::function<bool(int run, const std::vector<std::vector<Value>>& rows, const DataAccessError* error)>;
 
-// A prepared statement for sql, from the cache when one is free.
+    // A prepared statement for sql, from the cache when one is free.
     StatementLease acquire(const QString& sql);
 
     virtual void startTransaction() = 0;
@@ -115,7 +115,7 @@ using BatchRows = std::function<bool(int run, const std::vector<std::vector<Valu
     // (then returns false and the open one serves). Ended by endRead, commit
     // or rollback.
     virtual bool beginRead() { return false; }
-    virtual void endRead() {}
+    virtual void endRead() { }
     // Inside a write transaction: waits until no other transaction holds
     // the same key, and holds it until this transaction ends, so two runs
     // that check and then write the same thing take turns. A backend whose

@@ -10,7 +10,7 @@
 namespace nubra::data {
 
 struct ErrorText {
-    const char* code;  // "ORA-nnnnn"
+    const char* code; // "ORA-nnnnn"
     const char* text;
 };
 const std::vector<ErrorText>& errorTexts();

@@ -12,7 +12,7 @@ namespace nubra::data {
 
 class Param {
 public:
-    explicit Param(const QString& name) : name_(name) {}
+    explicit Param(const QString& name) : name_(name) { }
 
     const QString& name() const { return name_; }
     bool isBound() const { return bound_; }

@@ -23,7 +23,7 @@ class Session;
 // A view of one column of the current row.
 class Field {
 public:
-    Field(const Query& q, int index) : q_(&q), index_(index) {}
+    Field(const Query& q, int index) : q_(&q), index_(index) { }
     QString name() const;
     int index() const { return index_; }
     const Value& value() const;
@@ -73,8 +73,7 @@ public:
     // never thrown) and returns whether to go on. The outcomes may come after
     // several runs were sent (the PostgreSQL driver pipelines the runs of a
     // transaction), but each is exactly the one its own execSQL would have had.
-    void execSQLBatch(int runs, const std::function<void(int)>& setParams,
-                      const std::function<bool(int, const DataAccessError*)>& outcome);
+    void execSQLBatch(int runs, const std::function<void(int)>& setParams, const std::function<bool(int, const DataAccessError*)>& outcome);
     // Runs a statement that returns rows once per run, in order, as that
     // many open() calls would, and tells outcome each run's rows (all of
     // them, columns in the statement's order) or its error; outcome returns
@@ -88,7 +87,7 @@ public:
 
     int fieldCount() const { return int(columns_.size()); }
     QString fieldName(int i) const { return columns_.at(size_t(i)); }
-    int fieldIndex(const QString& name) const;  // -1 when missing
+    int fieldIndex(const QString& name) const; // -1 when missing
     Field field(int i) const;
     Field fieldByName(const QString& name) const;
     Field operator[](const QString& name) const { return fieldByName(name); }
@@ -167,8 +166,8 @@ private:
     bool uniDirectional_ = false;
     bool serverCursor_ = false;
 
-    Database* attached_ = nullptr;  // the database that lists this query as open
-    Database* ranOn_ = nullptr;     // the database of the last run
+    Database* attached_ = nullptr; // the database that lists this query as open
+    Database* ranOn_ = nullptr;    // the database of the last run
     StatementLease stmt_;
     // The statement of the last run, kept while the text stays the same so
     // that running it again costs a bind and a step.
@@ -178,7 +177,7 @@ private:
     bool eof_ = true;
     bool bof_ = true;
     int current_ = -1;
-    int dropped_ = 0;  // rows released in unidirectional mode
+    int dropped_ = 0; // rows released in unidirectional mode
     int rowsAffected_ = 0;
     std::vector<QString> columns_;
     std::vector<std::vector<Value>> rows_;

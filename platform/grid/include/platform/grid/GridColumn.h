@@ -20,23 +20,23 @@ enum class SummaryKind { None, Count };
 
 struct FooterSummary {
     SummaryKind kind = SummaryKind::None;
-    QString format;  // e.g. "Total:,0"
+    QString format; // e.g. "Total:,0"
 };
 
 struct GridColumn {
     static constexpr int kDefaultWidth = 64;
 
-    QString name;       // the column's own name, for finding it
-    QString fieldName;  // the query field it shows
-    QString caption;    // header text
+    QString name;      // the column's own name, for finding it
+    QString fieldName; // the query field it shows
+    QString caption;   // header text
     int width = kDefaultWidth;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     Qt::Alignment headerAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
     bool visible = true;
     FooterSummary footer;
-    bool checkBox = false;  // a centred check box instead of the text
-    bool editable = false;  // a check box the user ticks; writes 0/1 to the cached row
-    int minWidth = 0;       // sizing to content never goes narrower
+    bool checkBox = false; // a centred check box instead of the text
+    bool editable = false; // a check box the user ticks; writes 0/1 to the cached row
+    int minWidth = 0;      // sizing to content never goes narrower
     // The cell's text and tooltip from the field's value; empty functions
     // show the value's own text and no tooltip. A null value shows empty.
     std::function<QString(const data::Value&)> displayText;

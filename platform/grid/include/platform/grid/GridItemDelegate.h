@@ -14,11 +14,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
-                     const QModelIndex& index) override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option, const QModelIndex& index) override;
 
     // Whether the cell's text shows whole in the cell as the style draws it.
     bool textFits(const QStyleOptionViewItem& option, const QModelIndex& index) const;
@@ -32,7 +30,7 @@ private:
     static bool isCheckCell(const QModelIndex& index);
     static bool toggle(QAbstractItemModel* model, const QModelIndex& index);
 
-    QPersistentModelIndex pressed_;  // the cell a press began in; a release there ticks
+    QPersistentModelIndex pressed_; // the cell a press began in; a release there ticks
 };
 
 } // namespace nubra::grid

@@ -9,7 +9,7 @@ namespace nubra::lang {
 
 class LangDispatcher {
 public:
-    explicit LangDispatcher(QStringList languageNames) : names_(std::move(languageNames)) {}
+    explicit LangDispatcher(QStringList languageNames) : names_(std::move(languageNames)) { }
 
     int languageCount() const { return int(names_.size()); }
     int activeLanguage() const { return active_; }

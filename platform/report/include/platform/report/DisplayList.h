@@ -41,7 +41,7 @@ struct Page {
 struct Document {
     QString name;
     QString paperName;
-    QSizeF pageSize;  // millimetres, orientation applied
+    QSizeF pageSize; // millimetres, orientation applied
     std::vector<Page> pages;
 
     bool operator==(const Document&) const = default;

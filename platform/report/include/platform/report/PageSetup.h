@@ -14,7 +14,7 @@ struct Margins {
 
 struct PageSetup {
     QString paperName = QStringLiteral("A4");
-    double paperWidth = 210.0;   // as the paper stands in portrait
+    double paperWidth = 210.0; // as the paper stands in portrait
     double paperHeight = 297.0;
     Orientation orientation = Orientation::Portrait;
     Margins margins;
@@ -22,8 +22,7 @@ struct PageSetup {
     // The page as printed, orientation applied.
     QSizeF pageSize() const
     {
-        return orientation == Orientation::Portrait ? QSizeF(paperWidth, paperHeight)
-                                                    : QSizeF(paperHeight, paperWidth);
+        return orientation == Orientation::Portrait ? QSizeF(paperWidth, paperHeight) : QSizeF(paperHeight, paperWidth);
     }
     double printableWidth() const { return pageSize().width() - margins.left - margins.right; }
 };

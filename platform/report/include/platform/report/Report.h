@@ -12,7 +12,7 @@
 namespace nubra::report {
 
 struct Band {
-    double height = 0;  // design height in millimetres; a detail band grows with its memos
+    double height = 0; // design height in millimetres; a detail band grows with its memos
     std::vector<Item> items;
 };
 

@@ -57,11 +57,11 @@ public:
     void setVerticalPosition(int position);
     int horizontalPosition() const;
     void setHorizontalPosition(int position);
-    int verticalRange() const;    // height of the page with its spacing, pixels
+    int verticalRange() const; // height of the page with its spacing, pixels
     int horizontalRange() const;
     int verticalLineIncrement() const;
     int horizontalLineIncrement() const;
-    int clientHeight() const;     // visible height of the scrolling area
+    int clientHeight() const; // visible height of the scrolling area
     int clientWidth() const;
 
     // Empty space around the page, pixels.

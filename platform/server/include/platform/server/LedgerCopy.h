@@ -23,8 +23,7 @@ public:
 // empty. Throws CopyRefused as above, LedgerError when the copy fails (then
 // nothing is left at `to`, an existing file there untouched). A postgresql://
 // ledger is refused with postgresBackupAdvice.
-void copyLedger(const QString& from, const QString& to, const std::function<void(int done, int total)>& progress,
-                bool replace);
+void copyLedger(const QString& from, const QString& to, const std::function<void(int done, int total)>& progress, bool replace);
 
 // How to back up and restore a ledger held in a PostgreSQL database (pg_dump
 // and pg_restore), the URI shown without any password it carries.

@@ -20,18 +20,18 @@ constexpr int kSchemaVersion = 3;
 // roles of a cluster, so nothing changes for it).
 constexpr int kPgSchemaVersion = 4;
 constexpr int kOldestMigratableVersion = 1;
-constexpr int kApplicationId = 0x4E554252;  // "NUBR"
+constexpr int kApplicationId = 0x4E554252; // "NUBR"
 
 struct ConstraintDef {
     enum Kind { Unique, ForeignKey, Check };
-    QString name;        // 12 characters, so that a message naming it carries it whole
+    QString name; // 12 characters, so that a message naming it carries it whole
     Kind kind;
-    QString table;       // "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL"
+    QString table; // "NUBRA_FIS.ITEM_LANCAMENTO_CONTABIL"
     QStringList columns;
-    QString refTable;    // foreign keys
+    QString refTable; // foreign keys
     QStringList refColumns;
-    QString check;       // checks: a condition over NEW
-    QString cause;       // Portuguese cause, stored in NUBRA.CONSTRAINT
+    QString check; // checks: a condition over NEW
+    QString cause; // Portuguese cause, stored in NUBRA.CONSTRAINT
 };
 
 // CREATE TABLE / INDEX statements in SQLite's own SQL, for a schema version
@@ -63,8 +63,8 @@ QString schemaOf(const QString& table);
 struct SequenceDef {
     QString name;
     qint64 start;
-    qint64 cache;  // values a connection reserves at once outside a transaction
-    int version = 1;  // the schema version that brought it
+    qint64 cache;    // values a connection reserves at once outside a transaction
+    int version = 1; // the schema version that brought it
 };
 const std::vector<SequenceDef>& sequences();
 

@@ -22,11 +22,11 @@ public:
 void install();
 
 struct CreateOptions {
-    bool demo = false;        // add the demonstration master data
-    bool replace = false;     // overwrite an existing file
-    QString rolePassword;     // password of role NUBRA_USER; empty: the role cannot be enabled
-    int schemaVersion = 0;  // 0: the backend's current one; an older one only to test its migration
-    QString password;         // PostgreSQL: the connection's password from the settings (never from the URI)
+    bool demo = false;     // add the demonstration master data
+    bool replace = false;  // overwrite an existing file
+    QString rolePassword;  // password of role NUBRA_USER; empty: the role cannot be enabled
+    int schemaVersion = 0; // 0: the backend's current one; an older one only to test its migration
+    QString password;      // PostgreSQL: the connection's password from the settings (never from the URI)
 };
 
 // A path builds a ledger file; a postgresql:// URI the ledger in that database.

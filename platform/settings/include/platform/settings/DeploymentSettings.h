@@ -10,13 +10,13 @@
 namespace nubra::settings {
 
 enum class Key {
-    ServerName,         // NUBRA_SERVER_NAME    [banco] servidor
-    UserName,           // NUBRA_USER_NAME      [banco] usuario
-    Password,           // NUBRA_PASSWORD       [banco] senha
-    RoleName,           // NUBRA_ROLE_NAME      [banco] papel
-    RolePassword,       // NUBRA_ROLE_PASSWORD  [banco] senha_papel
-    DecimalSeparator,   // NUBRA_DECIMAL_SEPARATOR   [formato] separador_decimal
-    ThousandSeparator,  // NUBRA_THOUSAND_SEPARATOR  [formato] separador_milhar
+    ServerName,        // NUBRA_SERVER_NAME    [banco] servidor
+    UserName,          // NUBRA_USER_NAME      [banco] usuario
+    Password,          // NUBRA_PASSWORD       [banco] senha
+    RoleName,          // NUBRA_ROLE_NAME      [banco] papel
+    RolePassword,      // NUBRA_ROLE_PASSWORD  [banco] senha_papel
+    DecimalSeparator,  // NUBRA_DECIMAL_SEPARATOR   [formato] separador_decimal
+    ThousandSeparator, // NUBRA_THOUSAND_SEPARATOR  [formato] separador_milhar
 };
 
 // The value of a setting, or nothing when neither source sets it.

@@ -9,9 +9,9 @@ namespace nubra::toolkit {
 class FileHandle {
 public:
     FileHandle() = default;
-    explicit FileHandle(int fd) : fd_(fd) {}
+    explicit FileHandle(int fd) : fd_(fd) { }
     ~FileHandle() { reset(); }
-    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) { }
     FileHandle& operator=(FileHandle&& other) noexcept
     {
         if (this != &other) {

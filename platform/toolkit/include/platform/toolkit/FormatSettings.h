@@ -12,7 +12,7 @@ namespace nubra::toolkit {
 struct FormatSettings {
     QChar decimalSeparator = u',';
     QChar thousandSeparator = u'.';
-    QString shortDateFormat = QStringLiteral("dd/mm/yyyy");  // d, m, y letters; '/' between
+    QString shortDateFormat = QStringLiteral("dd/mm/yyyy"); // d, m, y letters; '/' between
 };
 
 // Brazilian at first use, whatever the machine's locale, unless the

@@ -15,8 +15,7 @@ namespace nubra::toolkit {
 // application object.
 void dispatchException(std::exception_ptr error);
 
-template <class F>
-void guarded(F&& handler) noexcept
+template <class F> void guarded(F&& handler) noexcept
 {
     try {
         std::forward<F>(handler)();
@@ -27,8 +26,7 @@ void guarded(F&& handler) noexcept
 }
 
 // A slot that runs handler through the guard, for QObject::connect.
-template <class F>
-auto guard(F handler)
+template <class F> auto guard(F handler)
 {
     return [h = std::move(handler)](auto&&...) { guarded(h); };
 }

@@ -15,14 +15,14 @@ public:
     bool empty() const { return total_ == 0; }
     // The i-th value added (0 <= i < size()).
     qint64 operator[](qint64 i) const;
-    qint64 menor() const { return menor_; }  // of a non-empty list
+    qint64 menor() const { return menor_; } // of a non-empty list
     qint64 maior() const { return maior_; }
     void clear();
 
 private:
     struct Faixa {
-        qint64 primeiro;  // its first value
-        qint64 inicio;    // the index of that value in the list
+        qint64 primeiro; // its first value
+        qint64 inicio;   // the index of that value in the list
         qint64 quantos;
     };
     std::vector<Faixa> faixas_;

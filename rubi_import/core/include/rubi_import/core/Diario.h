@@ -17,10 +17,10 @@
 namespace nubra::rubi {
 
 struct LancamentoContabil {
-    int linha = 0;  // the line that opened it
+    int linha = 0; // the line that opened it
     qint64 id_lancamento_contabil = 0;
     qint32 id_historico = 0;
-    std::optional<double> data;  // the line's date (no time of day), or none
+    std::optional<double> data; // the line's date (no time of day), or none
     QString documento;
     QString complemento;
     Centavos valor = 0;
@@ -31,14 +31,13 @@ struct ItemLancamentoContabil {
     qint64 id_lancamento_contabil = 0;
     qint32 codigo_conta_contabil = 0;
     qint32 codigo_objeto_custo = 0;
-    qint32 id_filial = 0;  // 0: no branch (written as null)
-    char tipo = 'D';       // 'D' debit, 'C' credit
+    qint32 id_filial = 0; // 0: no branch (written as null)
+    char tipo = 'D';      // 'D' debit, 'C' credit
     Centavos valor = 0;
 };
 
 // Reads a list from its first element; false after the last.
-template <typename T>
-class Leitor {
+template <typename T> class Leitor {
 public:
     virtual ~Leitor() = default;
     virtual bool proximo(T& out) = 0;

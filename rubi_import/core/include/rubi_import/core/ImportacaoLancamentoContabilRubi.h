@@ -22,17 +22,17 @@ namespace nubra::data {
 class Database;
 class Query;
 class Transaction;
-}
+} // namespace nubra::data
 
 namespace nubra::rubi {
 
 struct ImportRequest {
-    data::Value codigoEmpresa;         // the chosen company's CODIGO_EMPRESA; null when none is chosen
-    qint64 codigoFilialEscolhida = 0;  // the chosen branch's CODIGO_FILIAL; the company's own code is the head office
-    bool filialDoArquivo = false;      // chkFilialTxt: the branch of every item comes from the line
-    bool lancamentoPorLinha = false;   // chk_lancamento: one journal entry per line
-    QString arquivo;                   // the file edit's text, as typed
-    bool simular = false;              // a test run: everything, the writing too, then rolled back
+    data::Value codigoEmpresa;        // the chosen company's CODIGO_EMPRESA; null when none is chosen
+    qint64 codigoFilialEscolhida = 0; // the chosen branch's CODIGO_FILIAL; the company's own code is the head office
+    bool filialDoArquivo = false;     // chkFilialTxt: the branch of every item comes from the line
+    bool lancamentoPorLinha = false;  // chk_lancamento: one journal entry per line
+    QString arquivo;                  // the file edit's text, as typed
+    bool simular = false;             // a test run: everything, the writing too, then rolled back
 };
 
 struct ImportResult {
@@ -125,19 +125,19 @@ private:
     data::Query* qFilial_ = nullptr;
     std::unique_ptr<data::Query> ownFilial_;
     ImportRequest request_;
-    std::unique_ptr<RubiFile> file_;  // the run's copy (F), open from the line count to the end of validation
-    qint64 linhas_ = 0;               // its line count
+    std::unique_ptr<RubiFile> file_; // the run's copy (F), open from the line count to the end of validation
+    qint64 linhas_ = 0;              // its line count
     InconsistencyList inconsistencias_;
-    DiarioEmMemoria memoria_;         // entries and items added one by one
-    const Diario* diario_ = nullptr;  // the journal of the run being written
+    DiarioEmMemoria memoria_;        // entries and items added one by one
+    const Diario* diario_ = nullptr; // the journal of the run being written
     const Diario& diarioDaGravacao() const { return diario_ ? *diario_ : memoria_; }
-    bool sucesso_ = false;  // the run wrote (or, in a test run, would have written) its file
+    bool sucesso_ = false; // the run wrote (or, in a test run, would have written) its file
     int gravados_ = 0;
     int itensGravados_ = 0;
     QString sha256_;
-    bool reimportar_ = false;  // the user said to import this content again
+    bool reimportar_ = false; // the user said to import this content again
     std::optional<qint64> lote_;
-    std::optional<qint64> loteDaGravacao_;  // drawn before the entries, which carry it (PostgreSQL)
+    std::optional<qint64> loteDaGravacao_; // drawn before the entries, which carry it (PostgreSQL)
     TotaisImportacao totais_;
 };
 

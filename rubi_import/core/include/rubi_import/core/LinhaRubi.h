@@ -12,7 +12,7 @@
 namespace nubra::rubi {
 
 struct LinhaRubi {
-    QString texto;                            // the line as read
+    QString texto;                             // the line as read
     std::optional<qint32> codigo_objeto_custo; // trimmed
     std::optional<qint32> codigo_filial;       // as the columns stand
     std::optional<qint32> conta_debito;        // trimmed

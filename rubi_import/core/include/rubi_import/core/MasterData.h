@@ -23,10 +23,10 @@ public:
     // The lines about to be validated: a source may send their look-ups
     // together, before the first of them is asked for.
     virtual void prepara(const std::vector<LinhaRubi>& linhas) { (void)linhas; }
-    virtual std::optional<qint32> historico(qint32 codigo_historico) = 0;  // id_historico
-    virtual std::optional<Filial> filial(qint32 codigo_filial) = 0;        // of the run's company
-    virtual std::optional<qint32> contaDebito(qint32 conta) = 0;           // codigo_conta_contabil
-    virtual std::optional<qint32> contaCredito(qint32 conta) = 0;          // codigo_conta_contabil
+    virtual std::optional<qint32> historico(qint32 codigo_historico) = 0; // id_historico
+    virtual std::optional<Filial> filial(qint32 codigo_filial) = 0;       // of the run's company
+    virtual std::optional<qint32> contaDebito(qint32 conta) = 0;          // codigo_conta_contabil
+    virtual std::optional<qint32> contaCredito(qint32 conta) = 0;         // codigo_conta_contabil
 };
 
 } // namespace nubra::rubi

@@ -10,7 +10,6 @@
 #include <QString>
 #include <vector>
 
-
 namespace nubra::rubi {
 
 class Sha256;
@@ -57,11 +56,11 @@ private:
     const RubiFile& file_;
     qsizetype maxLength_;
     QByteArray buffer_;
-    qsizetype pos_ = 0;   // next byte of buffer_ to look at
-    qsizetype end_ = 0;   // bytes of buffer_ that hold data
-    qint64 offset_ = 0;   // file offset of buffer_'s end
+    qsizetype pos_ = 0; // next byte of buffer_ to look at
+    qsizetype end_ = 0; // bytes of buffer_ that hold data
+    qint64 offset_ = 0; // file offset of buffer_'s end
     bool eof_ = false;
-    bool skipRest_ = false;  // the current line was cut: skip to its LF first
+    bool skipRest_ = false; // the current line was cut: skip to its LF first
     QByteArray line_;
     bool tooLong_ = false;
 };

@@ -12,7 +12,7 @@ namespace nubra::rubi {
 
 class Sha256 {
 public:
-    Sha256();  // throws nubra::Error when the digest cannot be set up
+    Sha256(); // throws nubra::Error when the digest cannot be set up
     ~Sha256();
     Sha256(const Sha256&) = delete;
     Sha256& operator=(const Sha256&) = delete;

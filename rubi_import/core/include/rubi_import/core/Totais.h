@@ -12,7 +12,7 @@ namespace nubra::rubi {
 // What one entry's items add up to.
 struct TotalLancamento {
     qint64 id_lancamento_contabil = 0;
-    int linha = 0;  // the line that opened the entry
+    int linha = 0; // the line that opened the entry
     Centavos debito = 0;
     Centavos credito = 0;
 };
@@ -39,7 +39,7 @@ private:
 struct TotaisImportacao {
     Centavos debito = 0;
     Centavos credito = 0;
-    TotaisPorLancamento porLancamento;  // in entry order
+    TotaisPorLancamento porLancamento; // in entry order
 };
 
 } // namespace nubra::rubi
