@@ -221,6 +221,8 @@ void HostWindow::setBackup(LedgerBackup backup)
 
 void HostWindow::openWindow(const std::function<void()>& opener)
 {
+    // Leaving the menu by the keyboard hands the focus back to the menu bar;
+    // give it to the window's own control, also when the call fails.
     struct Refocus {
         HostWindow* w;
         ~Refocus()
@@ -234,17 +236,9 @@ void HostWindow::openWindow(const std::function<void()>& opener)
 
 void HostWindow::open(bool modal)
 {
-    // Leaving the menu by the keyboard hands the focus back to the menu bar;
-    // give it to the window's own control, also when the call fails.
-    struct Refocus {
-        HostWindow* w;
-        ~Refocus()
-        {
-            w->centralWidget()->setFocus(Qt::OtherFocusReason);
-            w->refreshSummary();
-        }
-    } refocus{this};
-    if (openImport_) openImport_(modal);
+    openWindow([this, modal] {
+        if (openImport_) openImport_(modal);
+    });
 }
 
 } // namespace nubra::host
