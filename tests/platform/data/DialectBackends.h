@@ -11,6 +11,7 @@
 #include "platform/data/Query.h"
 
 #include <QStringList>
+#include <QLocale>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -56,7 +57,7 @@ inline void copyDemoTables(PgTestDatabase& pg)
                 switch (v.type()) {
                 case data::DataType::Null: values << QStringLiteral("NULL"); break;
                 case data::DataType::Integer:
-                case data::DataType::Float: values << QString::number(v.toFloat(), 'g', 17); break;
+                case data::DataType::Float: values << QString::number(v.toFloat(), 'g', QLocale::FloatingPointShortest); break;
                 case data::DataType::DateTime: values << QStringLiteral("'%1'").arg(data::isoFromDays(v.toDateTime())); break;
                 case data::DataType::Text: values << QStringLiteral("'%1'").arg(v.toText().replace(u'\'', QStringLiteral("''"))); break;
                 }

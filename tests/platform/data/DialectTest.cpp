@@ -21,8 +21,6 @@ namespace {
 const std::map<std::string, const char*>& postgresDifferences()
 {
     static const std::map<std::string, const char*> d = {
-        {"ConcatWritesWholeNumbersPlain", "a numeric literal keeps its scale in text (1.0)"},
-        {"LengthOfNumber", "a number's text keeps its leading zero (0.5)"},
         {"ToCharOverflowGivesHashes", "PostgreSQL keeps the sign position in the overflow text (' ##')"},
         {"ToCharSessionDecimals", "the NLS procedure is the ledger's (built by the server)"},
         {"ToCharSessionSignPosition", "the NLS procedure is the ledger's (built by the server)"},
@@ -337,15 +335,52 @@ const DialectCase kCases[] = {
     {"SelectInBlockIsRefused", "BEGIN SELECT 1 FROM dual; END;", "!ORA-06550"},
     {"UnterminatedString", "SELECT 'abc X FROM dual", "!ORA-01756"},
     {"MissingParenthesis", "SELECT (1 X FROM dual", "!ORA-00907"},
+    // NUMBER is decimal: sums, differences, products and quotients of
+    // decimal literals equal the decimal answer, also in text.
+    {"DecimalSumEqualsItsLiteral", "SELECT CASE WHEN 100.10 + 200.20 = 300.30 THEN 1 ELSE 0 END X FROM dual", "=1"},
+    {"DecimalTenthsAdd", "SELECT CASE WHEN 0.1 + 0.2 = 0.3 THEN 1 ELSE 0 END X FROM dual", "=1"},
+    {"DecimalProductInText", "SELECT 1.1 * 1.1 || '' X FROM dual", "=1.21"},
+    {"DecimalDifferenceInText", "SELECT 0.3 - 0.1 || '' X FROM dual", "=.2"},
+    {"DecimalQuotientInText", "SELECT 1 / 4 || '' X FROM dual", "=.25"},
+    {"SumOfTenthsEqualsItsTotal", "SELECT COUNT(*) X FROM (SELECT 0.1 v FROM dual UNION ALL SELECT 0.2 v FROM dual) HAVING SUM(v) = 0.3",
+     "=2"},
+    {"AverageOfTenths", "SELECT AVG(v) || '' X FROM (SELECT 0.1 v FROM dual UNION ALL SELECT 0.2 v FROM dual)", "=.15"},
+    {"GroupedByAComputedAmount", "SELECT COUNT(*) X FROM (SELECT 0.1 + 0.2 v FROM dual UNION ALL SELECT 0.3 v FROM dual) GROUP BY v",
+     "=2"},
+    {"DistinctComputedAmounts", "SELECT COUNT(DISTINCT v) X FROM (SELECT 0.7 + 0.1 v FROM dual UNION ALL SELECT 0.8 v FROM dual)", "=1"},
+    {"ComputedAmountBetween", "SELECT COUNT(*) X FROM dual WHERE 0.1 + 0.2 BETWEEN 0.3 AND 0.3", "=1"},
+    {"ComputedAmountInList", "SELECT COUNT(*) X FROM dual WHERE 0.1 * 3 IN (0.3, 1)", "=1"},
+    {"NumberTextWithoutLeadingZero", "SELECT 0.5 || '' X FROM dual", "=.5"},
+    {"NegativeNumberTextWithoutLeadingZero", "SELECT -0.5 || '' X FROM dual", "=-.5"},
+    // Text compared with a number is read as a number, as the server does.
+    {"TextEqualsNumber", "SELECT COUNT(*) X FROM dual WHERE '1' = 1", "=1"},
+    {"TextWithZerosEqualsNumber", "SELECT COUNT(*) X FROM dual WHERE '01' = 1", "=1"},
+    {"NumberEqualsText", "SELECT COUNT(*) X FROM dual WHERE 2 > ' 1 '", "=1"},
+    {"TextThatIsNoNumber", "SELECT COUNT(*) X FROM dual WHERE 'x' = 1", "!ORA-01722"},
+    {"SubstrComparedWithNumber", "SELECT COUNT(*) X FROM nubra_fis.conta_contabil WHERE SUBSTR(classificacao, 1, 1) = 1", "=9"},
+    // ROWNUM limits the rows before they are counted, inside any expression.
+    {"RownumBeforeCountInsideAnExpression",
+     "SELECT 'V=' || COUNT(*) X FROM (SELECT 1 x FROM dual UNION ALL SELECT 2 x FROM dual) WHERE ROWNUM <= 1", "=V=1"},
+    {"RownumBeforeCountInACase", "SELECT CASE WHEN COUNT(*) = 1 THEN 'um' END X FROM nubra_fis.empresa WHERE ROWNUM <= 1", "=um"},
+    // A caller's limited and sorted statement, wrapped as the search dialogs wrap it.
+    {"SearchWrapOfALimitedSortedCaller",
+     "SELECT * FROM (SELECT x FROM (SELECT 1 x FROM dual UNION ALL SELECT 2 x FROM dual UNION ALL SELECT 3 x FROM dual UNION ALL "
+     "SELECT 4 x FROM dual) WHERE ROWNUM <= 3 ORDER BY x DESC) /* Clausula WHERE */ /* Clausula ORDER BY */",
+     "=3"},
+    // RR and RRRR: a two-digit year in the century nearest to this one.
+    {"ToDateTwoDigitYearRr", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/RR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
+    {"ToDateTwoDigitYearRrThisCentury", "SELECT TO_CHAR(TO_DATE('15/10/15','DD/MM/RR'),'DD/MM/YYYY') X FROM dual", "=15/10/2015"},
+    {"ToDateFourDigitYearRrrr", "SELECT TO_CHAR(TO_DATE('15/10/2009','DD/MM/RRRR'),'DD/MM/YYYY') X FROM dual", "=15/10/2009"},
+    {"ToDateRrWithoutSeparators", "SELECT TO_CHAR(TO_DATE('151098','DDMMRR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
     // Malformed statements reach the server's error, whatever the typing pass sees.
-    {"SelectWithoutColumns", "SELECT FROM dual", "!ORA-00900"},
-    {"WhereWithoutCondition", "SELECT 1 X FROM dual WHERE", "!ORA-00900"},
-    {"CaseWithoutEnd", "SELECT CASE WHEN 1 = 1 THEN SYSDATE X FROM dual", "!ORA-00900"},
-    {"EmptyGroup", "SELECT () - SYSDATE X FROM dual", "!ORA-00900"},
-    {"DanglingOperators", "SELECT SYSDATE - X FROM dual WHERE 1 = ", "!ORA-00900"},
+    {"SelectWithoutColumns", "SELECT FROM dual", "!ORA-00936"},
+    {"WhereWithoutCondition", "SELECT 1 X FROM dual WHERE", "!ORA-00936"},
+    {"CaseWithoutEnd", "SELECT CASE WHEN 1 = 1 THEN SYSDATE X FROM dual", "!ORA-00905"},
+    {"EmptyGroup", "SELECT () - SYSDATE X FROM dual", "!ORA-00936"},
+    {"DanglingOperators", "SELECT SYSDATE - X FROM dual WHERE 1 = ", "!ORA-00936"},
     {"RownumAlone", "SELECT 1 X FROM dual WHERE ROWNUM", "!ORA-00933"},
     {"TrimWithoutValue", "SELECT TRIM(LEADING 'x' FROM) X FROM dual", "!ORA-00936"},
-    {"OrderByNothingWithRownum", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 ORDER BY", "!ORA-00900"},
+    {"OrderByNothingWithRownum", "SELECT 1 X FROM dual WHERE ROWNUM <= 1 ORDER BY", "!ORA-00936"},
 };
 
 class DialectTest : public ::testing::TestWithParam<std::tuple<Backend, DialectCase>> {
@@ -444,6 +479,15 @@ const BoundCase kBoundCases[] = {
     {"BoundDatePlusNumberIsRefused", "SELECT :p + 1 X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "!ORA-00932"},
     {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
     {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
+    // The search dialogs' filter on a computed number, with the user's text bound.
+    {"ComputedNumberEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT NVL(codigo_empresa, 0) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
+     data::Value::text(QStringLiteral("2")), "=1"},
+    {"ProductEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT codigo_empresa * 1 COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
+     data::Value::text(QStringLiteral("02")), "=1"},
+    {"CountEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT COUNT(*) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
+     data::Value::text(QStringLiteral("15")), "=1"},
+    {"BoundTextThatIsNoNumber", "SELECT COUNT(*) X FROM (SELECT COUNT(*) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
+     data::Value::text(QStringLiteral("três")), "!ORA-01722"},
     {"SearchDialogsLike",
      "SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ "
      "WHERE Upper(\"DESCRICAO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\" DESC",
@@ -536,6 +580,57 @@ TEST(DialectNames, UnquotedNamesAreUpperCaseQuotedKeepTheirCase)
     EXPECT_EQ(q.fieldName(2), QStringLiteral("CODIGO_EMPRESA"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("abc2")).asInteger(), 2); // fields by name ignore case
 }
+
+class DialectEveryBackend : public ::testing::TestWithParam<Backend> {
+protected:
+    test::DialectBackend backend{GetParam()};
+    std::unique_ptr<data::Database> db = backend.database(QStringLiteral("EVERY"));
+};
+
+// An unaliased column is named after the expression as written: in upper
+// case, without blanks; a column reference by its name.
+TEST_P(DialectEveryBackend, UnaliasedExpressionsAreNamedAsTheServerNamesThem)
+{
+    if (!db) return;
+    data::Query q(QStringLiteral("EVERY"));
+    q.setSql(QStringLiteral("SELECT nvl(NULL, 1), 'A' || 'b', 1 + 2, e.cnpj, codigo_empresa FROM nubra_fis.empresa e WHERE codigo_empresa = 2"));
+    q.open();
+    ASSERT_EQ(q.fieldCount(), 5);
+    EXPECT_EQ(q.fieldName(0), QStringLiteral("NVL(NULL,1)"));
+    EXPECT_EQ(q.fieldName(1), QStringLiteral("'A'||'B'"));
+    EXPECT_EQ(q.fieldName(2), QStringLiteral("1+2"));
+    EXPECT_EQ(q.fieldName(3), QStringLiteral("CNPJ"));
+    EXPECT_EQ(q.fieldName(4), QStringLiteral("CODIGO_EMPRESA"));
+    q.close();
+    q.setSql(QStringLiteral("SELECT count(*) FROM nubra_fis.empresa"));
+    q.open();
+    EXPECT_EQ(q.fieldName(0), QStringLiteral("COUNT(*)"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("COUNT(*)")).asInteger(), 15);
+}
+
+// U+0000 would end the statement early in either engine: refused before
+// anything runs.
+TEST_P(DialectEveryBackend, NulCharacterIsRefusedBeforeAnythingRuns)
+{
+    if (!db) return;
+    data::Query q(QStringLiteral("EVERY"));
+    QString sql = QStringLiteral("DELETE FROM nubra_fis.historico ");
+    sql += QChar(0);
+    sql += QStringLiteral(" WHERE codigo_historico = -999");
+    q.setSql(sql);
+    try {
+        q.execSQL();
+        FAIL() << "a statement holding a NUL character ran";
+    } catch (const data::DatabaseError& e) {
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-00911"))) << e.message().toStdString();
+    }
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.historico"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DialectEveryBackend, ::testing::Values(Backend::Sqlite, Backend::Postgres),
+                         [](const auto& info) { return std::string(test::backendName(info.param)); });
 
 TEST(DialectErrors, MessagesNeverCarryTheStatement)
 {

@@ -20,10 +20,10 @@ namespace {
 // An anonymous block: its statements in order, as one unit.
 class PgBlock final : public RowlessStatement {
 public:
-    PgBlock(PgConnection& c, sqlite::Translation t) : c_(c), t_(std::move(t))
+    PgBlock(PgConnection& c, dialect::Translation t) : c_(c), t_(std::move(t))
     {
         values_.resize(size_t(t_.paramNames.size()));
-        for (sqlite::Translation& s : t_.statements) {
+        for (dialect::Translation& s : t_.statements) {
             std::vector<int> map;
             for (const QString& p : s.paramNames)
                 for (qsizetype k = 0; k < t_.paramNames.size(); ++k)
@@ -94,7 +94,7 @@ public:
 
 private:
     PgConnection& c_;
-    sqlite::Translation t_;
+    dialect::Translation t_;
     std::vector<std::unique_ptr<PgStatement>> subs_;
     std::vector<std::vector<int>> maps_;
     std::vector<Value> values_;
@@ -127,9 +127,7 @@ PgConnection::PgConnection(const QString& uri, const QString& password, const Se
         // Without the TEMP right the two functions are missing and the
         // statements that need them fail; everything else works.
         Result h(PQexec(conn_, kHelperFunctions));
-        hooks_.routines = [this](const QString& dotted) { return routine(dotted); };
-        hooks_.columns = [this](const QString& table) { return tableColumns(table); };
-        hooks_.finish = [this](std::vector<sqlite::Node>& level) { finishForPostgres(level, catalog_); };
+        catalog_.routines = [this](const QString& dotted) { return routine(dotted); };
     } catch (...) {
         conn_.reset();
         throw;
@@ -339,23 +337,32 @@ QString PgConnection::routine(const QString& dotted)
     return out;
 }
 
-QHash<QString, bool> PgConnection::tableColumns(const QString& table)
+dialect::ColumnTypes PgConnection::tableColumns(const QString& table)
 {
     const auto it = columns_.constFind(table);
     if (it != columns_.cend()) return *it;
-    // The translator names tables as "SCHEMA.TABLE" or TABLE.
+    // The front end names tables as "SCHEMA.TABLE" or TABLE.
     const qsizetype dot = table.indexOf(u'.');
     QString ident = u'"' + pgName(table.mid(dot + 1)).replace(u'"', QStringLiteral("\"\"")) + u'"';
     if (dot > 0) ident = u'"' + pgName(table.left(dot)) + QStringLiteral("\".") + ident;
-    QHash<QString, bool> cols;
+    dialect::ColumnTypes cols;
     claim(nullptr);
+    // Dates and timestamps; numbers (numeric, the integers, floats, and
+    // domains over them); texts.
     Result r = execParams(conn_,
-                          "SELECT upper(attname), atttypid IN (1082, 1114, 1184) FROM pg_attribute "
-                          "WHERE attrelid = to_regclass($1) AND attnum > 0 AND NOT attisdropped",
+                          "SELECT upper(a.attname), CASE "
+                          "WHEN coalesce(nullif(t.typbasetype, 0), t.oid) IN (1082, 1114, 1184) THEN 'D' "
+                          "WHEN coalesce(nullif(t.typbasetype, 0), t.oid) IN (1700, 20, 21, 23, 700, 701) THEN 'N' "
+                          "WHEN coalesce(nullif(t.typbasetype, 0), t.oid) IN (25, 1043, 1042) THEN 'T' ELSE '' END "
+                          "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+                          "WHERE a.attrelid = to_regclass($1) AND a.attnum > 0 AND NOT a.attisdropped",
                           {ident.toUtf8()});
     if (ok(r))
-        for (int i = 0; i < PQntuples(r.get()); ++i)
-            cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)), QByteArray(PQgetvalue(r.get(), i, 1)) == "t");
+        for (int i = 0; i < PQntuples(r.get()); ++i) {
+            const QByteArray k(PQgetvalue(r.get(), i, 1));
+            const dialect::Type type = k == "D" ? dialect::Type::Date : k == "N" ? dialect::Type::Number : k == "T" ? dialect::Type::Text : dialect::Type::Unknown;
+            cols.insert(QString::fromUtf8(PQgetvalue(r.get(), i, 0)), type);
+        }
     columns_.insert(table, cols);
     return cols;
 }
@@ -401,14 +408,16 @@ void PgConnection::checkRolePassword(const QString& role, const QString& passwor
 std::unique_ptr<Statement> PgConnection::prepare(const QString& sql)
 {
     claim(nullptr);
-    sqlite::Translation t = sqlite::translateOracle(sql, hooks_);
+    PgEmitter emitter(catalog_);
+    dialect::Translation t = dialect::compile(
+        sql, catalog_.routines, [this](const QString& table) { return tableColumns(table); }, emitter);
     switch (t.kind) {
-    case sqlite::Translation::Select:
-    case sqlite::Translation::Dml: return std::make_unique<PgStatement>(*this, std::move(t));
-    case sqlite::Translation::Block: return std::make_unique<PgBlock>(*this, std::move(t));
-    case sqlite::Translation::Commit: return std::make_unique<CommandStatement>([this] { commit(); });
-    case sqlite::Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
-    case sqlite::Translation::SetRole: {
+    case dialect::Translation::Select:
+    case dialect::Translation::Dml: return std::make_unique<PgStatement>(*this, std::move(t));
+    case dialect::Translation::Block: return std::make_unique<PgBlock>(*this, std::move(t));
+    case dialect::Translation::Commit: return std::make_unique<CommandStatement>([this] { commit(); });
+    case dialect::Translation::Rollback: return std::make_unique<CommandStatement>([this] { rollback(); });
+    case dialect::Translation::SetRole: {
         const QString role = t.role, password = t.password;
         return std::make_unique<CommandStatement>(
             [this, role, password] {

@@ -2,9 +2,10 @@
 // The PostgreSQL connection and its statements. Internal to the driver.
 
 #include "platform/data/Driver.h"
-#include "sqlite/OracleTranslator.h"
+#include "dialect/Compile.h"
 #include "PgCursor.h"
-#include "PgDialect.h"
+#include "PgEmitter.h"
+#include "dialect/Typing.h"
 #include "PgInternal.h"
 #include "PgRowsInsert.h"
 
@@ -106,7 +107,7 @@ private:
     // SET ROLE's password check; throws ORA-01919 or ORA-01979.
     void checkRolePassword(const QString& role, const QString& password);
     QString routine(const QString& dotted);
-    QHash<QString, bool> tableColumns(const QString& table);
+    dialect::ColumnTypes tableColumns(const QString& table);
     bool exists(const char* sql, const QString& arg);
     void requireOpen() const;
 
@@ -114,7 +115,6 @@ private:
     PgStatement* active_ = nullptr;
     bool activeInTransaction_ = false;
     PgCatalog catalog_;
-    sqlite::DialectHooks hooks_;
     bool readTransaction_ = false;
     bool savepointHeld_ = false;
     QString pending_;
@@ -125,14 +125,14 @@ private:
     PgRowsBatch* chunkRows_ = nullptr; // whose group statement the chunk prepares
     int chunkPrepare_ = -1;            // that command's place in the chunk
     QHash<QString, QString> routines_;
-    QHash<QString, QHash<QString, bool>> columns_;
+    QHash<QString, dialect::ColumnTypes> columns_;
     PgCursors cursors_;
 };
 
 // A SELECT or DML statement, prepared once per connection and text.
 class PgStatement final : public Statement {
 public:
-    PgStatement(PgConnection& c, sqlite::Translation t);
+    PgStatement(PgConnection& c, dialect::Translation t);
     ~PgStatement() override;
 
     const QStringList& paramNames() const override { return t_.paramNames; }
@@ -168,7 +168,7 @@ private:
     int pipelineQueries(const std::vector<PgCall>& runs, std::vector<std::vector<std::vector<Value>>>& answers, Result& failure);
 
     PgConnection& c_;
-    sqlite::Translation t_;
+    dialect::Translation t_;
     QByteArray name_;
     QStringList names_;
     std::vector<Oid> types_;

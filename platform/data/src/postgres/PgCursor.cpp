@@ -94,7 +94,7 @@ Result PgCursor::fetch()
 
 void PgStatement::executeWithCursor()
 {
-    if (t_.kind != sqlite::Translation::Select || !c_.raw()) {
+    if (t_.kind != dialect::Translation::Select || !c_.raw()) {
         execute();
         return;
     }

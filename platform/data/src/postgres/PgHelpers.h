@@ -47,6 +47,35 @@ BEGIN
   END IF;
   RETURN 0;
 END $$;
+-- A number in text as the server writes it: no trailing zeros of the
+-- scale, no zero before the decimal point (.5, -.5).
+CREATE FUNCTION pg_temp.nubra_num_text(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT regexp_replace(trim_scale(n)::text, '^(-?)0\.', '\1.') $$;
+CREATE FUNCTION pg_temp.nubra_num_text(n double precision) RETURNS text LANGUAGE sql IMMUTABLE AS $$
+  SELECT pg_temp.nubra_num_text(n::numeric) $$;
+-- TO_DATE with the server's RR and RRRR: a two-digit year is taken in the
+-- century that puts it nearest, as the server's RR rule says.
+CREATE FUNCTION pg_temp.nubra_to_date(s text, f text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  rr boolean := f ~* 'rr';
+  t timestamp;
+  y integer;
+  cur integer := extract(year FROM current_date)::integer;
+  want integer;
+BEGIN
+  IF s IS NULL OR f IS NULL THEN RETURN NULL; END IF;
+  t := to_timestamp(s, regexp_replace(regexp_replace(f, 'rrrr', 'YYYY', 'gi'), 'rr', 'YYYY', 'gi'));
+  IF rr THEN
+    y := extract(year FROM t)::integer;
+    IF y < 100 THEN
+      want := cur / 100 * 100 + y;
+      IF cur % 100 < 50 AND y >= 50 THEN want := want - 100; END IF;
+      IF cur % 100 >= 50 AND y < 50 THEN want := want + 100; END IF;
+      t := t + make_interval(years => want - y);
+    END IF;
+  END IF;
+  RETURN t;
+END $$;
 )SQL";
 
 } // namespace nubra::data::postgres

@@ -35,7 +35,7 @@ Value numberValue(const QByteArray& text)
 
 } // namespace
 
-PgStatement::PgStatement(PgConnection& c, sqlite::Translation t) : c_(c), t_(std::move(t))
+PgStatement::PgStatement(PgConnection& c, dialect::Translation t) : c_(c), t_(std::move(t))
 {
     c_.claim(this);
     name_ = c_.nextName();
@@ -110,7 +110,7 @@ void PgStatement::execute()
     cursor_.reset();
     rows_.clear();
     affected_ = 0;
-    if (t_.kind != sqlite::Translation::Select) {
+    if (t_.kind != dialect::Translation::Select) {
         c_.statementBegins();
         try {
             Result r = c_.run(name_, values_, nulls_);
@@ -136,7 +136,7 @@ void PgStatement::execute()
 void PgStatement::executeBatch(int runs, const BatchBinder& bindRun, const BatchOutcome& outcome)
 {
     // Outside a transaction every run commits on its own: nothing to share.
-    if (t_.kind == sqlite::Translation::Select || !c_.raw() || !c_.inTransaction()) {
+    if (t_.kind == dialect::Translation::Select || !c_.raw() || !c_.inTransaction()) {
         Statement::executeBatch(runs, bindRun, outcome);
         return;
     }
@@ -159,7 +159,7 @@ PgRowsBatch* PgStatement::rowsBatch()
 {
     if (!rowsBatch_) {
         rowsBatch_.emplace();
-        if (t_.kind == sqlite::Translation::Dml)
+        if (t_.kind == dialect::Translation::Dml)
             if (std::optional<RowsInsert> form = RowsInsert::recognise(t_.sql, int(values_.size())))
                 *rowsBatch_ = std::make_unique<PgRowsBatch>(PgRowsBatch{std::move(*form), name_, name_ + "_linhas"});
     }
@@ -168,7 +168,7 @@ PgRowsBatch* PgStatement::rowsBatch()
 
 void PgStatement::queryBatch(int runs, const BatchBinder& bindRun, const BatchRows& outcome)
 {
-    if (t_.kind != sqlite::Translation::Select || !c_.raw()) {
+    if (t_.kind != dialect::Translation::Select || !c_.raw()) {
         Statement::queryBatch(runs, bindRun, outcome);
         return;
     }

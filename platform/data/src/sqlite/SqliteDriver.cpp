@@ -10,7 +10,8 @@
 #include "platform/data/Driver.h"
 #include "platform/data/Errors.h"
 #include "platform/data/LedgerName.h"
-#include "sqlite/OracleTranslator.h"
+#include "dialect/Compile.h"
+#include "sqlite/SqliteEmitter.h"
 #include "sqlite/ReadOnlyLedger.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
@@ -24,6 +25,8 @@
 #include <sqlite3.h>
 
 namespace nubra::data::sqlite {
+
+using dialect::Translation;
 
 namespace {
 
@@ -330,9 +333,10 @@ protected:
     {
         requireOpen();
         auto server = server_;
-        Translation t = translateOracle(
+        SqliteEmitter emitter([server](const QString& name) { return server ? server->routine(name) : QString(); });
+        Translation t = dialect::compile(
             sql, [server](const QString& name) { return server ? server->routine(name) : QString(); },
-            [this](const QString& table) { return tableColumns(table); });
+            [this](const QString& table) { return tableColumns(table); }, emitter);
         switch (t.kind) {
         case Translation::Select:
         case Translation::Dml: return std::make_unique<DialectStatement>(ctx_, server_.get(), std::move(t));
@@ -356,17 +360,24 @@ protected:
     }
 
 private:
-    // Upper-case column names of a table -> declared as a date; read once per
-    // connection (the dialect refuses DDL, so the schema stays put).
-    QHash<QString, bool> tableColumns(const QString& table)
+    // Upper-case column names of a table -> their declared type; read once
+    // per connection (the dialect refuses DDL, so the schema stays put).
+    dialect::ColumnTypes tableColumns(const QString& table)
     {
         const auto it = columns_.constFind(table);
         if (it != columns_.cend()) return *it;
-        QHash<QString, bool> cols;
+        dialect::ColumnTypes cols;
         QString quoted = table;
         quoted.replace(u'"', QStringLiteral("\"\""));
         SqliteStatement info(ctx_.db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted).toUtf8(), false);
-        while (info.step()) cols.insert(info.columnText(1).toUpper(), info.columnBytes(2).toUpper().startsWith("DATE"));
+        while (info.step()) {
+            const QByteArray decl = info.columnBytes(2).toUpper();
+            const dialect::Type type = decl.startsWith("DATE")                                          ? dialect::Type::Date
+                : decl.startsWith("NUMBER") || decl.startsWith("INTEGER") || decl.startsWith("NUMERIC") ? dialect::Type::Number
+                : decl.contains("CHAR") || decl.contains("TEXT")                                        ? dialect::Type::Text
+                                                                                                        : dialect::Type::Unknown;
+            cols.insert(info.columnText(1).toUpper(), type);
+        }
         columns_.insert(table, cols);
         return cols;
     }
@@ -381,7 +392,7 @@ private:
     ConnectionContext ctx_;
     std::shared_ptr<ServerExtension> server_;
     SqliteStatement begin_, beginRead_, commit_, rollback_;
-    QHash<QString, QHash<QString, bool>> columns_;
+    QHash<QString, dialect::ColumnTypes> columns_;
 };
 
 class SqliteDriver final : public Driver {
