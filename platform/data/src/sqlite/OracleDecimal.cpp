@@ -155,6 +155,10 @@ DecimalStatus Decimal::fromDouble(double d, Decimal& out)
         out = Decimal();
         return DecimalStatus::Ok;
     }
+    if (std::fabs(d) < 9007199254740992.0 && d == std::trunc(d)) {
+        out = fromInt(std::int64_t(d));
+        return DecimalStatus::Ok;
+    }
     char buf[40];
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
     return fromText(std::string_view(buf, std::size_t(r.ptr - buf)), '.', out);
@@ -168,9 +172,12 @@ DecimalStatus Decimal::fromText(std::string_view s, char decimal, Decimal& out)
     bool neg = false;
     if (i < end && (s[i] == '+' || s[i] == '-')) neg = s[i++] == '-';
 
+    // Digits gather in 64 bits, 19 at a time, before they join the coefficient.
     U128 coef = 0;
-    int kept = 0;          // significant digits in coef
-    long exponent = 0;     // of coef's last digit
+    std::uint64_t pending = 0;
+    int pendingDigits = 0;
+    int kept = 0;          // significant digits so far
+    long exponent = 0;     // of the last kept digit
     unsigned dropped = 0;  // the first digit beyond the 38 kept, for rounding
     bool anyDigit = false, point = false;
     for (; i < end; ++i) {
@@ -182,7 +189,12 @@ DecimalStatus Decimal::fromText(std::string_view s, char decimal, Decimal& out)
                 continue;
             }
             if (kept < kDigits) {
-                coef = coef * 10 + unsigned(c - '0');
+                pending = pending * 10 + unsigned(c - '0');
+                if (++pendingDigits == 19) {
+                    coef = coef * kPow10[19] + pending;
+                    pending = 0;
+                    pendingDigits = 0;
+                }
                 ++kept;
                 if (point) --exponent;
             } else {
@@ -196,6 +208,7 @@ DecimalStatus Decimal::fromText(std::string_view s, char decimal, Decimal& out)
             break;
         }
     }
+    coef = coef * kPow10[pendingDigits] + pending;
     if (!anyDigit) return DecimalStatus::Invalid;
     if (i < end) {
         if (s[i] != 'e' && s[i] != 'E') return DecimalStatus::Invalid;
