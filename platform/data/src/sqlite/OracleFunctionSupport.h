@@ -2,6 +2,7 @@
 // Helpers shared by the files that implement the dialect's SQL functions:
 // the empty text as null, numbers read and written as the server does.
 
+#include "sqlite/OracleDecimal.h"
 #include "sqlite/SqliteServer.h"
 #include "sqlite/SqliteValues.h"
 
@@ -26,24 +27,22 @@ inline bool anyNullish(int argc, sqlite3_value** argv)
     return false;
 }
 
-// A number as the server writes it in text: whole numbers without a decimal
-// part, others in their shortest form with the session's decimal character.
-inline QString numberToText(double d, QChar decimal)
-{
-    if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 1e15) return QString::number(qint64(d));
-    QString s = QString::number(d, 'g', 15);
-    if (s.contains(u'e')) s = QString::number(d, 'f', 15);
-    if (s.contains(u'.')) {
-        while (s.endsWith(u'0')) s.chop(1);
-        if (s.endsWith(u'.')) s.chop(1);
-        if (s.startsWith(QLatin1String("0.")))
-            s.remove(0, 1);
-        else if (s.startsWith(QLatin1String("-0.")))
-            s.remove(1, 1);
-    }
-    s.replace(u'.', decimal);
-    return s;
-}
+// A number as the server writes it in text: the shortest digits that read
+// back as d, whole numbers without a decimal part, no zero before the
+// decimal character (".5", "-.5"), scientific notation only beyond 40
+// characters.
+QString numberToText(double d, QChar decimal);
+
+// Operands of the exact NUMBER arithmetic: an integer exactly, a double as
+// its shortest digits, a text as the server reads a number (with decimal as
+// its decimal character); anything else is Invalid.
+DecimalStatus decimalOf(sqlite3_value* v, char decimal, Decimal& out);
+// The session's decimal character as decimalOf() takes it.
+char decimalCharOf(const SessionSettings& st);
+// The nearest double of d, or an integer when d is whole and fits.
+void resultDecimal(sqlite3_context* ctx, const Decimal& d);
+// The server's error for a failed decimal operation (ORA-01722, -01426, -01476).
+void resultDecimalError(sqlite3_context* ctx, DecimalStatus status);
 
 inline QString valueToText(sqlite3_value* v, const SessionSettings& st)
 {
@@ -82,6 +81,8 @@ struct SqlFunction {
 void registerFunctions(ConnectionContext& ctx, std::span<const SqlFunction> functions, void* userData = nullptr);
 
 void registerOracleNumberFunctions(ConnectionContext& ctx);
+// NUBRA_ADD/SUB/MUL/DIV/NEG/NUM and the aggregates NUBRA_SUM/AVG: NUMBER in exact decimal.
+void registerOracleDecimalFunctions(ConnectionContext& ctx);
 void registerOracleDateFunctions(ConnectionContext& ctx);
 
 } // namespace nubra::data::sqlite

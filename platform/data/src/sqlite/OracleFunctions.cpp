@@ -309,6 +309,7 @@ void registerOracleFunctions(ConnectionContext& c)
     };
     registerFunctions(c, fns);
     registerOracleNumberFunctions(c);
+    registerOracleDecimalFunctions(c);
     registerOracleDateFunctions(c);
 }
 

@@ -1,7 +1,7 @@
 // The dialect's number functions: TO_CHAR's number formats with the
-// session's decimal and group characters, TO_NUMBER, and ROUND/TRUNC/MOD on
-// the decimal digits the server keeps (so 2.675 rounds to 2.68 and 1.13
-// truncates to 1.13), halves rounded away from zero.
+// session's decimal and group characters, TO_NUMBER, MOD, and ROUND/TRUNC in
+// exact decimal (so 2.675 rounds to 2.68 and 1.13 truncates to 1.13), halves
+// rounded away from zero.
 
 #include "sqlite/OracleFunctionSupport.h"
 
@@ -173,76 +173,32 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, n == 0 ? m : std::fmod(m, n));
 }
 
-// x rounded (or cut) to digits decimal places, on its 15 significant
-// decimal digits: the digits the server holds, not the binary fraction.
-double decimalRound(double x, int digits, bool cut)
-{
-    if (!std::isfinite(x) || x == 0) return x;
-    const QString e = QString::number(std::fabs(x), 'e', 14); // d.dddddddddddddde+XX
-    const qsizetype ePos = e.indexOf(u'e');
-    QString mantissa = e.left(ePos);
-    mantissa.remove(1, 1);
-    const int exp10 = e.mid(ePos + 1).toInt(); // x = 0.mantissa * 10^(exp10 + 1)
-    const int keep = exp10 + 1 + digits;
-    if (keep >= mantissa.size()) return x;
-    qint64 kept = keep > 0 ? mantissa.left(keep).toLongLong() : 0;
-    if (keep >= 0 && !cut && mantissa[keep] >= u'5') ++kept;
-    const double r = kept == 0 ? 0.0 : QStringLiteral("%1e%2").arg(kept).arg(exp10 + 1 - keep).toDouble();
-    return x < 0 && r != 0 ? -r : r;
-}
-
-// ROUND(n [, digits]) and TRUNC(n [, digits]).
+// ROUND(n [, digits]) and TRUNC(n [, digits]) on n's decimal digits (the
+// shortest ones of a double), so 2.675 rounds to 2.68 and 1.13 cuts to 1.13.
 void roundOrCut(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool cut)
 {
     if (anyNullish(argc, argv)) {
         sqlite3_result_null(ctx);
         return;
     }
-    double x = 0, d = 0;
-    if (!toNumber(argv[0], x) || (argc > 1 && !toNumber(argv[1], d))) {
-        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    const char decimal = decimalCharOf(settingsOf(ctx));
+    Decimal x, d;
+    DecimalStatus st = decimalOf(argv[0], decimal, x);
+    if (st == DecimalStatus::Ok && argc > 1) st = decimalOf(argv[1], decimal, d);
+    if (st == DecimalStatus::Ok) {
+        // Places beyond the 38 digits and the range change nothing.
+        const int digits = int(std::trunc(std::clamp(d.toDouble(), -400.0, 400.0)));
+        st = cut ? x.truncate(digits, x) : x.round(digits, x);
+    }
+    if (st != DecimalStatus::Ok) {
+        resultDecimalError(ctx, st);
         return;
     }
-    const int digits = int(std::trunc(std::clamp(d, -400.0, 400.0)));
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && digits >= 0) {
-        sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
-        return;
-    }
-    const double r = decimalRound(x, digits, cut);
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && std::fabs(r) < 9e15)
-        sqlite3_result_int64(ctx, qint64(r));
-    else
-        sqlite3_result_double(ctx, r);
+    resultDecimal(ctx, x);
 }
 
 void fnRound(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrCut(ctx, argc, argv, false); }
 void fnTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv) { roundOrCut(ctx, argc, argv, true); }
-
-// a / b: never a whole-number division; a zero divisor is an error.
-void fnDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    if (anyNullish(2, argv)) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    double a = 0, b = 0;
-    if (!toNumber(argv[0], a) || !toNumber(argv[1], b)) {
-        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
-        return;
-    }
-    if (b == 0) {
-        resultError(ctx, QStringLiteral("ORA-01476: divisor is equal to zero"));
-        return;
-    }
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
-        const qint64 m = sqlite3_value_int64(argv[0]), n = sqlite3_value_int64(argv[1]);
-        if (n != -1 && m % n == 0) {
-            sqlite3_result_int64(ctx, m / n);
-            return;
-        }
-    }
-    sqlite3_result_double(ctx, a / b);
-}
 
 } // namespace
 
@@ -250,7 +206,7 @@ void registerOracleNumberFunctions(ConnectionContext& c)
 {
     static const SqlFunction fns[] = {
         {"TO_CHAR", 1, fnToChar}, {"TO_CHAR", 2, fnToChar}, {"TO_NUMBER", 1, fnToNumber}, {"MOD", 2, fnMod},       {"ROUND", 1, fnRound},
-        {"ROUND", 2, fnRound},    {"TRUNC", 1, fnTrunc},    {"TRUNC", 2, fnTrunc},        {"NUBRA_DIV", 2, fnDiv},
+        {"ROUND", 2, fnRound},    {"TRUNC", 1, fnTrunc},    {"TRUNC", 2, fnTrunc},
     };
     registerFunctions(c, fns);
 }
