@@ -212,7 +212,6 @@ private:
                 fail(QStringLiteral("ORA-06550: PLS-00103: unsupported statement in block"), 6550);
             }
         }
-        if (b.body.empty() && false) fail(QStringLiteral("ORA-06550"), 6550);
         return b;
     }
 
@@ -451,7 +450,8 @@ private:
             default: out += t.text.toUpper(); break;
             }
         }
-        return out;
+        // The server cuts a name at the longest identifier it has.
+        return out.left(128);
     }
 
     void fromList(std::vector<FromItem>& from)
@@ -709,10 +709,6 @@ private:
             ExprPtr e = make(Expr::Number);
             e->text = t->text;
             ++pos_;
-            if (atName() && toks_[pos_].kind == SqlToken::Identifier && !toks_[pos_].spaceBefore) {
-                // 1_b, 12abc: the server's scanner has no such token.
-                fail(QStringLiteral("ORA-00923: FROM keyword not found where expected"), 923);
-            }
             return e;
         }
         case SqlToken::String: {
@@ -798,8 +794,6 @@ private:
     ExprPtr nameExpression()
     {
         std::vector<Name> parts;
-        std::vector<bool> quoted;
-        const size_t begin = pos_;
         parts.push_back(name());
         while (punct(".") && atName(1)) {
             ++pos_;
@@ -807,7 +801,6 @@ private:
         }
         if (punct(".") && punct("*", 1)) missingExpression();
         const bool call = punct("(");
-        if (!call && punct("(", 0) == false && pos_ < toks_.size() && false) { }
         if (call && punct("+", 1) && punct(")", 2)) outerJoin();
         QStringList dotted;
         for (const Name& p : parts) dotted << p.text;
@@ -851,7 +844,6 @@ private:
         e->name = last.text;
         e->quoted = last.quoted;
         e->path.assign(parts.begin(), parts.end() - 1);
-        (void)begin;
         return e;
     }
 
