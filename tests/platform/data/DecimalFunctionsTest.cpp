@@ -233,6 +233,31 @@ TEST(DecimalFunctions, AggregatesSkipNullsAndHonourDistinct)
     }
 }
 
+// As window functions: a running total and a moving frame, whose values
+// leave the frame exactly as they entered it.
+TEST(DecimalFunctions, AggregatesServeAsWindowFunctions)
+{
+    DialectFunctions db;
+    db.exec(QStringLiteral("CREATE TABLE t(k INTEGER, v); INSERT INTO t VALUES (1, 0.1), (2, 0.2), (3, NULL), (4, 0.3), (5, 1000000), "
+                           "(6, 0.01), (7, 0.02)"));
+    struct Case {
+        const char* frame;
+        const char* expected; // the values of k = 1..7 in text (- for null)
+    };
+    const Case cases[] = {
+        {"NUBRA_SUM(v) OVER (ORDER BY k)", ".1|.3|.3|.6|1000000.6|1000000.61|1000000.63"},
+        {"NUBRA_SUM(v) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)", ".1|.3|.2|.3|1000000.3|1000000.01|.03"},
+        {"NUBRA_AVG(v) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)", ".1|.15|.2|.3|500000.15|500000.005|.015"},
+        {"NUBRA_SUM(v) OVER (ORDER BY k ROWS BETWEEN CURRENT ROW AND CURRENT ROW)", ".1|.2|-|.3|1000000|.01|.02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const QString sql = QStringLiteral("SELECT group_concat(IFNULL(TO_CHAR(s), '-'), '|') FROM (SELECT k, %1 s FROM t ORDER BY k)")
+                                .arg(QString::fromLatin1(c.frame));
+        EXPECT_EQ(db.value(sql).toString().toStdString(), c.expected);
+    }
+}
+
 // A million 15-digit amounts total beyond int64 and the double's digits,
 // and still exactly.
 TEST(DecimalFunctions, SumAMillionLargeAmountsExactly)
