@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <string_view>
@@ -253,10 +252,7 @@ void accumulate(sqlite3_context* ctx, sqlite3_value* value, bool takeBack)
         return;
     }
     Accumulator acc;
-    // Zeroed memory is not yet a state: count 0 marks it.
-    std::int64_t count = 0;
-    std::memcpy(&count, static_cast<const char*>(mem) + offsetof(Accumulator, count), sizeof count);
-    if (count != 0) std::memcpy(&acc, mem, sizeof acc);
+    std::memcpy(&acc, mem, sizeof acc); // zeroed memory reads as no rows: sum 0, count 0
     Decimal v;
     DecimalStatus st = decimalOf(value, decimalCharOf(settingsOf(ctx)), v);
     if (st == DecimalStatus::Ok) st = takeBack ? Decimal::subtract(acc.sum, v, acc.sum) : Decimal::add(acc.sum, v, acc.sum);
