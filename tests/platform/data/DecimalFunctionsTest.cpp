@@ -105,6 +105,24 @@ TEST(DecimalFunctions, GiveTheDecimalResultAsSqliteValues)
         {"SELECT TRUNC(1.13, 2)", 1.13},
         {"SELECT TRUNC(-2.999)", qlonglong(-2)},
         {"SELECT TRUNC(1299, -2)", qlonglong(1200)},
+        // MOD: m - n * TRUNC(m / n), the sign of m; m itself for n = 0.
+        {"SELECT MOD(10.3, 3)", 1.3},
+        {"SELECT MOD(-10.3, 3)", -1.3},
+        {"SELECT MOD(10.3, -3)", 1.3},
+        {"SELECT MOD(0.3, 0.1)", qlonglong(0)},
+        {"SELECT MOD(5.5, 0)", 5.5},
+        {"SELECT MOD(-7, 2)", qlonglong(-1)},
+        {"SELECT MOD(7, 0)", qlonglong(7)},
+        {"SELECT MOD(-9223372036854775808, -1)", qlonglong(0)},
+        {"SELECT MOD('7.5', 2)", 1.5},
+        {"SELECT MOD(NULL, 2)", QVariant()},
+        // TO_CHAR with a format rounds the decimal digits, not the binary fraction.
+        {"SELECT TO_CHAR(2.675, '9.99')", QStringLiteral(" 2.68")},
+        {"SELECT TO_CHAR(1.005, '0.00')", QStringLiteral(" 1.01")},
+        {"SELECT TO_CHAR(-0.125, '.99')", QStringLiteral("-.13")},
+        {"SELECT TO_CHAR(1234567.895, 'FM9,999,999.99')", QStringLiteral("1,234,567.9")},
+        {"SELECT TO_CHAR(NUBRA_ADD(0.1, 0.2), '0.99999999999999999')", QStringLiteral(" 0.30000000000000000")},
+        {"SELECT TO_CHAR(999.995, '999.99')", QStringLiteral("#######")},
         {"SELECT ROUND(NULL, 2)", QVariant()},
         {"SELECT TRUNC(1.5, '')", QVariant()},
     };
@@ -143,6 +161,8 @@ TEST(DecimalFunctions, RefuseWhatIsNotANumberWithTheServersErrors)
         {"SELECT NUBRA_DIV('x', 0)", "ORA-01722: invalid number"},
         {"SELECT ROUND('abc')", "ORA-01722: invalid number"},
         {"SELECT TRUNC(1.5, 'y')", "ORA-01722: invalid number"},
+        {"SELECT MOD('z', 2)", "ORA-01722: invalid number"},
+        {"SELECT TO_CHAR('z', '99')", "ORA-01722: invalid number"},
         {"SELECT NUBRA_SUM(v) FROM t", "ORA-01722: invalid number"},
         {"SELECT NUBRA_AVG(v) FROM t", "ORA-01722: invalid number"},
         {"SELECT NUBRA_DIV(1, 0)", "ORA-01476: divisor is equal to zero"},
@@ -230,6 +250,31 @@ TEST(DecimalFunctions, AggregatesSkipNullsAndHonourDistinct)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(db.value(QString::fromLatin1(c.sql)), c.expected);
+    }
+}
+
+// As window functions: a running total and a moving frame, whose values
+// leave the frame exactly as they entered it.
+TEST(DecimalFunctions, AggregatesServeAsWindowFunctions)
+{
+    DialectFunctions db;
+    db.exec(QStringLiteral("CREATE TABLE t(k INTEGER, v); INSERT INTO t VALUES (1, 0.1), (2, 0.2), (3, NULL), (4, 0.3), (5, 1000000), "
+                           "(6, 0.01), (7, 0.02)"));
+    struct Case {
+        const char* frame;
+        const char* expected; // the values of k = 1..7 in text (- for null)
+    };
+    const Case cases[] = {
+        {"NUBRA_SUM(v) OVER (ORDER BY k)", ".1|.3|.3|.6|1000000.6|1000000.61|1000000.63"},
+        {"NUBRA_SUM(v) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)", ".1|.3|.2|.3|1000000.3|1000000.01|.03"},
+        {"NUBRA_AVG(v) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)", ".1|.15|.2|.3|500000.15|500000.005|.015"},
+        {"NUBRA_SUM(v) OVER (ORDER BY k ROWS BETWEEN CURRENT ROW AND CURRENT ROW)", ".1|.2|-|.3|1000000|.01|.02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        const QString sql = QStringLiteral("SELECT group_concat(IFNULL(TO_CHAR(s), '-'), '|') FROM (SELECT k, %1 s FROM t ORDER BY k)")
+                                .arg(QString::fromLatin1(c.frame));
+        EXPECT_EQ(db.value(sql).toString().toStdString(), c.expected);
     }
 }
 

@@ -12,7 +12,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <cstddef>
 #include <cstring>
 #include <type_traits>
 #include <string_view>
@@ -242,29 +241,31 @@ Accumulator load(sqlite3_context* ctx)
     return acc;
 }
 
-void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+// Adds (or, leaving a window frame, takes back) one value; exact, so taking
+// back every value leaves exactly zero.
+void accumulate(sqlite3_context* ctx, sqlite3_value* value, bool takeBack)
 {
-    if (isNullish(argv[0])) return;
+    if (isNullish(value)) return;
     void* mem = sqlite3_aggregate_context(ctx, int(sizeof(Accumulator)));
     if (!mem) {
         sqlite3_result_error_nomem(ctx);
         return;
     }
     Accumulator acc;
-    // Zeroed memory is not yet a state: count 0 marks it.
-    std::int64_t count = 0;
-    std::memcpy(&count, static_cast<const char*>(mem) + offsetof(Accumulator, count), sizeof count);
-    if (count != 0) std::memcpy(&acc, mem, sizeof acc);
+    std::memcpy(&acc, mem, sizeof acc); // zeroed memory reads as no rows: sum 0, count 0
     Decimal v;
-    DecimalStatus st = decimalOf(argv[0], decimalCharOf(settingsOf(ctx)), v);
-    if (st == DecimalStatus::Ok) st = Decimal::add(acc.sum, v, acc.sum);
+    DecimalStatus st = decimalOf(value, decimalCharOf(settingsOf(ctx)), v);
+    if (st == DecimalStatus::Ok) st = takeBack ? Decimal::subtract(acc.sum, v, acc.sum) : Decimal::add(acc.sum, v, acc.sum);
     if (st != DecimalStatus::Ok) {
         resultDecimalError(ctx, st);
         return;
     }
-    ++acc.count;
+    acc.count += takeBack ? -1 : 1;
     std::memcpy(mem, &acc, sizeof acc);
 }
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv) { accumulate(ctx, argv[0], false); }
+void sumInverse(sqlite3_context* ctx, int, sqlite3_value** argv) { accumulate(ctx, argv[0], true); }
 
 void sumFinal(sqlite3_context* ctx)
 {
@@ -291,10 +292,12 @@ void avgFinal(sqlite3_context* ctx)
         resultDecimal(ctx, avg);
 }
 
+// An aggregate that also serves as a window function (SUM(x) OVER (…)); the
+// current value of a frame is what the final step gives.
 void registerAggregate(ConnectionContext& c, const char* name, void (*final)(sqlite3_context*))
 {
-    const int rc = sqlite3_create_function_v2(c.db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c.settings, nullptr, sumStep,
-                                              final, nullptr);
+    const int rc = sqlite3_create_window_function(c.db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &c.settings, sumStep, final,
+                                                  final, sumInverse, nullptr);
     if (rc != SQLITE_OK)
         throw DatabaseError(QStringLiteral("Não foi possível registrar a função %1 do dialeto SQL: %2")
                                 .arg(QString::fromLatin1(name), QString::fromUtf8(sqlite3_errstr(rc))));

@@ -1,18 +1,19 @@
 // The dialect's number functions: TO_CHAR's number formats with the
-// session's decimal and group characters, TO_NUMBER, MOD, and ROUND/TRUNC in
-// exact decimal (so 2.675 rounds to 2.68 and 1.13 truncates to 1.13), halves
+// session's decimal and group characters, TO_NUMBER, and MOD, ROUND and TRUNC
+// in exact decimal (so 2.675 rounds to 2.68 and 1.13 truncates to 1.13), halves
 // rounded away from zero.
 
 #include "sqlite/OracleFunctionSupport.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace nubra::data::sqlite {
 
 namespace {
 
 // TO_CHAR(number, format) with the format elements 9, 0, D, ., G, , and FM.
-QString formatNumber(double value, QString fmt, const SessionSettings& st, bool& ok)
+QString formatNumber(const Decimal& value, QString fmt, const SessionSettings& st, bool& ok)
 {
     ok = true;
     bool fm = false;
@@ -47,9 +48,20 @@ QString formatNumber(double value, QString fmt, const SessionSettings& st, bool&
             return QString();
         }
     }
-    const bool negative = value < 0;
-    const double scaled = std::round(std::fabs(value) * std::pow(10.0, decPositions));
-    QString digits = QString::number(scaled, 'f', 0);
+    const bool negative = value.negative();
+    // The digits of |value| rounded to the format's decimals, as a whole
+    // number of its last decimal place.
+    Decimal rounded;
+    if (value.round(decPositions, rounded) != DecimalStatus::Ok) return QString(fmt.size() + 1, u'#');
+    char plain[200];
+    const int plainLength = (rounded.negative() ? -rounded : rounded).toPlainText(plain);
+    const std::string_view text(plain, std::size_t(plainLength));
+    const std::size_t point = std::min(text.find('.'), text.size());
+    QString digits = QString::fromLatin1(text.substr(0, point));
+    const std::string_view fraction = point < text.size() ? text.substr(point + 1) : std::string_view();
+    digits += QString::fromLatin1(fraction);
+    digits += QString(decPositions - int(fraction.size()), u'0');
+    while (digits.size() > 1 && digits.front() == u'0') digits.remove(0, 1);
     while (digits.size() <= decPositions) digits.prepend(u'0');
     QString intDigits = digits.left(digits.size() - decPositions);
     const QString decDigits = digits.right(decPositions);
@@ -113,9 +125,9 @@ void fnToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         resultText(ctx, valueToText(argv[0], st));
         return;
     }
-    double v = 0;
-    if (!toNumber(argv[0], v)) {
-        resultError(ctx, QStringLiteral("ORA-01722: invalid number"));
+    Decimal v;
+    if (const DecimalStatus status = decimalOf(argv[0], decimalCharOf(st), v); status != DecimalStatus::Ok) {
+        resultDecimalError(ctx, status);
         return;
     }
     if (isNullish(argv[1])) {
@@ -158,6 +170,7 @@ void fnToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_double(ctx, d);
 }
 
+// MOD(m, n): m - n * TRUNC(m / n), in exact decimal; m itself when n is 0.
 void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     if (isNullish(argv[0]) || isNullish(argv[1])) {
@@ -166,11 +179,27 @@ void fnMod(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
         const qint64 m = sqlite3_value_int64(argv[0]), n = sqlite3_value_int64(argv[1]);
-        sqlite3_result_int64(ctx, n == 0 ? m : m % n);
+        // n = -1 leaves no remainder (and m % -1 traps for the smallest m).
+        sqlite3_result_int64(ctx, n == 0 ? m : n == -1 ? 0 : m % n);
         return;
     }
-    const double m = sqlite3_value_double(argv[0]), n = sqlite3_value_double(argv[1]);
-    sqlite3_result_double(ctx, n == 0 ? m : std::fmod(m, n));
+    const char decimal = decimalCharOf(settingsOf(ctx));
+    Decimal m, n, q, r;
+    DecimalStatus st = decimalOf(argv[0], decimal, m);
+    if (st == DecimalStatus::Ok) st = decimalOf(argv[1], decimal, n);
+    if (st == DecimalStatus::Ok && n.isZero()) {
+        resultDecimal(ctx, m);
+        return;
+    }
+    if (st == DecimalStatus::Ok) st = Decimal::divide(m, n, q);
+    if (st == DecimalStatus::Ok) st = q.truncate(0, q);
+    if (st == DecimalStatus::Ok) st = Decimal::multiply(n, q, q);
+    if (st == DecimalStatus::Ok) st = Decimal::subtract(m, q, r);
+    if (st != DecimalStatus::Ok) {
+        resultDecimalError(ctx, st);
+        return;
+    }
+    resultDecimal(ctx, r);
 }
 
 // ROUND(n [, digits]) and TRUNC(n [, digits]) on n's decimal digits (the
