@@ -629,6 +629,26 @@ TEST_P(DialectEveryBackend, NulCharacterIsRefusedBeforeAnythingRuns)
     EXPECT_EQ(q.field(0).asInteger(), 30);
 }
 
+// Each statement of a block binds only the parameters it uses.
+TEST_P(DialectEveryBackend, BlockStatementsBindTheirOwnParameters)
+{
+    if (!db) return;
+    data::Query q(QStringLiteral("EVERY"));
+    q.setSql(QStringLiteral("BEGIN UPDATE nubra_fis.historico SET descricao = :a WHERE codigo_historico = 101; "
+                            "UPDATE nubra_fis.historico SET descricao = :b WHERE codigo_historico = :c; END;"));
+    q.paramByName(QStringLiteral("a")).setAsString(QStringLiteral("primeiro"));
+    q.paramByName(QStringLiteral("b")).setAsString(QStringLiteral("segundo"));
+    q.paramByName(QStringLiteral("c")).setAsInteger(102);
+    q.execSQL();
+    q.setSql(QStringLiteral("SELECT descricao FROM nubra_fis.historico WHERE codigo_historico IN (101, 102) ORDER BY codigo_historico"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("primeiro"));
+    q.next();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("segundo"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DialectEveryBackend, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return std::string(test::backendName(info.param)); });
 

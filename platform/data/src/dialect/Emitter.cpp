@@ -2,6 +2,8 @@
 
 #include "dialect/Fail.h"
 
+#include <algorithm>
+
 namespace nubra::data::dialect {
 
 QString Emitter::quoteString(const QString& s) const
@@ -9,6 +11,50 @@ QString Emitter::quoteString(const QString& s) const
     QString out = s;
     out.replace(u'\'', QStringLiteral("''"));
     return u'\'' + out + u'\'';
+}
+
+namespace {
+
+void paramsOf(const Expr& e, std::vector<int>& out);
+
+void paramsOf(const Query& q, std::vector<int>& out)
+{
+    if (q.op != Query::Single) {
+        paramsOf(*q.left, out);
+        paramsOf(*q.right, out);
+    } else {
+        const Select& s = *q.select;
+        for (const SelectItem& it : s.items)
+            if (it.expr) paramsOf(*it.expr, out);
+        for (const FromItem& f : s.from) {
+            if (f.view) paramsOf(*f.view, out);
+            if (f.on) paramsOf(*f.on, out);
+        }
+        if (s.where) paramsOf(*s.where, out);
+        for (const ExprPtr& g : s.groupBy) paramsOf(*g, out);
+        if (s.having) paramsOf(*s.having, out);
+    }
+    for (const OrderItem& o : q.orderBy) paramsOf(*o.expr, out);
+}
+
+void paramsOf(const Expr& e, std::vector<int>& out)
+{
+    if (e.kind == Expr::Param && std::find(out.begin(), out.end(), e.index) == out.end()) out.push_back(e.index);
+    for (const ExprPtr& a : e.args)
+        if (a) paramsOf(*a, out);
+    if (e.query) paramsOf(*e.query, out);
+}
+
+} // namespace
+
+// The parameters a statement uses, in order of first use.
+void Emitter::forEachParam(const Statement& s, std::vector<int>& out)
+{
+    if (s.query) paramsOf(*s.query, out);
+    for (const ExprPtr& v : s.values) paramsOf(*v, out);
+    for (const auto& [c, v] : s.sets) paramsOf(*v, out);
+    if (s.where) paramsOf(*s.where, out);
+    for (const ExprPtr& a : s.args) paramsOf(*a, out);
 }
 
 Translation Emitter::emit(const Statement& s, const Typing& typing)
@@ -27,8 +73,15 @@ Translation Emitter::emit(const Statement& s, const Typing& typing)
         for (const Statement& b : s.body) {
             Translation inner;
             inner.kind = b.kind == Statement::Call ? Translation::Select : Translation::Dml;
+            std::vector<int> used;
+            forEachParam(b, used);
+            localParam_.assign(size_t(s.params.size()) + 1, 0);
+            for (int global : used) {
+                localParam_[size_t(global)] = int(inner.paramNames.size()) + 1;
+                inner.paramNames << s.params[global - 1];
+            }
             inner.sql = statement(b);
-            inner.paramNames = s.params;
+            localParam_.clear();
             t.statements.push_back(std::move(inner));
         }
         t.paramNames = s.params;
@@ -228,7 +281,7 @@ QString Emitter::bare(const Expr& e)
 {
     switch (e.kind) {
     case Expr::Column: return column(e);
-    case Expr::Param: return param(e.index);
+    case Expr::Param: return param(localParam_.empty() ? e.index : localParam_[size_t(e.index)]);
     case Expr::Number: return numberLiteral(e.text);
     case Expr::String: return quoteString(e.text);
     case Expr::Null: return QStringLiteral("NULL");

@@ -58,6 +58,11 @@ private:
     QString fromItem(const FromItem& f);
     QString statement(const Statement& s);
     void concatParts(const Expr& e, std::vector<QString>& out);
+    static void forEachParam(const Statement& s, std::vector<int>& out);
+
+    // A block's statements each number their own parameters: global index
+    // (the block's) -> the statement's, while one is written.
+    std::vector<int> localParam_;
 };
 
 } // namespace nubra::data::dialect
