@@ -345,8 +345,7 @@ const DialectCase kCases[] = {
     {"SumOfTenthsEqualsItsTotal", "SELECT COUNT(*) X FROM (SELECT 0.1 v FROM dual UNION ALL SELECT 0.2 v FROM dual) HAVING SUM(v) = 0.3",
      "=2"},
     {"AverageOfTenths", "SELECT AVG(v) || '' X FROM (SELECT 0.1 v FROM dual UNION ALL SELECT 0.2 v FROM dual)", "=.15"},
-    {"GroupedByAComputedAmount", "SELECT COUNT(*) X FROM (SELECT 0.1 + 0.2 v FROM dual UNION ALL SELECT 0.3 v FROM dual) GROUP BY v",
-     "=2"},
+    {"GroupedByAComputedAmount", "SELECT COUNT(*) X FROM (SELECT 0.1 + 0.2 v FROM dual UNION ALL SELECT 0.3 v FROM dual) GROUP BY v", "=2"},
     {"DistinctComputedAmounts", "SELECT COUNT(DISTINCT v) X FROM (SELECT 0.7 + 0.1 v FROM dual UNION ALL SELECT 0.8 v FROM dual)", "=1"},
     {"ComputedAmountBetween", "SELECT COUNT(*) X FROM dual WHERE 0.1 + 0.2 BETWEEN 0.3 AND 0.3", "=1"},
     {"ComputedAmountInList", "SELECT COUNT(*) X FROM dual WHERE 0.1 * 3 IN (0.3, 1)", "=1"},
@@ -480,7 +479,8 @@ const BoundCase kBoundCases[] = {
     {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
     {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
     // The search dialogs' filter on a computed number, with the user's text bound.
-    {"ComputedNumberEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT NVL(codigo_empresa, 0) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
+    {"ComputedNumberEqualsBoundText",
+     "SELECT COUNT(*) X FROM (SELECT NVL(codigo_empresa, 0) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
      data::Value::text(QStringLiteral("2")), "=1"},
     {"ProductEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT codigo_empresa * 1 COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
      data::Value::text(QStringLiteral("02")), "=1"},
@@ -593,7 +593,8 @@ TEST_P(DialectEveryBackend, UnaliasedExpressionsAreNamedAsTheServerNamesThem)
 {
     if (!db) return;
     data::Query q(QStringLiteral("EVERY"));
-    q.setSql(QStringLiteral("SELECT nvl(NULL, 1), 'A' || 'b', 1 + 2, e.cnpj, codigo_empresa FROM nubra_fis.empresa e WHERE codigo_empresa = 2"));
+    q.setSql(
+        QStringLiteral("SELECT nvl(NULL, 1), 'A' || 'b', 1 + 2, e.cnpj, codigo_empresa FROM nubra_fis.empresa e WHERE codigo_empresa = 2"));
     q.open();
     ASSERT_EQ(q.fieldCount(), 5);
     EXPECT_EQ(q.fieldName(0), QStringLiteral("NVL(NULL,1)"));

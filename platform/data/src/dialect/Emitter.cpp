@@ -146,7 +146,10 @@ QString Emitter::query(const Query& q)
     if (q.op == Query::Single) {
         out = select(*q.select);
     } else {
-        const char* op = q.op == Query::Union ? " UNION " : q.op == Query::UnionAll ? " UNION ALL " : q.op == Query::Intersect ? " INTERSECT " : " EXCEPT ";
+        const char* op = q.op == Query::Union ? " UNION "
+            : q.op == Query::UnionAll         ? " UNION ALL "
+            : q.op == Query::Intersect        ? " INTERSECT "
+                                              : " EXCEPT ";
         out = query(*q.left) + QLatin1String(op) + query(*q.right);
     }
     if (!q.orderBy.empty()) {
@@ -287,7 +290,8 @@ QString Emitter::bare(const Expr& e)
     case Expr::Null: return QStringLiteral("NULL");
     case Expr::Sysdate: return sysdate();
     case Expr::Sequence: return sequence(e);
-    case Expr::Rownum: fail(QStringLiteral("ORA-00933: SQL command not properly ended (ROWNUM is only supported as a limit: ROWNUM <= n)"), 933);
+    case Expr::Rownum:
+        fail(QStringLiteral("ORA-00933: SQL command not properly ended (ROWNUM is only supported as a limit: ROWNUM <= n)"), 933);
     case Expr::Rowid: return rowid(e);
     case Expr::Routine: {
         QStringList args;
@@ -334,8 +338,8 @@ QString Emitter::bare(const Expr& e)
     case Expr::InList: {
         QStringList items;
         for (size_t i = 1; i < e.args.size(); ++i) items << expr(*e.args[i]);
-        return operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(QStringLiteral(", ")) +
-            u')';
+        return operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+            items.join(QStringLiteral(", ")) + u')';
     }
     case Expr::InQuery: {
         QString left;
@@ -356,7 +360,8 @@ QString Emitter::bare(const Expr& e)
         size_t i = 0;
         if (e.hasOperand) out += u' ' + expr(*e.args[i++]);
         const size_t whens = e.args.size() - (e.hasElse ? 1 : 0);
-        for (; i + 1 < whens + 1 && i < whens; i += 2) out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
+        for (; i + 1 < whens; i += 2)
+            out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
         if (e.hasElse) out += QStringLiteral(" ELSE ") + expr(*e.args.back());
         return out + QStringLiteral(" END");
     }

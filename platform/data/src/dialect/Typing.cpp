@@ -49,10 +49,10 @@ struct Columns {
 };
 
 struct Source {
-    QString alias;   // the alias, or the table's own name
-    QString key;     // a table's key; empty for a view
-    Name schema;     // a table's schema
-    Columns view;    // a view's columns
+    QString alias; // the alias, or the table's own name
+    QString key;   // a table's key; empty for a view
+    Name schema;   // a table's schema
+    Columns view;  // a view's columns
 };
 using Scope = std::vector<Source>;
 
@@ -313,9 +313,7 @@ private:
             query(*e.query);
             return Type::Unknown;
         }
-        case Expr::IsNull:
-            expr(*e.args[0]);
-            return Type::Unknown;
+        case Expr::IsNull: expr(*e.args[0]); return Type::Unknown;
         case Expr::Exists: query(*e.query); return Type::Unknown;
         case Expr::Subquery: {
             const Columns cols = query(*e.query);
