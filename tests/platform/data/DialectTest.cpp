@@ -478,6 +478,8 @@ const BoundCase kBoundCases[] = {
     {"BoundDatePlusNumberIsRefused", "SELECT :p + 1 X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "!ORA-00932"},
     {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
     {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
+    {"BoundNumberInText", "SELECT :p || '' X FROM dual", data::Value::real(0.5), "=.5"},
+    {"BoundNumberToATextFunction", "SELECT LENGTH(:p) X FROM dual", data::Value::real(-0.25), "=4"},
     // The search dialogs' filter on a computed number, with the user's text bound.
     {"ComputedNumberEqualsBoundText",
      "SELECT COUNT(*) X FROM (SELECT NVL(codigo_empresa, 0) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",

@@ -354,7 +354,7 @@ private:
         }
         if (op == QLatin1String("||")) {
             for (Expr* x : {&a, &b})
-                if (x->type == Type::Date || x->type == Type::Number) x->as = Type::Text;
+                if (x->type == Type::Date || x->type == Type::Number || isParam(*x)) x->as = Type::Text;
             return Type::Text;
         }
         if (op == QLatin1String("*") || op == QLatin1String("/")) {

@@ -135,7 +135,8 @@ QString PgEmitter::convert(const Expr& e, const QString& sql)
     case Type::Text:
         if (e.type == Type::Date) return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(sql);
         if (e.type == Type::Number) return QStringLiteral("pg_temp.nubra_num_text(%1)").arg(sql);
-        return sql;
+        // A parameter's type is known only from what is done with it.
+        return e.kind == Expr::Param ? QStringLiteral("CAST(%1 AS text)").arg(sql) : sql;
     default: return sql;
     }
 }
