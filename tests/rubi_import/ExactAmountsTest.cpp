@@ -18,6 +18,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -335,5 +336,52 @@ TEST_P(ExactAmounts, RandomPayrollAddsUpExactlyInSql)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ExactAmounts, ::testing::ValuesIn(test::kBackends), test::backendParamName);
+
+// Amounts bound as the program holds them (doubles), with nothing else in
+// the statement to say they are numbers: added, subtracted and ordered as
+// the decimals they stand for.
+class BoundAmounts : public ::testing::TestWithParam<test::Backend> {
+protected:
+    test::TestLedger ledger{GetParam()};
+    std::unique_ptr<data::Database> db = ledger.database(QStringLiteral("Data_Base"));
+};
+
+TEST_P(BoundAmounts, AddAndCompareAsDecimals)
+{
+    // The sampled pairs mix magnitudes, so that text order and number order
+    // differ for many of them ("9.50" > "10.25").
+    std::mt19937_64 gerador(11);
+    int falhas = 0;
+    for (int k = 0; k < 300 && falhas < 10; ++k) {
+        const auto valor = [&gerador] {
+            qint64 teto = 10;
+            for (quint64 digitos = gerador() % 8; digitos > 0; --digitos) teto *= 10;
+            return 1 + qint64(gerador() % quint64(teto - 1));
+        };
+        const qint64 a = valor(), b = valor(), c = a + b;
+        SCOPED_TRACE(QStringLiteral("%1 + %2 = %3").arg(literal(a), literal(b), literal(c)).toStdString());
+        const auto conta = [&](const char* sql) -> qint64 {
+            try {
+                data::Query q(QStringLiteral("Data_Base"));
+                q.setSql(QLatin1String(sql));
+                for (const auto& [nome, centavos] : {std::pair{"a", a}, std::pair{"b", b}, std::pair{"c", c}})
+                    if (data::Param* p = q.params().find(QLatin1String(nome))) p->setAsFloat(comoDouble(centavos));
+                q.open();
+                return q.recordCount();
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << sql << ": " << e.what();
+                return -1;
+            }
+        };
+        const int antes = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        EXPECT_EQ(conta("SELECT 1 FROM dual WHERE :a + :b = :c"), 1);
+        EXPECT_EQ(conta("SELECT 1 FROM dual WHERE :c - :a = :b"), 1);
+        EXPECT_EQ(conta("SELECT 1 FROM dual WHERE :a < :b"), a < b ? 1 : 0);
+        EXPECT_EQ(conta("SELECT 1 FROM dual WHERE :c > :a"), 1);
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() != antes) ++falhas;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, BoundAmounts, ::testing::ValuesIn(test::kBackends), test::backendParamName);
 
 } // namespace
