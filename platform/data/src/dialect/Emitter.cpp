@@ -325,7 +325,9 @@ QString Emitter::bare(const Expr& e)
         }
         if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") || op == QLatin1String("/"))
             return arithmetic(e, expr(*e.args[0]), expr(*e.args[1]));
-        return operand(*e.args[0]) + u' ' + op + u' ' + operand(*e.args[1]);
+        if (op == QLatin1String("AND") || op == QLatin1String("OR")) return operand(*e.args[0]) + u' ' + op + u' ' + operand(*e.args[1]);
+        return comparisonOperand(*e.args[0], *e.args[1], operand(*e.args[0])) + u' ' + op + u' ' +
+            comparisonOperand(*e.args[1], *e.args[0], operand(*e.args[1]));
     }
     case Expr::Like: {
         QString out = operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + operand(*e.args[1]);
@@ -360,8 +362,7 @@ QString Emitter::bare(const Expr& e)
         size_t i = 0;
         if (e.hasOperand) out += u' ' + expr(*e.args[i++]);
         const size_t whens = e.args.size() - (e.hasElse ? 1 : 0);
-        for (; i + 1 < whens; i += 2)
-            out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
+        for (; i + 1 < whens; i += 2) out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
         if (e.hasElse) out += QStringLiteral(" ELSE ") + expr(*e.args.back());
         return out + QStringLiteral(" END");
     }

@@ -50,6 +50,9 @@ protected:
     virtual QString forUpdate() = 0;
     virtual QString rowidHeading() { return QString(); } // an alias that keeps a ROWID item's name
     virtual QString numberLiteral(const QString& text) { return text; }
+    // One side of a comparison, knowing the other (a backend that cannot
+    // type a parameter from its bound value types it from the other side).
+    virtual QString comparisonOperand(const Expr&, const Expr&, const QString& sql) { return sql; }
 
 private:
     QString bare(const Expr& e);

@@ -360,7 +360,7 @@ private:
         if (op == QLatin1String("*") || op == QLatin1String("/")) {
             if (ta == Type::Date || tb == Type::Date) inconsistent("NUMBER", "DATE");
             for (Expr* x : {&a, &b})
-                if (x->type == Type::Text) x->as = Type::Number;
+                if (x->type == Type::Text || isParam(*x)) x->as = Type::Number;
             return Type::Number;
         }
         // + and -
@@ -370,6 +370,7 @@ private:
             return Type::Number;
         }
         if (ta == Type::Date) {
+            // date - :p is the days between when :p is bound as a date.
             if (tb == Type::Text) b.as = Type::Number;
             return Type::Date;
         }
@@ -380,7 +381,11 @@ private:
         }
         for (Expr* x : {&a, &b}) {
             if (x->type == Type::Text) x->as = Type::Number;
-            if (isParam(*x)) arithmeticParams.push_back(x->index);
+            if (isParam(*x)) {
+                // A parameter in arithmetic without a date is a number.
+                arithmeticParams.push_back(x->index);
+                x->as = Type::Number;
+            }
         }
         return Type::Number;
     }

@@ -141,6 +141,17 @@ QString PgEmitter::convert(const Expr& e, const QString& sql)
     }
 }
 
+QString PgEmitter::comparisonOperand(const Expr& e, const Expr& other, const QString& sql)
+{
+    // Two parameters compared with nothing else to type them: PostgreSQL
+    // would compare their texts. The module binds amounts there, so they
+    // are compared as numbers (a text that is none is ORA-01722, never a
+    // silently different order).
+    if (e.kind == Expr::Param && other.kind == Expr::Param && e.as == Type::Unknown && other.as == Type::Unknown)
+        return QStringLiteral("CAST(%1 AS numeric)").arg(sql);
+    return sql;
+}
+
 QString PgEmitter::cast(const Expr& c, const QString& value)
 {
     const QString base = c.text.section(u'(', 0, 0);
