@@ -371,6 +371,11 @@ const DialectCase kCases[] = {
     {"ToDateTwoDigitYearRrThisCentury", "SELECT TO_CHAR(TO_DATE('15/10/15','DD/MM/RR'),'DD/MM/YYYY') X FROM dual", "=15/10/2015"},
     {"ToDateFourDigitYearRrrr", "SELECT TO_CHAR(TO_DATE('15/10/2009','DD/MM/RRRR'),'DD/MM/YYYY') X FROM dual", "=15/10/2009"},
     {"ToDateRrWithoutSeparators", "SELECT TO_CHAR(TO_DATE('151098','DDMMRR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
+    // Lengths and positions count characters, also beyond the first plane.
+    {"LengthCountsCharactersOfOtherPlanes", "SELECT LENGTH('a\U0001F600b') X FROM dual", "=3"},
+    {"SubstrCountsCharacters", "SELECT SUBSTR('a\U0001F600b', 3) X FROM dual", "=b"},
+    {"InstrCountsCharacters", "SELECT INSTR('a\U0001F600b', 'b') X FROM dual", "=3"},
+    {"LpadCountsCharacters", "SELECT LPAD('\U0001F600', 3, '*') X FROM dual", "=**\U0001F600"},
     // Malformed statements reach the server's error, whatever the typing pass sees.
     {"SelectWithoutColumns", "SELECT FROM dual", "!ORA-00936"},
     {"WhereWithoutCondition", "SELECT 1 X FROM dual WHERE", "!ORA-00936"},
