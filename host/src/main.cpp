@@ -2,6 +2,7 @@
 
 #include "AdminCommands.h"
 #include "BatchCommands.h"
+#include "CadastroCommand.h"
 #include "Console.h"
 #include "GuiHost.h"
 #include "ImportCommand.h"
@@ -28,6 +29,8 @@ int help()
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
                            "  importacoes listar --banco PATH [--empresa N] [--json]   lista os lotes de importação\n"
                            "  importacoes desfazer N --banco PATH                       desfaz um lote de importação\n"
+                           "  cadastro importar ARQUIVO.csv --banco PATH --tipo TIPO [--validar]   lê uma planilha de cadastro\n"
+                           "  cadastro exportar ARQUIVO.csv --banco PATH --tipo TIPO [--substituir] grava uma planilha de cadastro\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -79,6 +82,7 @@ int main(int argc, char** argv)
         if (verb == QLatin1String("sql")) return finishOutput(nubra::host::runSqlCommand(args.mid(1)));
         if (verb == QLatin1String("importar-rubi")) return finishOutput(nubra::host::runImportCommand(args.mid(1)));
         if (verb == QLatin1String("importacoes")) return finishOutput(nubra::host::runBatchCommand(args.mid(1)));
+        if (verb == QLatin1String("cadastro")) return finishOutput(nubra::host::runCadastroCommand(args.mid(1)));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();
