@@ -1,7 +1,9 @@
 #include "GuiHost.h"
 
 #include "Console.h"
+#include "host/FirstStart.h"
 #include "host/HostWindow.h"
+#include "host/SpreadsheetImport.h"
 #include "PluginLibrary.h"
 #include "host/SearchMenu.h"
 #include "LedgerTarget.h"
@@ -17,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -31,28 +32,6 @@ const QString kTitle = QStringLiteral("Nubra - Contabilidade");
 
 bool interactive = true;
 
-// What goes into the ledger created on first start: an office's books must not
-// start with example companies in them, so the demonstration data is asked for.
-enum class FirstLedger { Vazio, Demonstracao, Cancelado };
-
-FirstLedger askFirstLedger(const QString& path)
-{
-    if (!interactive) return FirstLedger::Vazio;
-    QMessageBox box(QMessageBox::Question, kTitle,
-                    QStringLiteral("Primeiro início: o banco do razão será criado em\n%1\n\n"
-                                   "Criar o banco vazio, para a contabilidade da empresa, ou com os dados de "
-                                   "demonstração (empresas, filiais e contas de exemplo)?")
-                        .arg(QDir::toNativeSeparators(path)));
-    QPushButton* vazio = box.addButton(QStringLiteral("Banco &vazio"), QMessageBox::AcceptRole);
-    QPushButton* demo = box.addButton(QStringLiteral("Com dados de &demonstração"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    box.setDefaultButton(vazio);
-    box.exec();
-    if (box.clickedButton() == vazio) return FirstLedger::Vazio;
-    if (box.clickedButton() == demo) return FirstLedger::Demonstracao;
-    return FirstLedger::Cancelado;
-}
-
 // razao.db in the user's data folder (~/.local/share/nubra), created on first
 // start; nothing when the user declines to create it.
 std::optional<QString> defaultLedger()
@@ -60,14 +39,7 @@ std::optional<QString> defaultLedger()
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nubra");
     const QString path = QDir(dir).filePath(QStringLiteral("razao.db"));
     if (QFileInfo::exists(path)) return path;
-    const FirstLedger choice = askFirstLedger(path);
-    if (choice == FirstLedger::Cancelado) return std::nullopt;
-    if (!QDir().mkpath(dir)) throw nubra::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
-    server::CreateOptions o;
-    o.demo = choice == FirstLedger::Demonstracao;
-    o.rolePassword = settings::value(settings::Key::RolePassword).value_or(QString());
-    server::createLedger(path, o);
-    return path;
+    return createFirstLedger(path, interactive);
 }
 
 // The parameters the plug-in takes over in DBSync, in n_value order.
@@ -241,6 +213,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         main.setOpenAlterarData(opener(PluginLibrary::Janela::AlterarData));
         main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
         main.setBackup(backupOf(ledger));
+        main.setImportSpreadsheets([&main, params = ledgerParams(ledgerServerName(ledger))] { runSpreadsheetImport(&main, params); });
         const qint64 empresa = options.empresa;
         main.setSummary([empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
         addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });

@@ -78,6 +78,10 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     for (QAction* a : {lancamentos, alterarData, lotes}) a->setEnabled(false);
     menu->addSeparator();
     sair = menu->addAction(QStringLiteral("&Sair"));
+    auto* cadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
+    importarPlanilha = cadastros->addAction(QStringLiteral("Importar &planilha..."));
+    importarPlanilha->setEnabled(false);
+    connect(importarPlanilha, &QAction::triggered, this, [this] { openWindow(importSpreadsheets_); });
     connect(importModal, &QAction::triggered, this, [this] { open(true); });
     connect(importModeless, &QAction::triggered, this, [this] { open(false); });
     connect(lancamentos, &QAction::triggered, this, [this] { openWindow(openLancamentos_); });
@@ -102,8 +106,9 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     B_Lotes = botao(lotes, QStringLiteral("Lotes de importação..."), "B_Lotes", inicio);
     B_Lancamentos = botao(lancamentos, QStringLiteral("Lançamentos..."), "B_Lancamentos", inicio);
     B_AlterarData = botao(alterarData, QStringLiteral("Alterar data de lançamento..."), "B_AlterarData", inicio);
+    B_Planilhas = botao(importarPlanilha, QStringLiteral("Importar planilhas de cadastro..."), "B_Planilhas", inicio);
     auto* acoes = new QHBoxLayout;
-    for (QPushButton* b : {B_Importar, B_Lotes, B_Lancamentos, B_AlterarData}) {
+    for (QPushButton* b : {B_Planilhas, B_Importar, B_Lotes, B_Lancamentos, B_AlterarData}) {
         b->setFocusPolicy(Qt::TabFocus);
         acoes->addWidget(b);
     }
@@ -181,7 +186,16 @@ void HostWindow::showSummary(const HostSummary& s)
         cell(6, l.desfeito ? QStringLiteral("Desfeito") : QStringLiteral("Ativo"));
         ++row;
     }
-    L_SemLotes->setText(QStringLiteral("Nenhuma importação desta empresa ainda: comece por \"Importar arquivo RUBI...\"."));
+    // A company the ledger does not hold cannot take an import: the next
+    // step is its master data, not the RUBI file.
+    const bool semCadastro = s.empresa > 0 && s.nomeEmpresa.isEmpty();
+    L_SemLotes->setText(semCadastro ? QStringLiteral("A empresa %1 ainda não está cadastrada neste razão. Comece por \"Cadastros → "
+                                                     "Importar planilha...\": as planilhas de empresas, filiais, plano de contas e "
+                                                     "históricos (há exemplos em /usr/share/doc/nubra/examples; o guia do usuário "
+                                                     "explica as colunas). Depois importe o arquivo do RUBI.")
+                                          .arg(s.empresa)
+                                    : QStringLiteral("Nenhuma importação desta empresa ainda: comece por \"Importar arquivo RUBI...\"."));
+    B_Planilhas->setVisible(semCadastro);
     L_SemLotes->setVisible(s.lotes.empty());
     G_Lotes->setVisible(!s.lotes.empty());
 }
@@ -218,6 +232,8 @@ void HostWindow::setBackup(LedgerBackup backup)
     backup_ = std::move(backup);
     copiaSeguranca->setEnabled(backup_.available());
 }
+
+void HostWindow::setImportSpreadsheets(std::function<void()> o) { setOpener(importarPlanilha, importSpreadsheets_, std::move(o)); }
 
 void HostWindow::openWindow(const std::function<void()>& opener)
 {

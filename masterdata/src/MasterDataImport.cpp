@@ -315,7 +315,8 @@ ImportSummary importSpreadsheet(data::Database& db, Kind kind, const QByteArray&
             // The server's own checks refuse a row: told like the others,
             // and nothing of the file is kept.
             if (e.isServerFailure()) throw;
-            s.problems.push_back({w.line, QString(), data::localErrorText(e.message())});
+            const QString text = data::localErrorText(e.message());
+            s.problems.push_back({w.line, QString(), text.trimmed().isEmpty() ? QString::fromUtf8(e.what()) : text});
             return s;
         }
     }

@@ -19,6 +19,25 @@ QString headerKey(const QString& text)
 
 } // namespace
 
+std::optional<Kind> kindOfSpreadsheet(const QByteArray& bytes)
+{
+    CsvFile file;
+    try {
+        file = readCsv(bytes);
+    } catch (const CsvError&) {
+        return std::nullopt;
+    }
+    if (file.records.empty()) return std::nullopt;
+    // Only the header: a kind fits when laying out a file of the header alone finds no problem.
+    file.records.resize(1);
+    for (Kind kind : allKinds()) {
+        std::vector<RowProblem> problems;
+        layOut(file, kind, problems);
+        if (problems.empty()) return kind;
+    }
+    return std::nullopt;
+}
+
 std::vector<SheetRow> layOut(const CsvFile& file, Kind kind, std::vector<RowProblem>& problems)
 {
     const std::vector<Column>& cols = columns(kind);

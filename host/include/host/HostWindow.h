@@ -1,8 +1,10 @@
 #pragma once
 // The desktop host's main window: the menu "Arquivo" with the ledger's
-// backup, the menu "Contabilidade" that opens the plug-in's windows, and a
-// start page: the session's company, the ledger in use, the latest import
-// batches and buttons for the menu's main actions.
+// backup, the menu "Contabilidade" that opens the plug-in's windows,
+// "Cadastros" with the master data spreadsheets, and a start page: the
+// session's company, the ledger in use, the latest import batches and
+// buttons for the menu's main actions (or, while the company is not in the
+// ledger, for loading its spreadsheets).
 
 #include "host/HostSummary.h"
 #include "host/LedgerBackup.h"
@@ -36,6 +38,7 @@ public:
     QAction* alterarData = nullptr; // the change of an entry's date
     QAction* lotes = nullptr;       // the import batches
     QAction* sair = nullptr;
+    QAction* importarPlanilha = nullptr; // "Cadastros": enabled once setImportSpreadsheets says how
 
     // The start page.
     QLabel* L_Empresa = nullptr;
@@ -46,6 +49,7 @@ public:
     QPushButton* B_Lotes = nullptr;
     QPushButton* B_Lancamentos = nullptr;
     QPushButton* B_AlterarData = nullptr;
+    QPushButton* B_Planilhas = nullptr; // shown while the session's company is not in the ledger
 
     // How the start page reads the company and its batches; read at once,
     // again after each window opened from here and when the window is
@@ -60,6 +64,7 @@ public:
     void setOpenAlterarData(std::function<void()> openAlterarData);
     void setOpenLotes(std::function<void()> openLotes);
     void setBackup(LedgerBackup backup);
+    void setImportSpreadsheets(std::function<void()> importSpreadsheets);
 
 protected:
     bool event(QEvent* event) override;
@@ -76,6 +81,7 @@ private:
     std::function<void()> openLancamentos_;
     std::function<void()> openAlterarData_;
     std::function<void()> openLotes_;
+    std::function<void()> importSpreadsheets_;
     std::function<HostSummary()> readSummary_;
     bool placed_ = false;
 };

@@ -30,6 +30,10 @@ struct Column {
 };
 const std::vector<Column>& columns(Kind kind);
 
+// The kind whose columns the spreadsheet's header row names (every required
+// one, no unknown one); nothing when it fits none, or cannot be read.
+std::optional<Kind> kindOfSpreadsheet(const QByteArray& bytes);
+
 // One wrong row: its line in the file, the column, and what is wrong.
 struct RowProblem {
     int line = 0;

@@ -1,0 +1,150 @@
+#include "host/SpreadsheetImport.h"
+
+#include "platform/data/Database.h"
+#include "platform/data/ErrorTexts.h"
+#include "platform/toolkit/FileIcons.h"
+#include "platform/toolkit/MessagePresenter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace nubra::host {
+
+namespace {
+
+QString kindTitle(masterdata::Kind kind)
+{
+    switch (kind) {
+    case masterdata::Kind::Empresas: return QStringLiteral("empresas");
+    case masterdata::Kind::Filiais: return QStringLiteral("filiais");
+    case masterdata::Kind::Contas: return QStringLiteral("plano de contas");
+    case masterdata::Kind::Historicos: return QStringLiteral("históricos");
+    case masterdata::Kind::Fechamentos: return QStringLiteral("fechamentos");
+    }
+    return QString();
+}
+
+int order(const std::optional<masterdata::Kind>& kind)
+{
+    if (!kind) return -1; // told first: nothing else is imported after it
+    const auto& all = masterdata::allKinds();
+    return int(std::find(all.begin(), all.end(), *kind) - all.begin());
+}
+
+} // namespace
+
+std::vector<SheetOutcome> importSpreadsheets(const QStringList& ledgerParams, const QStringList& files)
+{
+    std::vector<std::pair<SheetOutcome, QByteArray>> read;
+    for (const QString& path : files) {
+        SheetOutcome o;
+        o.file = path;
+        QFile f(path);
+        QByteArray bytes;
+        if (!f.open(QIODevice::ReadOnly))
+            o.failure = QStringLiteral("não foi possível ler o arquivo: %1").arg(f.errorString());
+        else
+            bytes = f.readAll();
+        if (o.failure.isEmpty()) o.kind = masterdata::kindOfSpreadsheet(bytes);
+        read.emplace_back(o, bytes);
+    }
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) { return order(a.first.kind) < order(b.first.kind); });
+
+    std::vector<SheetOutcome> out;
+    bool stopped = false;
+    data::Database db(QStringLiteral("Nubra_Cadastro"));
+    db.setParams(ledgerParams);
+    for (auto& [o, bytes] : read) {
+        if (stopped) {
+            if (o.failure.isEmpty()) o.failure = QStringLiteral("não importada: corrija antes a planilha acima");
+        } else if (o.failure.isEmpty() && o.kind) {
+            try {
+                o.summary = masterdata::importSpreadsheet(db, *o.kind, bytes, false);
+            } catch (const std::exception& e) {
+                o.failure = data::localErrorText(QString::fromUtf8(e.what()));
+            }
+        }
+        if (!o.failure.isEmpty() || !o.kind || !o.summary.written) stopped = true;
+        out.push_back(o);
+    }
+    db.close();
+    return out;
+}
+
+QString describeOutcomes(const std::vector<SheetOutcome>& outcomes)
+{
+    QStringList parts;
+    for (const SheetOutcome& o : outcomes) {
+        const QString name = QFileInfo(o.file).fileName();
+        if (!o.failure.isEmpty()) {
+            parts << QStringLiteral("%1: %2").arg(name, o.failure);
+        } else if (!o.kind) {
+            QStringList kinds;
+            for (masterdata::Kind k : masterdata::allKinds()) {
+                QStringList cols;
+                for (const masterdata::Column& c : masterdata::columns(k))
+                    if (c.required) cols << c.name;
+                kinds << QStringLiteral("%1 (%2)").arg(kindTitle(k), cols.join(u';'));
+            }
+            parts << QStringLiteral("%1: o cabeçalho (primeira linha) não é o de nenhuma planilha de cadastro; as colunas "
+                                    "obrigatórias são: %2.")
+                         .arg(name, kinds.join(QStringLiteral(", ")));
+        } else if (!o.summary.written) {
+            QStringList lines;
+            const size_t shown = std::min<size_t>(o.summary.problems.size(), 20);
+            for (size_t i = 0; i < shown; ++i) {
+                const masterdata::RowProblem& p = o.summary.problems[i];
+                lines << (p.field.isEmpty() ? QStringLiteral("  linha %1: %3") : QStringLiteral("  linha %1, %2: %3"))
+                             .arg(p.line)
+                             .arg(p.field, p.message);
+            }
+            if (o.summary.problems.size() > shown)
+                lines << QStringLiteral("  ... e mais %1 problemas.").arg(o.summary.problems.size() - shown);
+            parts << QStringLiteral("%1 (%2): nada foi gravado; %3 problema(s):\n%4")
+                         .arg(name, kindTitle(*o.kind))
+                         .arg(o.summary.problems.size())
+                         .arg(lines.join(u'\n'));
+        } else {
+            parts << QStringLiteral("%1 (%2): %3 nova(s), %4 alterada(s), %5 sem alteração.")
+                         .arg(name, kindTitle(*o.kind))
+                         .arg(o.summary.inserted)
+                         .arg(o.summary.updated)
+                         .arg(o.summary.unchanged);
+        }
+    }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString spreadsheetFolder()
+{
+    // The package installs the examples beside the documentation.
+    const QString installed = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/doc/nubra/examples"));
+    if (QFileInfo(installed).isDir()) return QDir::cleanPath(installed);
+    return QDir::homePath();
+}
+
+bool runSpreadsheetImport(QWidget* parent, const QStringList& ledgerParams)
+{
+    QFileDialog dialog(parent, QStringLiteral("Importar planilhas de cadastro"));
+    toolkit::prepareFileDialog(dialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setNameFilters(
+        {QStringLiteral("Planilhas CSV separadas por ponto e vírgula (*.csv *.txt)"), QStringLiteral("Todos os arquivos (*)")});
+    dialog.setDirectory(spreadsheetFolder());
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Importar"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    const std::vector<SheetOutcome> outcomes = importSpreadsheets(ledgerParams, dialog.selectedFiles());
+    const bool all = std::all_of(outcomes.begin(), outcomes.end(), [](const SheetOutcome& o) { return o.summary.written; });
+    toolkit::messagePresenter().show(
+        (all ? QStringLiteral("Planilhas importadas.\n\n") : QStringLiteral("Nem todas as planilhas foram importadas.\n\n")) +
+            describeOutcomes(outcomes),
+        all ? toolkit::MessageIcon::Information : toolkit::MessageIcon::Warning, parent);
+    return all;
+}
+
+} // namespace nubra::host
