@@ -97,8 +97,14 @@ int runBancoCommand(const QStringList& args)
     }
     out() << "Banco criado: " << data::displayLedgerName(parser.value(banco)) << (options.demo ? " (com dados de demonstração)" : "")
           << Qt::endl;
-    if (options.rolePassword.isEmpty())
-        err() << "aviso: a senha do papel NUBRA_USER não está configurada (NUBRA_ROLE_PASSWORD); o papel não poderá ser ativado."
+    // The embedded ledger's role matters only to a host that lets the
+    // plug-in open a connection of its own (nubra hands it its own): no
+    // warning there. On PostgreSQL the role is the sessions' way in.
+    if (options.rolePassword.isEmpty() && data::postgres::isPostgresUri(parser.value(banco)))
+        err() << "aviso: NUBRA_ROLE_PASSWORD (ou senha_papel em [banco] de ~/.config/nubra/nubra.ini) não está definida, e o "
+                 "papel NUBRA_USER deste servidor não recebeu senha: se ele não tiver uma, o plug-in não poderá ativá-lo nas "
+                 "conexões que abrir com este banco. Defina a senha e recrie o banco com --substituir, ou dê a senha ao papel "
+                 "no PostgreSQL (ALTER ROLE \"NUBRA_USER\" PASSWORD '…')."
               << Qt::endl;
     return 0;
 }
