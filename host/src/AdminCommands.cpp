@@ -4,6 +4,7 @@
 #include "TablePrinter.h"
 
 #include "LedgerTarget.h"
+#include "SqlCells.h"
 #include "ServerText.h"
 #include "platform/data/Database.h"
 #include "platform/data/ErrorTexts.h"
@@ -112,10 +113,17 @@ int runBancoCommand(const QStringList& args)
 int runSqlCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
-    parser.addOption(banco);
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
+    const QCommandLineOption bruto(QStringLiteral("bruto"),
+                                   QStringLiteral("Valores sem formatação, para scripts: números com ponto "
+                                                  "decimal e sem separador de milhares, datas "
+                                                  "aaaa-mm-dd hh:mm:ss."));
+    parser.addOptions({banco, bruto});
     parser.addPositionalArgument(QStringLiteral("COMANDO"), QStringLiteral("Comandos SQL; sem ele, lidos da entrada padrão."));
-    if (!parse(parser, args, QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco PATH [COMANDO]")))
+    if (!parse(parser, args,
+               QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco CAMINHO [--bruto] [COMANDO]\n"
+                              "Os números e as datas saem no formato das outras tabelas do programa (brasileiro, salvo "
+                              "NUBRA_DECIMAL_SEPARATOR / NUBRA_THOUSAND_SEPARATOR); --bruto os deixa sem formatação.")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);
@@ -126,6 +134,7 @@ int runSqlCommand(const QStringList& args)
     const QStringList pos = parser.positionalArguments();
     if (pos.size() > 1) return usage(QStringLiteral("passe os comandos como um único argumento (entre aspas)"));
     const QString path = parser.value(banco);
+    const CellStyle style = parser.isSet(bruto) ? CellStyle::Raw : CellStyle::Formatted;
     try {
         server::requireLedger(path, ledgerPassword());
     } catch (const server::LedgerError& e) {
@@ -169,7 +178,7 @@ int runSqlCommand(const QStringList& args)
                     std::vector<bool> numeric;
                     for (int i = 0; i < q.fieldCount(); ++i) {
                         const data::Value& v = q.field(i).value();
-                        cells << v.toText().replace(u'\n', u' ').replace(u'\r', u' ');
+                        cells << cellText(v, style).replace(u'\n', u' ').replace(u'\r', u' ');
                         numeric.push_back(v.type() == data::DataType::Integer || v.type() == data::DataType::Float);
                     }
                     table.addRow(cells, numeric);

@@ -67,7 +67,14 @@ public:
     bool confirm(const QString& text) override
     {
         if (reimportar) return true;
-        showMessage(text, rubi::MessageIcon::Warning);
+        // Nobody is there to answer the window's question: say how to.
+        QString refusal = text;
+        if (refusal.endsWith(QStringLiteral(" Importar novamente?")))
+            refusal = refusal.chopped(int(QStringLiteral(" Importar novamente?").size())) +
+                QStringLiteral(" Para importá-lo de novo, use --reimportar.");
+        else
+            refusal += QStringLiteral(" (use --reimportar para confirmar)");
+        showMessage(refusal, rubi::MessageIcon::Warning);
         return false;
     }
     void previewReport(const rubi::InconsistencyList& rows) override
