@@ -55,10 +55,10 @@ int copyLedger(const QString& from, const QString& to, bool replace)
 
 int runBancoCommand(const QStringList& args)
 {
-    const QString uso = QStringLiteral("uso: nubra banco criar --banco PATH [--demo] [--substituir] | "
-                                       "nubra banco copiar --banco PATH DESTINO [--substituir]");
+    const QString uso = QStringLiteral("uso: nubra banco criar --banco CAMINHO [--demo] [--substituir] | "
+                                       "nubra banco copiar --banco CAMINHO DESTINO [--substituir]");
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração (criar)."));
     const QCommandLineOption substituir(QStringLiteral("substituir"),
                                         QStringLiteral("Recria o banco (criar) ou substitui o DESTINO (copiar) se ele já existir."));
@@ -68,8 +68,8 @@ int runBancoCommand(const QStringList& args)
                                  QStringLiteral("Copia o banco do razão, mesmo em uso, para o arquivo novo DESTINO "
                                                 "(cópia de segurança; um banco no PostgreSQL se copia com pg_dump)."));
     if (!parse(parser, args,
-               QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]\n"
-                              "     nubra banco copiar --banco PATH DESTINO [--substituir]")))
+               QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco CAMINHO [--demo] [--substituir]\n"
+                              "     nubra banco copiar --banco CAMINHO DESTINO [--substituir]")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);
@@ -80,7 +80,7 @@ int runBancoCommand(const QStringList& args)
     const bool copiar = pos.size() == 2 && pos.front() == QLatin1String("copiar");
     if (!criar && !copiar) return usage(uso);
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
-        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+        return usage(QStringLiteral("informe o arquivo do banco com --banco CAMINHO"));
     if (copiar) {
         if (parser.isSet(demo)) return usage(QStringLiteral("--demo vale só para nubra banco criar"));
         return copyLedger(parser.value(banco), pos.back(), parser.isSet(substituir));
@@ -130,7 +130,7 @@ int runSqlCommand(const QStringList& args)
         return 0;
     }
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
-        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+        return usage(QStringLiteral("informe o arquivo do banco com --banco CAMINHO"));
     const QStringList pos = parser.positionalArguments();
     if (pos.size() > 1) return usage(QStringLiteral("passe os comandos como um único argumento (entre aspas)"));
     const QString path = parser.value(banco);

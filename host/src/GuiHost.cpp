@@ -94,9 +94,9 @@ std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& opt
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("O programa de contabilidade com o plug-in contábil.\n"
-                                                    "Uso: nubra gui [--banco PATH] [--empresa N]"));
+                                                    "Uso: nubra gui [--banco CAMINHO] [--empresa N]"));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa atual da sessão (1 por padrão)."),
                                      QStringLiteral("N"), QStringLiteral("1"));
     const QCommandLineOption verificar(QStringLiteral("verificar"),
