@@ -18,7 +18,11 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QCryptographicHash>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +75,46 @@ void setCompany(int empresa)
     q.execSQL();
 }
 
+// The companies the session may use: allowed ones that are not a branch
+// establishment of another company, as the import offers them.
+HostWindow::Companies sessionCompanies()
+{
+    HostWindow::Companies out;
+    data::Query q(QStringLiteral("Nubra_Host"));
+    q.setSql(
+        QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM NUBRA_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM "
+                       "NUBRA.EMPRESAS_PERMITIDAS) AND CODIGO_EMPRESA NOT IN (SELECT CODIGO_EMPRESA_FILIAL FROM NUBRA_FIS.FILIAL "
+                       "WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0) ORDER BY CODIGO_EMPRESA"));
+    for (q.open(); !q.eof(); q.next()) out.emplace_back(q.field(0).asInteger(), q.field(1).asString());
+    return out;
+}
+
+// The last company chosen with a ledger, kept beside the user's own ledger
+// (the state of the desktop, not a setting of the installation).
+QSettings lastCompanies()
+{
+    return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nubra/sessao.ini"),
+                     QSettings::IniFormat);
+}
+
+QString ledgerKey(const QString& ledger)
+{
+    return QStringLiteral("ultima_empresa/") +
+        QString::fromLatin1(QCryptographicHash::hash(ledger.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+}
+
+// --empresa, else the one used last with this ledger if the session may
+// still use it, else the first it may use, else 1.
+int startCompany(const GuiOptions& options, const QString& ledger)
+{
+    if (options.empresaInformada) return options.empresa;
+    const HostWindow::Companies companies = sessionCompanies();
+    const qint64 last = lastCompanies().value(ledgerKey(ledger), 0).toLongLong();
+    for (const auto& c : companies)
+        if (c.first == last) return int(last);
+    return companies.empty() ? options.empresa : int(companies.front().first);
+}
+
 // Every failure goes to standard error too; the dialog only when a user is there.
 int fail(const QString& text, QWidget* parent = nullptr)
 {
@@ -97,8 +141,10 @@ std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& opt
                                                     "Uso: nubra gui [--banco CAMINHO] [--empresa N]"));
     parser.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
-    const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa atual da sessão (1 por padrão)."),
-                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption empresa(
+        QStringLiteral("empresa"),
+        QStringLiteral("Empresa atual da sessão (padrão: a última usada com este razão, ou a primeira cadastrada)."), QStringLiteral("N"),
+        QStringLiteral("1"));
     const QCommandLineOption verificar(QStringLiteral("verificar"),
                                        QStringLiteral("Carrega o plug-in, abre a janela de importação e sai (verificação da instalação)."));
     parser.addOptions({banco, empresa, verificar});
@@ -116,6 +162,7 @@ std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& opt
     bool ok = false;
     options.empresa = parser.value(empresa).toInt(&ok);
     if (!ok || options.empresa <= 0) return usage(QStringLiteral("--empresa deve ser um número positivo."));
+    options.empresaInformada = parser.isSet(empresa);
     options.banco = parser.value(banco);
     options.verificar = parser.isSet(verificar);
     return std::nullopt;
@@ -157,6 +204,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
     server::install();
     std::unique_ptr<data::Database> db;
     QString ledger;
+    qint64 empresa = options.empresa;
     try {
         // --banco, else the deployment's ledger ("SERVER NAME": NUBRA_SERVER_NAME /
         // [banco] servidor, a file or a postgresql:// URI), else the user's own file.
@@ -172,8 +220,9 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         const QString serverName = ledgerServerName(ledger);
         db->setParams(ledgerParams(serverName));
         db->open();
-        setCompany(options.empresa);
-        leaveSessionParameters(serverName, options.empresa);
+        empresa = startCompany(options, serverName);
+        setCompany(empresa);
+        leaveSessionParameters(serverName, empresa);
     } catch (const std::exception& e) {
         // No server to translate it: the catalogue's text, with its code.
         return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(data::localErrorText(QString::fromUtf8(e.what()))));
@@ -214,8 +263,29 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
         main.setBackup(backupOf(ledger));
         main.setImportSpreadsheets([&main, params = ledgerParams(ledgerServerName(ledger))] { runSpreadsheetImport(&main, params); });
-        const qint64 empresa = options.empresa;
-        main.setSummary([empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
+        main.setSummary([&empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
+        const QString serverName = ledgerServerName(ledger);
+        main.setCompanyChooser(sessionCompanies, [&empresa, serverName](qint64 chosen) {
+            try {
+                setCompany(int(chosen));
+                empresa = chosen;
+                lastCompanies().setValue(ledgerKey(serverName), chosen);
+            } catch (const std::exception& e) {
+                fail(data::localErrorText(QString::fromUtf8(e.what())), QApplication::activeWindow());
+            }
+        });
+        // Another ledger opens in a host of its own; this one closes.
+        main.setOpenLedger([&main] {
+            const QString chosen = QFileDialog::getOpenFileName(&main, QStringLiteral("Abrir outro razão"), QDir::homePath(),
+                                                                QStringLiteral("Bancos do razão (*.db);;Todos os arquivos (*)"));
+            if (chosen.isEmpty()) return;
+            if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("gui"), QStringLiteral("--banco"), chosen})) {
+                fail(QStringLiteral("Não foi possível abrir o razão %1.").arg(chosen), &main);
+                return;
+            }
+            main.close();
+        });
         addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });
         main.show();
         if (options.verificar) {

@@ -9,15 +9,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace nubra::host {
@@ -65,29 +68,43 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     setObjectName(QStringLiteral("NubraHost"));
     setWindowTitle(kTitle);
     auto* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    abrirRazao = arquivo->addAction(QStringLiteral("&Abrir outro razão..."));
+    abrirRazao->setEnabled(false);
+    connect(abrirRazao, &QAction::triggered, this, [this] { openWindow(openLedger_); });
     copiaSeguranca = arquivo->addAction(QStringLiteral("Cópia de &segurança..."));
     copiaSeguranca->setEnabled(false);
     connect(copiaSeguranca, &QAction::triggered, this, [this] { openWindow([this] { runLedgerBackup(this, ledger_, backup_); }); });
+    arquivo->addSeparator();
+    sair = arquivo->addAction(QStringLiteral("Sai&r"));
     auto* menu = menuBar()->addMenu(QStringLiteral("&Contabilidade"));
-    importModal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
-    importModeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));
+    importModal = menu->addAction(QStringLiteral("&Importar arquivo RUBI..."));
+    // The same window, leaving this one free to use while it is open.
+    importModeless = menu->addAction(QStringLiteral("Importar arquivo RUBI em outra &janela..."));
     menu->addSeparator();
     lancamentos = menu->addAction(QStringLiteral("&Lançamentos..."));
     alterarData = menu->addAction(QStringLiteral("&Alterar data de lançamento..."));
     lotes = menu->addAction(QStringLiteral("Lo&tes de importação..."));
     for (QAction* a : {lancamentos, alterarData, lotes}) a->setEnabled(false);
     menu->addSeparator();
-    sair = menu->addAction(QStringLiteral("&Sair"));
-    auto* cadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
-    importarPlanilha = cadastros->addAction(QStringLiteral("Importar &planilha..."));
-    importarPlanilha->setEnabled(false);
-    connect(importarPlanilha, &QAction::triggered, this, [this] { openWindow(importSpreadsheets_); });
+    trocarEmpresa = menu->addAction(QStringLiteral("Trocar de &empresa..."));
+    trocarEmpresa->setEnabled(false);
     connect(importModal, &QAction::triggered, this, [this] { open(true); });
     connect(importModeless, &QAction::triggered, this, [this] { open(false); });
     connect(lancamentos, &QAction::triggered, this, [this] { openWindow(openLancamentos_); });
     connect(alterarData, &QAction::triggered, this, [this] { openWindow(openAlterarData_); });
     connect(lotes, &QAction::triggered, this, [this] { openWindow(openLotes_); });
+    connect(trocarEmpresa, &QAction::triggered, this, [this] { openWindow([this] { chooseCompany(); }); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
+    auto* cadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
+    importarPlanilha = cadastros->addAction(QStringLiteral("Importar &planilha..."));
+    importarPlanilha->setEnabled(false);
+    connect(importarPlanilha, &QAction::triggered, this, [this] { openWindow(importSpreadsheets_); });
+    auto* ajuda = menuBar()->addMenu(QStringLiteral("Aj&uda"));
+    guia = ajuda->addAction(QStringLiteral("&Guia do usuário"));
+    sobre = ajuda->addAction(QStringLiteral("&Sobre o Nubra Contabilidade..."));
+    connect(guia, &QAction::triggered, this, [this] { showGuide(); });
+    connect(sobre, &QAction::triggered, this, [this] { showAbout(); });
+    guidePath_ = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/doc/nubra/guia.md"));
     // The start page. It takes the keyboard itself: without a control that
     // does, the menu bar keeps it after keyboard navigation, and a stray
     // letter typed later would work the menu (S its "Sair").
@@ -165,6 +182,7 @@ void HostWindow::refreshSummary()
 
 void HostWindow::showSummary(const HostSummary& s)
 {
+    empresa_ = s.empresa;
     L_Empresa->setText(s.empresa <= 0                ? QStringLiteral("Empresa: -")
                            : s.nomeEmpresa.isEmpty() ? QStringLiteral("Empresa %1 (não cadastrada)").arg(s.empresa)
                                                      : QStringLiteral("Empresa %1 - %2").arg(QString::number(s.empresa), s.nomeEmpresa));
@@ -234,6 +252,54 @@ void HostWindow::setBackup(LedgerBackup backup)
 }
 
 void HostWindow::setImportSpreadsheets(std::function<void()> o) { setOpener(importarPlanilha, importSpreadsheets_, std::move(o)); }
+
+void HostWindow::setOpenLedger(std::function<void()> o) { setOpener(abrirRazao, openLedger_, std::move(o)); }
+
+void HostWindow::setCompanyChooser(std::function<Companies()> list, std::function<void(qint64)> choose)
+{
+    listCompanies_ = std::move(list);
+    chooseCompany_ = std::move(choose);
+    trocarEmpresa->setEnabled(listCompanies_ && chooseCompany_);
+}
+
+void HostWindow::chooseCompany()
+{
+    if (!listCompanies_ || !chooseCompany_) return;
+    const Companies companies = listCompanies_();
+    if (companies.empty()) {
+        toolkit::messagePresenter().show(QStringLiteral("Nenhuma empresa cadastrada neste razão: importe antes as planilhas de cadastro "
+                                                        "(\"Cadastros → Importar planilha...\")."),
+                                         toolkit::MessageIcon::Information, this);
+        return;
+    }
+    QStringList items;
+    int current = 0;
+    for (const auto& [code, name] : companies) {
+        if (code == empresa_) current = int(items.size());
+        items << QStringLiteral("%1 - %2").arg(code).arg(name);
+    }
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(this, QStringLiteral("Empresa"), QStringLiteral("Empresa da sessão:"), items, current, false, &ok);
+    if (!ok) return;
+    chooseCompany_(companies[size_t(items.indexOf(chosen))].first);
+}
+
+void HostWindow::showGuide()
+{
+    if (QFileInfo::exists(guidePath_) && QDesktopServices::openUrl(QUrl::fromLocalFile(guidePath_))) return;
+    toolkit::messagePresenter().show(QFileInfo::exists(guidePath_)
+                                         ? QStringLiteral("Abra o guia do usuário em %1.").arg(QDir::toNativeSeparators(guidePath_))
+                                         : QStringLiteral("O guia do usuário é instalado com o pacote, em /usr/share/doc/nubra/guia.md."),
+                                     toolkit::MessageIcon::Information, this);
+}
+
+void HostWindow::showAbout()
+{
+    toolkit::messagePresenter().show(QStringLiteral("Nubra Contabilidade, versão %1\n\nRazão em uso: %2\n%3")
+                                         .arg(QStringLiteral(NUBRA_VERSION), QDir::toNativeSeparators(ledger_), L_Empresa->text()),
+                                     toolkit::MessageIcon::Information, this);
+}
 
 void HostWindow::openWindow(const std::function<void()>& opener)
 {

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop host's main window: the menu "Arquivo" with the ledger's
-// backup, the menu "Contabilidade" that opens the plug-in's windows,
-// "Cadastros" with the master data spreadsheets, and a start page: the
+// The desktop host's main window: the menus "Arquivo" (another ledger, the
+// backup, leaving), "Contabilidade" (the plug-in's windows and the
+// session's company), "Cadastros" (the master data spreadsheets) and
+// "Ajuda" (the guide, the version), and a start page: the
 // session's company, the ledger in use, the latest import batches and
 // buttons for the menu's main actions (or, while the company is not in the
 // ledger, for loading its spreadsheets).
@@ -11,6 +12,8 @@
 
 #include <QMainWindow>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -29,6 +32,7 @@ public:
     // openImport(modal) calls the plug-in's entry point.
     HostWindow(const QString& ledger, std::function<void(bool modal)> openImport, QWidget* parent = nullptr);
 
+    QAction* abrirRazao = nullptr;     // "Arquivo": another ledger; enabled once setOpenLedger says how
     QAction* copiaSeguranca = nullptr; // enabled once setBackup says how
     QAction* importModal = nullptr;
     QAction* importModeless = nullptr;
@@ -39,6 +43,9 @@ public:
     QAction* lotes = nullptr;       // the import batches
     QAction* sair = nullptr;
     QAction* importarPlanilha = nullptr; // "Cadastros": enabled once setImportSpreadsheets says how
+    QAction* trocarEmpresa = nullptr;    // the company chooser; enabled once setCompanyChooser says how
+    QAction* guia = nullptr;             // "Ajuda": the user's guide
+    QAction* sobre = nullptr;            // "Ajuda": the version and the ledger in use
 
     // The start page.
     QLabel* L_Empresa = nullptr;
@@ -65,12 +72,22 @@ public:
     void setOpenLotes(std::function<void()> openLotes);
     void setBackup(LedgerBackup backup);
     void setImportSpreadsheets(std::function<void()> importSpreadsheets);
+    void setOpenLedger(std::function<void()> openLedger);
+    // The companies the session may use (code and name), and what choosing
+    // one does; the start page then shows the chosen one.
+    using Companies = std::vector<std::pair<qint64, QString>>;
+    void setCompanyChooser(std::function<Companies()> list, std::function<void(qint64)> choose);
+    // Where "Guia do usuário" looks for the guide (the installed one by default).
+    void setGuidePath(const QString& path) { guidePath_ = path; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
     void open(bool modal);
+    void chooseCompany();
+    void showGuide();
+    void showAbout();
     void showSummary(const HostSummary& summary);
     void openWindow(const std::function<void()>& opener);
     static void setOpener(QAction* action, std::function<void()>& slot, std::function<void()> opener);
@@ -82,6 +99,12 @@ private:
     std::function<void()> openAlterarData_;
     std::function<void()> openLotes_;
     std::function<void()> importSpreadsheets_;
+    std::function<void()> openLedger_;
+    std::function<Companies()> listCompanies_;
+    std::function<void(qint64)> chooseCompany_;
+    std::function<void()> chooseCompanyAction_;
+    QString guidePath_;
+    qint64 empresa_ = 0; // as the start page last showed it
     std::function<HostSummary()> readSummary_;
     bool placed_ = false;
 };
