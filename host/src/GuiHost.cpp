@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "host/FirstStart.h"
 #include "host/HostWindow.h"
+#include "host/MasterDataWindow.h"
 #include "host/SpreadsheetImport.h"
 #include "PluginLibrary.h"
 #include "host/SearchMenu.h"
@@ -263,6 +264,10 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
         main.setBackup(backupOf(ledger));
         main.setImportSpreadsheets([&main, params = ledgerParams(ledgerServerName(ledger))] { runSpreadsheetImport(&main, params); });
+        main.setOpenMasterData([&main, params = ledgerParams(ledgerServerName(ledger))] {
+            MasterDataWindow window(params, &main);
+            window.exec();
+        });
         main.setSummary([&empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
         const QString serverName = ledgerServerName(ledger);
         main.setCompanyChooser(sessionCompanies, [&empresa, serverName](qint64 chosen) {

@@ -95,8 +95,11 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     connect(lotes, &QAction::triggered, this, [this] { openWindow(openLotes_); });
     connect(trocarEmpresa, &QAction::triggered, this, [this] { openWindow([this] { chooseCompany(); }); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
-    auto* cadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
-    importarPlanilha = cadastros->addAction(QStringLiteral("Importar &planilha..."));
+    auto* menuCadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
+    cadastros = menuCadastros->addAction(QStringLiteral("&Empresas, filiais, contas e históricos..."));
+    cadastros->setEnabled(false);
+    connect(cadastros, &QAction::triggered, this, [this] { openWindow(openMasterData_); });
+    importarPlanilha = menuCadastros->addAction(QStringLiteral("Importar &planilha..."));
     importarPlanilha->setEnabled(false);
     connect(importarPlanilha, &QAction::triggered, this, [this] { openWindow(importSpreadsheets_); });
     auto* ajuda = menuBar()->addMenu(QStringLiteral("Aj&uda"));
@@ -254,6 +257,8 @@ void HostWindow::setBackup(LedgerBackup backup)
 void HostWindow::setImportSpreadsheets(std::function<void()> o) { setOpener(importarPlanilha, importSpreadsheets_, std::move(o)); }
 
 void HostWindow::setOpenLedger(std::function<void()> o) { setOpener(abrirRazao, openLedger_, std::move(o)); }
+
+void HostWindow::setOpenMasterData(std::function<void()> o) { setOpener(cadastros, openMasterData_, std::move(o)); }
 
 void HostWindow::setCompanyChooser(std::function<Companies()> list, std::function<void(qint64)> choose)
 {

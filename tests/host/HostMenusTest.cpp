@@ -46,6 +46,8 @@ TEST(HostMenus, EveryEntryInItsUsualMenuAndHelpLast)
               (QStringList{QStringLiteral("&Importar arquivo RUBI..."), QStringLiteral("Importar arquivo RUBI em outra &janela..."),
                            QStringLiteral("&Lançamentos..."), QStringLiteral("&Alterar data de lançamento..."),
                            QStringLiteral("Lo&tes de importação..."), QStringLiteral("Trocar de &empresa...")}));
+    EXPECT_EQ(menus[QStringLiteral("Ca&dastros")],
+              (QStringList{QStringLiteral("&Empresas, filiais, contas e históricos..."), QStringLiteral("Importar &planilha...")}));
     EXPECT_EQ(menus[QStringLiteral("Aj&uda")],
               (QStringList{QStringLiteral("&Guia do usuário"), QStringLiteral("&Sobre o Nubra Contabilidade...")}));
     for (const auto& [title, list] : menus)

@@ -43,6 +43,7 @@ public:
     QAction* lotes = nullptr;       // the import batches
     QAction* sair = nullptr;
     QAction* importarPlanilha = nullptr; // "Cadastros": enabled once setImportSpreadsheets says how
+    QAction* cadastros = nullptr;        // "Cadastros": the master data window; enabled once setOpenMasterData says how
     QAction* trocarEmpresa = nullptr;    // the company chooser; enabled once setCompanyChooser says how
     QAction* guia = nullptr;             // "Ajuda": the user's guide
     QAction* sobre = nullptr;            // "Ajuda": the version and the ledger in use
@@ -73,6 +74,7 @@ public:
     void setBackup(LedgerBackup backup);
     void setImportSpreadsheets(std::function<void()> importSpreadsheets);
     void setOpenLedger(std::function<void()> openLedger);
+    void setOpenMasterData(std::function<void()> openMasterData);
     // The companies the session may use (code and name), and what choosing
     // one does; the start page then shows the chosen one.
     using Companies = std::vector<std::pair<qint64, QString>>;
@@ -100,6 +102,7 @@ private:
     std::function<void()> openLotes_;
     std::function<void()> importSpreadsheets_;
     std::function<void()> openLedger_;
+    std::function<void()> openMasterData_;
     std::function<Companies()> listCompanies_;
     std::function<void(qint64)> chooseCompany_;
     std::function<void()> chooseCompanyAction_;
