@@ -283,6 +283,9 @@ struct TestRun {
     bool refused; // a line of a closed period: the server refuses its entry
 };
 
+// Printed by its name in the test's title, not as raw bytes.
+void PrintTo(const TestRun& run, std::ostream* os) { *os << run.name; }
+
 class ValidarCli : public ::testing::TestWithParam<std::tuple<Backend, TestRun>> {
 protected:
     nubra::test::TestLedger ledger{std::get<0>(GetParam())};
