@@ -53,6 +53,9 @@ int importar(const QString& banco, masterdata::Kind kind, const QString& path, b
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return usage(QStringLiteral("não foi possível ler %1: %2").arg(path, file.errorString()));
+    if (file.size() > masterdata::kMaxSpreadsheetBytes)
+        return usage(
+            QStringLiteral("%1 tem mais de %2 MB: não é uma planilha de cadastro").arg(path).arg(masterdata::kMaxSpreadsheetBytes >> 20));
     const QByteArray bytes = file.readAll();
     try {
         checkOnly ? server::requireLedger(banco, ledgerPassword()) : server::requireWritableLedger(banco, ledgerPassword());

@@ -47,6 +47,9 @@ std::vector<SheetOutcome> importSpreadsheets(const QStringList& ledgerParams, co
         QByteArray bytes;
         if (!f.open(QIODevice::ReadOnly))
             o.failure = QStringLiteral("não foi possível ler o arquivo: %1").arg(f.errorString());
+        else if (f.size() > masterdata::kMaxSpreadsheetBytes)
+            o.failure =
+                QStringLiteral("o arquivo tem mais de %1 MB: não é uma planilha de cadastro").arg(masterdata::kMaxSpreadsheetBytes >> 20);
         else
             bytes = f.readAll();
         if (o.failure.isEmpty()) o.kind = masterdata::kindOfSpreadsheet(bytes);

@@ -128,12 +128,20 @@ class CadastroUsage : public ::testing::TestWithParam<Usage> { };
 TEST_P(CadastroUsage, RefusesWithOneLineAndStatus2)
 {
     const nubra::test::TestLedger ledger(false);
+    // A file past the size limit, sparse: nothing of it is read.
+    const QString huge = ledger.dir() + QStringLiteral("/enorme.csv");
+    QFile big(huge);
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(65LL * 1024 * 1024));
+    big.close();
     QStringList args = GetParam().args;
     args.replaceInStrings(QStringLiteral("@BANCO"), ledger.serverName());
     args.replaceInStrings(QStringLiteral("@EXEMPLO"), example("cadastro-empresas.csv"));
+    args.replaceInStrings(QStringLiteral("@ENORME"), huge);
     const CliRun r = nubra(QStringList{QStringLiteral("cadastro")} + args);
     EXPECT_EQ(r.status, 2) << r.out.toStdString();
-    EXPECT_TRUE(r.err.startsWith(QStringLiteral("nubra: ") + QString::fromUtf8(GetParam().message))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("nubra: "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QString::fromUtf8(GetParam().message))) << r.err.toStdString();
     EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
 }
 
@@ -147,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         Usage{"ArquivoFaltando",
               {"importar", "/nao/existe.csv", "--banco", "@BANCO", "--tipo", "empresas"},
               "não foi possível ler /nao/existe.csv"},
+        Usage{"ArquivoGrandeDemais", {"importar", "@ENORME", "--banco", "@BANCO", "--tipo", "empresas"}, "tem mais de 64 MB"},
         Usage{"ValidarNaExportacao",
               {"exportar", "/tmp/x.csv", "--banco", "@BANCO", "--tipo", "empresas", "--validar"},
               "--validar vale só para"}),

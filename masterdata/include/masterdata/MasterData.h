@@ -34,6 +34,10 @@ const std::vector<Column>& columns(Kind kind);
 // one, no unknown one); nothing when it fits none, or cannot be read.
 std::optional<Kind> kindOfSpreadsheet(const QByteArray& bytes);
 
+// No master data spreadsheet comes near this; a bigger file is refused
+// before it is read, rather than held in memory whole.
+inline constexpr qint64 kMaxSpreadsheetBytes = 64LL * 1024 * 1024;
+
 // One wrong row: its line in the file, the column, and what is wrong.
 struct RowProblem {
     int line = 0;
