@@ -4,6 +4,7 @@
 #include "host/FirstStart.h"
 #include "host/HostWindow.h"
 #include "host/MasterDataWindow.h"
+#include "host/SessionCompany.h"
 #include "host/SpreadsheetImport.h"
 #include "PluginLibrary.h"
 #include "host/SearchMenu.h"
@@ -19,11 +20,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -74,46 +73,6 @@ void setCompany(int empresa)
     q.setSql(QStringLiteral("BEGIN NUBRA.PKG_NUBRA.SET_EMPRESA(:empresa); END;"));
     q.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     q.execSQL();
-}
-
-// The companies the session may use: allowed ones that are not a branch
-// establishment of another company, as the import offers them.
-HostWindow::Companies sessionCompanies()
-{
-    HostWindow::Companies out;
-    data::Query q(QStringLiteral("Nubra_Host"));
-    q.setSql(
-        QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM NUBRA_FIS.EMPRESA WHERE CODIGO_EMPRESA IN (SELECT CODIGO_EMPRESA FROM "
-                       "NUBRA.EMPRESAS_PERMITIDAS) AND CODIGO_EMPRESA NOT IN (SELECT CODIGO_EMPRESA_FILIAL FROM NUBRA_FIS.FILIAL "
-                       "WHERE CODIGO_EMPRESA <> CODIGO_EMPRESA_FILIAL AND COLIGADA = 0) ORDER BY CODIGO_EMPRESA"));
-    for (q.open(); !q.eof(); q.next()) out.emplace_back(q.field(0).asInteger(), q.field(1).asString());
-    return out;
-}
-
-// The last company chosen with a ledger, kept beside the user's own ledger
-// (the state of the desktop, not a setting of the installation).
-QSettings lastCompanies()
-{
-    return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nubra/sessao.ini"),
-                     QSettings::IniFormat);
-}
-
-QString ledgerKey(const QString& ledger)
-{
-    return QStringLiteral("ultima_empresa/") +
-        QString::fromLatin1(QCryptographicHash::hash(ledger.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
-}
-
-// --empresa, else the one used last with this ledger if the session may
-// still use it, else the first it may use, else 1.
-int startCompany(const GuiOptions& options, const QString& ledger)
-{
-    if (options.empresaInformada) return options.empresa;
-    const HostWindow::Companies companies = sessionCompanies();
-    const qint64 last = lastCompanies().value(ledgerKey(ledger), 0).toLongLong();
-    for (const auto& c : companies)
-        if (c.first == last) return int(last);
-    return companies.empty() ? options.empresa : int(companies.front().first);
 }
 
 // Every failure goes to standard error too; the dialog only when a user is there.
@@ -221,7 +180,8 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         const QString serverName = ledgerServerName(ledger);
         db->setParams(ledgerParams(serverName));
         db->open();
-        empresa = startCompany(options, serverName);
+        empresa = startCompany(options.empresaInformada ? std::optional<qint64>(options.empresa) : std::nullopt,
+                               sessionCompanies(QStringLiteral("Nubra_Host")), serverName, options.empresa);
         setCompany(empresa);
         leaveSessionParameters(serverName, empresa);
     } catch (const std::exception& e) {
@@ -270,15 +230,16 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         });
         main.setSummary([&empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
         const QString serverName = ledgerServerName(ledger);
-        main.setCompanyChooser(sessionCompanies, [&empresa, serverName](qint64 chosen) {
-            try {
-                setCompany(int(chosen));
-                empresa = chosen;
-                lastCompanies().setValue(ledgerKey(serverName), chosen);
-            } catch (const std::exception& e) {
-                fail(data::localErrorText(QString::fromUtf8(e.what())), QApplication::activeWindow());
-            }
-        });
+        main.setCompanyChooser([] { return sessionCompanies(QStringLiteral("Nubra_Host")); },
+                               [&empresa, serverName](qint64 chosen) {
+                                   try {
+                                       setCompany(int(chosen));
+                                       empresa = chosen;
+                                       rememberCompany(serverName, chosen);
+                                   } catch (const std::exception& e) {
+                                       fail(data::localErrorText(QString::fromUtf8(e.what())), QApplication::activeWindow());
+                                   }
+                               });
         // Another ledger opens in a host of its own; this one closes.
         main.setOpenLedger([&main] {
             const QString chosen = QFileDialog::getOpenFileName(&main, QStringLiteral("Abrir outro razão"), QDir::homePath(),

@@ -9,6 +9,7 @@
 
 #include "host/HostSummary.h"
 #include "host/LedgerBackup.h"
+#include "host/SessionCompany.h"
 
 #include <QMainWindow>
 #include <functional>
@@ -77,7 +78,7 @@ public:
     void setOpenMasterData(std::function<void()> openMasterData);
     // The companies the session may use (code and name), and what choosing
     // one does; the start page then shows the chosen one.
-    using Companies = std::vector<std::pair<qint64, QString>>;
+    using Companies = host::Companies;
     void setCompanyChooser(std::function<Companies()> list, std::function<void(qint64)> choose);
     // Where "Guia do usuário" looks for the guide (the installed one by default).
     void setGuidePath(const QString& path) { guidePath_ = path; }
