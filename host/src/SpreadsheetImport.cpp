@@ -97,16 +97,30 @@ QString describeOutcomes(const std::vector<SheetOutcome>& outcomes)
                                     "obrigatórias são: %2.")
                          .arg(name, kinds.join(QStringLiteral(", ")));
         } else if (!o.summary.written) {
-            QStringList lines;
-            const size_t shown = std::min<size_t>(o.summary.problems.size(), 20);
-            for (size_t i = 0; i < shown; ++i) {
-                const masterdata::RowProblem& p = o.summary.problems[i];
-                lines << (p.field.isEmpty() ? QStringLiteral("  linha %1: %3") : QStringLiteral("  linha %1, %2: %3"))
-                             .arg(p.line)
-                             .arg(p.field, p.message);
+            // The same problem on consecutive lines (a company missing for
+            // a whole chart) is one line of the message: "linhas 2 a 23".
+            struct Run {
+                int first, last;
+                const masterdata::RowProblem* p;
+            };
+            std::vector<Run> runs;
+            for (const masterdata::RowProblem& p : o.summary.problems) {
+                if (!runs.empty() && runs.back().last + 1 == p.line && runs.back().p->field == p.field &&
+                    runs.back().p->message == p.message)
+                    runs.back().last = p.line;
+                else
+                    runs.push_back({p.line, p.line, &p});
             }
-            if (o.summary.problems.size() > shown)
-                lines << QStringLiteral("  ... e mais %1 problemas.").arg(o.summary.problems.size() - shown);
+            QStringList lines;
+            const size_t shown = std::min<size_t>(runs.size(), 20);
+            for (size_t i = 0; i < shown; ++i) {
+                const Run& r = runs[i];
+                const QString where =
+                    r.first == r.last ? QStringLiteral("linha %1").arg(r.first) : QStringLiteral("linhas %1 a %2").arg(r.first).arg(r.last);
+                lines << (r.p->field.isEmpty() ? QStringLiteral("  %1: %2").arg(where, r.p->message)
+                                               : QStringLiteral("  %1, %2: %3").arg(where, r.p->field, r.p->message));
+            }
+            if (runs.size() > shown) lines << QStringLiteral("  ... e mais %1.").arg(runs.size() - shown);
             parts << QStringLiteral("%1 (%2): nada foi gravado; %3 problema(s):\n%4")
                          .arg(name, kindTitle(*o.kind))
                          .arg(o.summary.problems.size())

@@ -7,6 +7,7 @@
 
 #include "host/FirstStart.h"
 #include "host/HostWindow.h"
+#include "host/SpreadsheetImport.h"
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/server/LedgerServer.h"
@@ -149,6 +150,42 @@ TEST(FirstStartWindow, AnEmptyLedgerSaysWhatToDoNext)
     EXPECT_TRUE(main.L_SemLotes->text().contains(QStringLiteral("Importar arquivo RUBI...")));
     EXPECT_FALSE(main.B_Planilhas->isVisible());
     EXPECT_TRUE(main.importarPlanilha->isEnabled()); // the menu keeps the entry
+}
+
+} // namespace
+} // namespace nubra::test
+
+namespace nubra::test {
+namespace {
+
+// What the spreadsheet import tells: each file's kind and counts, a wrong
+// file's problems with their lines (the same problem on consecutive lines
+// once, as a range), the files after it left alone, a file of no kind.
+TEST(SpreadsheetOutcomes, TellEachFileAndItsProblems)
+{
+    host::SheetOutcome good{QStringLiteral("/x/cadastro-empresas.csv"), masterdata::Kind::Empresas, {}, {}};
+    good.summary.written = true;
+    good.summary.inserted = 3;
+    good.summary.unchanged = 1;
+    host::SheetOutcome wrong{QStringLiteral("/x/contas.csv"), masterdata::Kind::Contas, {}, {}};
+    for (int line = 2; line <= 23; ++line)
+        wrong.summary.problems.push_back({line, QStringLiteral("empresa"), QStringLiteral("a empresa 7 não está cadastrada")});
+    wrong.summary.problems.push_back({23, QStringLiteral("conta"), QStringLiteral("veio \"x\"")});
+    wrong.summary.problems.push_back({25, QString(), QStringLiteral("a linha tem 9 campos")});
+    host::SheetOutcome after{QStringLiteral("/x/historicos.csv"),
+                             masterdata::Kind::Historicos,
+                             {},
+                             QStringLiteral("não importada: corrija antes a planilha acima")};
+    host::SheetOutcome unknown{QStringLiteral("/x/folha.txt"), std::nullopt, {}, {}};
+    const QString text = host::describeOutcomes({good, wrong, after});
+    EXPECT_EQ(text,
+              QStringLiteral("cadastro-empresas.csv (empresas): 3 nova(s), 0 alterada(s), 1 sem alteração.\n\n"
+                             "contas.csv (plano de contas): nada foi gravado; 24 problema(s):\n"
+                             "  linhas 2 a 23, empresa: a empresa 7 não está cadastrada\n"
+                             "  linha 23, conta: veio \"x\"\n"
+                             "  linha 25: a linha tem 9 campos\n\n"
+                             "historicos.csv: não importada: corrija antes a planilha acima"));
+    EXPECT_TRUE(host::describeOutcomes({unknown}).startsWith(QStringLiteral("folha.txt: o cabeçalho (primeira linha) não é o de nenhuma")));
 }
 
 } // namespace
