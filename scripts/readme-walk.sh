@@ -3,7 +3,7 @@
 # following it would: in a fresh folder holding build/ and examples/ (the
 # repository's root as the commands name it, without anything they write
 # landing in the clone). A command must end with the exit status its comment
-# names ("(exit N)"), else 0. A block preceded by "<!-- passeio: pular ... -->"
+# names ("(exit N)"), else 0, and show what it names ("(mostra "TEXTO")"). A block preceded by "<!-- passeio: pular ... -->"
 # is left out (the line says why). Needs a built tree (BUILD, ./build).
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 ln -s "$build" "$work/build"
 ln -s "$root/examples" "$work/examples"
 cd "$work"
+# A comment may also name what the output shows: (mostra "TEXTO").
 # The README's commands as a user without settings of their own runs them.
 export XDG_CONFIG_HOME="$work/.config" XDG_DATA_HOME="$work/.local/share"
 unset NUBRA_SERVER_NAME NUBRA_SETTINGS_FILE NUBRA_DECIMAL_SEPARATOR NUBRA_THOUSAND_SEPARATOR
@@ -34,14 +35,16 @@ while IFS= read -r line || [ -n "$line" ]; do
   if ((skip)); then skipped=$((skipped + 1)); continue; fi
   expected=0
   [[ $line =~ \#.*\(exit\ ([0-9]+)\) ]] && expected=${BASH_REMATCH[1]}
+  shows=""
+  [[ $line =~ \#.*\(mostra\ \"([^\"]*)\"\) ]] && shows=${BASH_REMATCH[1]}
   ran=$((ran + 1))
   output=$(eval "$line" 2>&1)
   status=$?
-  if ((status == expected)); then
+  if ((status == expected)) && [[ -z $shows || $output == *"$shows"* ]]; then
     echo "ok   README.md:$line_no (status $status)"
   else
     failures=$((failures + 1))
-    echo "FALHA README.md:$line_no: status $status, esperado $expected"
+    echo "FALHA README.md:$line_no: status $status, esperado $expected${shows:+, mostrando \"$shows\"}"
     echo "     $line"
     printf '%s\n' "$output" | tail -n 15 | sed 's/^/     | /'
   fi
