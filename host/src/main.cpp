@@ -24,14 +24,14 @@ int help()
                            "  gui [--banco CAMINHO] [--empresa N]                   o programa com o plug-in contábil (padrão)\n"
                            "  banco criar --banco CAMINHO [--demo] [--substituir]   cria o banco do razão\n"
                            "  banco copiar --banco CAMINHO DESTINO [--substituir]   cópia de segurança do banco, mesmo em uso\n"
-                           "  sql --banco CAMINHO [COMANDO]                         executa comandos SQL do servidor\n"
+                           "  sql --banco CAMINHO [--bruto] [COMANDO]               executa comandos SQL do servidor\n"
                            "  importar-rubi ARQUIVO --banco CAMINHO --empresa N [--filial N | --filial-do-arquivo]\n"
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
                            "  importacoes listar --banco CAMINHO [--empresa N] [--json]   lista os lotes de importação\n"
-                           "  importacoes desfazer N --banco CAMINHO                       desfaz um lote de importação\n"
+                           "  importacoes desfazer N --banco CAMINHO                desfaz um lote de importação\n"
                            "  cadastro importar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--validar]   lê uma planilha de cadastro\n"
-                           "  cadastro exportar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--substituir] grava uma planilha de cadastro\n"
-                           "  --version, -V                                      mostra a versão do programa\n"
+                           "  cadastro exportar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--substituir]   grava uma planilha de cadastro\n"
+                           "  --version, -V                                         mostra a versão do programa\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
