@@ -30,7 +30,7 @@ QString kindTitle(masterdata::Kind kind)
 
 int order(const std::optional<masterdata::Kind>& kind)
 {
-    if (!kind) return -1; // told first: nothing else is imported after it
+    if (!kind) return -1; // told first
     const auto& all = masterdata::allKinds();
     return int(std::find(all.begin(), all.end(), *kind) - all.begin());
 }
@@ -71,7 +71,8 @@ std::vector<SheetOutcome> importSpreadsheets(const QStringList& ledgerParams, co
                 o.failure = data::localErrorText(QString::fromUtf8(e.what()));
             }
         }
-        if (!o.failure.isEmpty() || !o.kind || !o.summary.written) stopped = true;
+        // A file of no kind is left out and told; nothing depends on it.
+        if (o.kind && (!o.failure.isEmpty() || !o.summary.written)) stopped = true;
         out.push_back(o);
     }
     db.close();
@@ -93,8 +94,8 @@ QString describeOutcomes(const std::vector<SheetOutcome>& outcomes)
                     if (c.required) cols << c.name;
                 kinds << QStringLiteral("%1 (%2)").arg(kindTitle(k), cols.join(u';'));
             }
-            parts << QStringLiteral("%1: o cabeçalho (primeira linha) não é o de nenhuma planilha de cadastro; as colunas "
-                                    "obrigatórias são: %2.")
+            parts << QStringLiteral("%1: deixado de fora: o cabeçalho (primeira linha) não é o de nenhuma planilha de "
+                                    "cadastro; as colunas obrigatórias são: %2.")
                          .arg(name, kinds.join(QStringLiteral(", ")));
         } else if (!o.summary.written) {
             // The same problem on consecutive lines (a company missing for
@@ -156,11 +157,17 @@ bool runSpreadsheetImport(QWidget* parent, const QStringList& ledgerParams)
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Importar"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     const std::vector<SheetOutcome> outcomes = importSpreadsheets(ledgerParams, dialog.selectedFiles());
-    const bool all = std::all_of(outcomes.begin(), outcomes.end(), [](const SheetOutcome& o) { return o.summary.written; });
-    toolkit::messagePresenter().show(
-        (all ? QStringLiteral("Planilhas importadas.\n\n") : QStringLiteral("Nem todas as planilhas foram importadas.\n\n")) +
-            describeOutcomes(outcomes),
-        all ? toolkit::MessageIcon::Information : toolkit::MessageIcon::Warning, parent);
+    // Files that are no spreadsheet of master data were left out: the
+    // spreadsheets may still all have gone in.
+    const bool sheets = std::any_of(outcomes.begin(), outcomes.end(), [](const SheetOutcome& o) { return o.kind.has_value(); });
+    const bool all =
+        sheets && std::all_of(outcomes.begin(), outcomes.end(), [](const SheetOutcome& o) { return !o.kind || o.summary.written; });
+    const bool leftOut = std::any_of(outcomes.begin(), outcomes.end(), [](const SheetOutcome& o) { return !o.kind; });
+    const QString head = !all ? QStringLiteral("Nem todas as planilhas foram importadas.")
+        : leftOut             ? QStringLiteral("Planilhas importadas; os arquivos que não são planilhas de cadastro ficaram de fora.")
+                              : QStringLiteral("Planilhas importadas.");
+    toolkit::messagePresenter().show(head + QStringLiteral("\n\n") + describeOutcomes(outcomes),
+                                     all ? toolkit::MessageIcon::Information : toolkit::MessageIcon::Warning, parent);
     return all;
 }
 

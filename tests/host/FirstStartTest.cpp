@@ -114,12 +114,20 @@ const QString kAll =
 INSTANTIATE_TEST_SUITE_P(Casos, FirstStart,
                          ::testing::Values(Way{"PadraoComAsPlanilhas", Answer::Enter, kAll, true, {1}, "Planilhas importadas."},
                                            Way{"PadraoSemEscolherPlanilhas", Answer::Enter, QString(), true, {}, nullptr},
-                                           Way{"PlanilhaErradaParaAsSeguintes",
+                                           // The chart before its company: refused, nothing written.
+                                           Way{"ContasSemAsEmpresas",
                                                Answer::Enter,
-                                               QStringLiteral("\"cadastro-contas.csv\" \"rubi-folha-novembro-2026.txt\""),
+                                               QStringLiteral("\"cadastro-contas.csv\" \"cadastro-historicos.csv\""),
                                                true,
                                                {},
                                                "Nem todas as planilhas foram importadas."},
+                                           // Every file of the folder: the RUBI files are left out, the spreadsheets go in.
+                                           Way{"ComOutrosArquivosDaPasta",
+                                               Answer::Enter,
+                                               kAll + QStringLiteral(" \"rubi-folha-novembro-2026.txt\" \"rubi-com-inconsistencias.txt\""),
+                                               true,
+                                               {1},
+                                               "Planilhas importadas; os arquivos que não são planilhas de cadastro ficaram de fora."},
                                            Way{"Demonstracao", Answer::Demonstracao, QString(), true, {1, 2, 3}, nullptr},
                                            Way{"Cancelar", Answer::Escape, QString(), false, {}, nullptr}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -185,7 +193,7 @@ TEST(SpreadsheetOutcomes, TellEachFileAndItsProblems)
                              "  linha 23, conta: veio \"x\"\n"
                              "  linha 25: a linha tem 9 campos\n\n"
                              "historicos.csv: não importada: corrija antes a planilha acima"));
-    EXPECT_TRUE(host::describeOutcomes({unknown}).startsWith(QStringLiteral("folha.txt: o cabeçalho (primeira linha) não é o de nenhuma")));
+    EXPECT_TRUE(host::describeOutcomes({unknown}).startsWith(QStringLiteral("folha.txt: deixado de fora: o cabeçalho (primeira linha)")));
 }
 
 } // namespace

@@ -23,6 +23,8 @@ struct SheetOutcome {
 
 // Imports the files into the ledger of the database parameters, in kind
 // order; after the first file that is not written the rest are left alone.
+// A file whose header fits no kind is left out (and told) without stopping
+// the others.
 std::vector<SheetOutcome> importSpreadsheets(const QStringList& ledgerParams, const QStringList& files);
 
 // What a user reads about the outcomes: one paragraph a file, its problems listed.
@@ -32,7 +34,8 @@ QString describeOutcomes(const std::vector<SheetOutcome>& outcomes);
 QString spreadsheetFolder();
 
 // The whole entry: asks for the files, imports them, says how it went.
-// Returns whether every chosen file was written (false when none was chosen).
+// Returns whether every chosen spreadsheet was written (false when none was
+// chosen); files that are no spreadsheet of master data are left out and told.
 // Never throws.
 bool runSpreadsheetImport(QWidget* parent, const QStringList& ledgerParams);
 
