@@ -44,6 +44,9 @@ struct DialectCase {
     const char* setup = nullptr; // run first on the connection
 };
 
+// Cases print by name in the test log, not as their bytes.
+void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.name; }
+
 // The session's numeric characters become "," and ".".
 const char* const kBrazilian = "BEGIN NUBRA.SET_NLS_PARAMETERS; END;";
 
@@ -457,6 +460,8 @@ struct BoundCase {
     data::Value p;
     const char* expect; // as in DialectCase
 };
+
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
 
 double day(int y, int m, int d) { return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC)); }
 
