@@ -78,8 +78,10 @@ public:
             const ColumnTypes& cols = columns(tableKey(s.target));
             for (size_t i = 0; i < s.values.size(); ++i) {
                 expr(*s.values[i]);
-                // A text for a date column is read in the session's format.
-                if (i < s.columns.size() && cols.value(s.columns[i].text) == Type::Date) convertFor(*s.values[i], Type::Date);
+                // A text for a date column is read in the session's format
+                // (a parameter goes as bound: a date-time is already one).
+                if (i < s.columns.size() && cols.value(s.columns[i].text) == Type::Date && s.values[i]->type == Type::Text)
+                    s.values[i]->as = Type::Date;
             }
             scopes_.pop_back();
             return;
@@ -90,7 +92,7 @@ public:
             const ColumnTypes& cols = columns(tableKey(s.target));
             for (auto& [column, value] : s.sets) {
                 expr(*value);
-                if (cols.value(column.text) == Type::Date) convertFor(*value, Type::Date);
+                if (cols.value(column.text) == Type::Date && value->type == Type::Text) value->as = Type::Date;
             }
             if (s.where) expr(*s.where);
             scopes_.pop_back();
