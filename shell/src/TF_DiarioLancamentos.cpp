@@ -2,7 +2,9 @@
 
 #include "ColunasGrid.h"
 #include "common/U_NUBRA.h"
+#include "platform/data/Database.h"
 #include "platform/data/DateTime.h"
+#include "platform/data/Session.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -152,9 +154,9 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
 
     auto* layout = new QVBoxLayout(area);
     layout->addLayout(filtros);
-    layout->addWidget(rotulo(QStringLiteral("Lança&mentos"), G_Lancamentos, area));
+    layout->addWidget(rotulo(QStringLiteral("Lança&mentos"), v, area));
     layout->addWidget(G_Lancamentos, 3);
-    layout->addWidget(rotulo(QStringLiteral("It&ens do lançamento selecionado"), G_Itens, area));
+    layout->addWidget(rotulo(QStringLiteral("It&ens do lançamento selecionado"), i, area));
     layout->addWidget(G_Itens, 2);
     layout->addLayout(totais);
 
@@ -256,8 +258,20 @@ void TF_DiarioLancamentos::B_AtualizarClick()
 {
     const QStringList textos = textosDoFiltro();
     const DiarioFiltro f = filtroDigitado();
-    // The totals from the server's count and sum, not from reading the rows.
+    selecionado_ = -1;
+    Q_Itens.close();
+    L_TotalSelecionado->clear();
+    // The old result lets go of the ledger first: on the embedded ledger a
+    // statement still reading holds the connection's snapshot, and whatever
+    // ran beside it would read the ledger as it was then.
+    Q_Lancamentos.close();
+    prepareLancamentos(Q_Lancamentos, f);
     {
+        // The rows and the totals from the server's count and sum (not from
+        // reading the rows), in one snapshot: another program's commit in
+        // between cannot make them disagree.
+        const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
+        Q_Lancamentos.open();
         data::Query t(kAlias());
         prepareTotais(t, f);
         t.open();
@@ -265,11 +279,6 @@ void TF_DiarioLancamentos::B_AtualizarClick()
         L_TotalLancamentos->setText(QStringLiteral("Lançamentos: %1    Valor: %2")
                                         .arg(textoInteiro(n), textoValor(t.fieldByName(QStringLiteral("VALOR")).asFloat())));
     }
-    selecionado_ = -1;
-    Q_Itens.close();
-    L_TotalSelecionado->clear();
-    prepareLancamentos(Q_Lancamentos, f);
-    Q_Lancamentos.open();
     filtro_ = f;
     lidos_ = textos;
     // The first entry is the selected one (the view's own handling of the
@@ -291,16 +300,17 @@ void TF_DiarioLancamentos::G_LancamentosSelecionado()
         L_TotalSelecionado->clear();
         return;
     }
-    {
-        data::Query t(kAlias());
-        prepareTotaisItens(t, id);
-        t.open();
-        L_TotalSelecionado->setText(QStringLiteral("Lançamento selecionado:  Débito %1    Crédito %2")
-                                        .arg(textoValor(t.fieldByName(QStringLiteral("DEBITO")).asFloat()),
-                                             textoValor(t.fieldByName(QStringLiteral("CREDITO")).asFloat())));
-    }
+    Q_Itens.close();
     prepareItens(Q_Itens, id);
+    // The items and their debits and credits in one snapshot, as the entries.
+    const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
     Q_Itens.open();
+    data::Query t(kAlias());
+    prepareTotaisItens(t, id);
+    t.open();
+    L_TotalSelecionado->setText(QStringLiteral("Lançamento selecionado:  Débito %1    Crédito %2")
+                                    .arg(textoValor(t.fieldByName(QStringLiteral("DEBITO")).asFloat()),
+                                         textoValor(t.fieldByName(QStringLiteral("CREDITO")).asFloat())));
 }
 
 } // namespace nubra::shell
