@@ -6,6 +6,7 @@
 
 #include "platform/report/Viewer.h"
 #include "platform/toolkit/DesignedFonts.h"
+#include "platform/toolkit/EscFirstInside.h"
 #include "platform/toolkit/FormatSettings.h"
 
 #include <QAction>
@@ -192,6 +193,8 @@ void TF_Preview::BuildPopupMenu()
     connect(Irparapgina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     connect(Zoom1, &QAction::triggered, this, [this] { DidedaComboBox1->setFocus(Qt::ShortcutFocusReason); });
     connect(Sair1, &QAction::triggered, this, [this] { Guard([&] { B_SairClick(); }); });
+    // An open zoom list or menu takes Esc before the window does.
+    new toolkit::EscFirstInside(this);
 }
 
 void TF_Preview::Guard(const std::function<void()>& handler) { RunGuarded(this, handler); }
