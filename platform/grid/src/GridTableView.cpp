@@ -32,6 +32,9 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new Q
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
+    // Tab and Shift+Tab leave the grid for the next control, as in a form:
+    // the cell moves stay on the arrow keys (and Enter, where a window says so).
+    setTabKeyNavigation(false);
     setStyleSheet(GridLook::current().styleSheet);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
