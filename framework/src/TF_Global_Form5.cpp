@@ -82,7 +82,7 @@ void TF_Global_Form5::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
-void TF_Global_Form5::addToolButton(QAbstractButton* button)
+void TF_Global_Form5::addToolButton(QWidget* button)
 {
     button->setParent(ToolBar1);
     // Before the separator-and-stretch tail, after the buttons already there.

@@ -91,6 +91,7 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     auto* inicio = new QWidget(this);
     inicio->setObjectName(QStringLiteral("Inicio"));
     inicio->setFocusPolicy(Qt::StrongFocus);
+    inicio->setAccessibleName(QStringLiteral("Página inicial"));
     L_Empresa = negrito(QString(), inicio, 2);
     L_Empresa->setObjectName(QStringLiteral("L_Empresa"));
     L_Empresa->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -35,6 +35,7 @@ TF_AlteraDataLancamento::TF_AlteraDataLancamento(QWidget* owner) : TF_Single_For
     connect(B_Gravar, &QToolButton::clicked, this, toolkit::guard([this] { B_GravarClick(); }));
 
     G_Lancamentos = new QTableWidget(0, ColCount, clientArea());
+    G_Lancamentos->setAccessibleName(QStringLiteral("Lançamentos"));
     G_Lancamentos->setObjectName(QStringLiteral("G_Lancamentos"));
     G_Lancamentos->setHorizontalHeaderLabels({QStringLiteral("Lançamento"), QStringLiteral("Data"), QStringLiteral("Documento"),
                                               QStringLiteral("Histórico"), QStringLiteral("Valor")});

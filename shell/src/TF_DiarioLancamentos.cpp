@@ -107,6 +107,7 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
 
     G_Lancamentos = new grid::Grid(area);
     G_Lancamentos->setObjectName(QStringLiteral("G_Lancamentos"));
+    G_Lancamentos->view()->setAccessibleName(QStringLiteral("Lançamentos"));
     grid::GridTableView* v = G_Lancamentos->view();
     v->addColumn(coluna(QStringLiteral("DATA"), QStringLiteral("Data"), 78, Formato::Data));
     v->addColumn(coluna(QStringLiteral("CODIGO_HISTORICO"), QStringLiteral("Hist."), 48, Formato::Codigo));
@@ -122,6 +123,7 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
 
     G_Itens = new grid::Grid(area);
     G_Itens->setObjectName(QStringLiteral("G_Itens"));
+    G_Itens->view()->setAccessibleName(QStringLiteral("Itens do lançamento selecionado"));
     grid::GridTableView* i = G_Itens->view();
     i->addColumn(coluna(QStringLiteral("CONTA"), QStringLiteral("Conta"), 70, Formato::Codigo));
     i->addColumn(coluna(QStringLiteral("DESCRICAO_CONTA"), QStringLiteral("Descrição da conta"), 280));

@@ -48,6 +48,7 @@ TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner),
 
     G_Lotes = new grid::Grid(clientArea());
     G_Lotes->setObjectName(QStringLiteral("G_Lotes"));
+    G_Lotes->view()->setAccessibleName(QStringLiteral("Lotes de importação"));
     grid::GridTableView* v = G_Lotes->view();
     v->addColumn(coluna(QStringLiteral("ID_LOTE"), QStringLiteral("Lote"), 50, Formato::Codigo));
     v->addColumn(coluna(QStringLiteral("DATA_HORA"), QStringLiteral("Data"), 112, Formato::DataHora));

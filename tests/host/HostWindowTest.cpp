@@ -2,6 +2,7 @@
 // presses around the modal window never close the host.
 
 #include "ShellFixture.h"
+#include "support/AccessibleWalk.h"
 
 #include "host/HostWindow.h"
 #include "platform/data/DateTime.h"
@@ -205,6 +206,18 @@ TEST_F(HostWindowKeys, TheStartPageButtonsHaveLettersAndTheLatestImportsAreATabS
     QTest::keyClick(main->G_Lotes, Qt::Key_Tab);
     EXPECT_NE(QApplication::focusWidget(), main->G_Lotes);
     EXPECT_EQ(main->G_Lotes->accessibleName(), QStringLiteral("Últimas importações"));
+}
+
+TEST_F(HostWindowKeys, EveryControlOfTheStartPageHasANameOfItsOwn)
+{
+    main->setSummary([] { return host::readHostSummary(QStringLiteral("Host"), 1, 5); });
+    hostSql(QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, "
+                           "arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora, situacao) "
+                           "VALUES (1, 1, 1, 0, '/dados/folha.txt', 'ab1', 3, 1, 2, 10, 10, 'ana', '2026-12-01 10:30:00', 'A')"));
+    main->refreshSummary();
+    ASSERT_TRUE(main->G_Lotes->isVisible());
+    const QStringList found = accessibleFaults(*main);
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)
