@@ -92,6 +92,25 @@ TEST_F(BaseWindow, TheControlEnterMovesToShowsItsFocus)
     EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange);
 }
 
+// A window opens with its first control focused and its ring drawn.
+TEST(BaseWindowFocus, OpensWithTheFirstControlFocusedAndItsRingDrawn)
+{
+    TF_Single_Form5 form;
+    auto* first = new QLineEdit(form.clientArea());
+    auto* second = new QLineEdit(form.clientArea());
+    auto* layout = new QVBoxLayout(form.clientArea());
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QStyleOption drawn;
+    drawn.initFrom(first);
+    EXPECT_TRUE(drawn.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange);
+}
+
 TEST_F(BaseWindow, EnterInAGridMovesToTheNextColumnAndWraps)
 {
     focus(grid);
