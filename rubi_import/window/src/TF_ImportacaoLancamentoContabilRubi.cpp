@@ -6,6 +6,7 @@
 #include "platform/toolkit/FileIcons.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/MessagePresenter.h"
+#include "platform/toolkit/RememberedFolders.h"
 #include "common/U_NUBRA.h"
 
 #ifdef NUBRA_HAVE_RUBI_ENGINE
@@ -32,6 +33,8 @@ namespace nubra::rubi {
 namespace {
 
 const QString kTodos = QStringLiteral("Todos (*.*)");
+// The open dialog's folder is remembered under this kind.
+const QString kPastaArquivos = QStringLiteral("importacao-rubi");
 // The status line as the window opens, and its hint while the file field
 // has the focus between runs.
 const QString kSemStatus = QStringLiteral("-");
@@ -274,8 +277,15 @@ void TF_ImportacaoLancamentoContabilRubi::b_arquivoClick()
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
     OpenDialog1.setNameFilters({QStringLiteral("Arquivos Texto (*.txt)"), kTodos});
     OpenDialog1.setDefaultSuffix(QStringLiteral("txt"));
+    // Where the typed file is, else where the last one was chosen.
+    const QFileInfo digitado(QDir::fromNativeSeparators(EdArquivo->text().trimmed()));
+    const QString pasta = !EdArquivo->text().trimmed().isEmpty() && digitado.absoluteDir().exists() ? digitado.absolutePath()
+                                                                                                    : toolkit::rememberedFolder(kPastaArquivos);
+    if (!pasta.isEmpty()) OpenDialog1.setDirectory(pasta);
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
-    EdArquivo->setText(QDir::toNativeSeparators(QFileInfo(OpenDialog1.selectedFiles().constFirst()).absoluteFilePath()));
+    const QString escolhido = QFileInfo(OpenDialog1.selectedFiles().constFirst()).absoluteFilePath();
+    toolkit::rememberFolderOf(kPastaArquivos, escolhido);
+    EdArquivo->setText(QDir::toNativeSeparators(escolhido));
 }
 
 void TF_ImportacaoLancamentoContabilRubi::b_processarClick()

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace nubra::test {
 namespace {
@@ -217,6 +218,51 @@ QStringList listedNames(QFileDialog* dialog)
 // Payroll exports often have no extension: "Todos (*.*)" lists them (its
 // caption as it stands) and choosing one takes its name as it is, without
 // the default extension.
+// The open dialog opens where the typed file is, else where the last file
+// was chosen, also in a window opened later.
+TEST_F(WindowFixture, TheFileDialogRemembersItsFolder)
+{
+    QTemporaryDir primeira, segunda;
+    const QString file = primeira.filePath(QStringLiteral("folha.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const auto abre = [](Window& w, const std::function<void(QFileDialog*)>& act) {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            act(dialog);
+        });
+        w.EdArquivo->setFocus();
+        QTest::keyClick(w.EdArquivo, Qt::Key_F3);
+        EXPECT_TRUE(driver.acted());
+    };
+    abre(*window, [&](QFileDialog* d) {
+        d->setDirectory(primeira.path());
+        typeFileName(d, file);
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_EQ(window->EdArquivo->text(), QDir::toNativeSeparators(file));
+    const struct {
+        const char* what;
+        QString typed;
+        QString opensIn;
+    } cases[] = {
+        {"nothing typed", QString(), primeira.path()},
+        {"a file of another folder typed", segunda.filePath(QStringLiteral("outra.txt")), segunda.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window outra;
+        outra.show();
+        outra.EdArquivo->setText(c.typed);
+        QString aberta;
+        abre(outra, [&](QFileDialog* d) {
+            aberta = d->directory().absolutePath();
+            static_cast<QDialog*>(d)->reject();
+        });
+        EXPECT_EQ(aberta, QDir(c.opensIn).absolutePath());
+    }
+}
+
 TEST_F(WindowFixture, EveryFileListsFilesWithoutAnExtensionAndTakesThemAsTheyAre)
 {
     Window& w = *window;
