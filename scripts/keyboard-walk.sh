@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The monthly job by keys only, on a desktop: Xvfb at 1366x768 with openbox,
+# the real "nubra gui" on a fresh demo ledger, driven with xdotool. The
+# import with the branch from the file (its check box by Alt+T, the file by
+# Alt+A), Esc on an open list leaving the window up, the journal's items grid
+# by Alt+E, the batch undone in "Lotes de importação"; then the ledger is
+# checked and each step's picture is left in OUT (build/keyboard-walk).
+# Needs a build (BUILD, ./build) and scripts/install-deps.sh's display tools
+# (without them it ends with 77, which the suite counts as skipped).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD=${BUILD:-build}
+NUBRA=$(realpath "$BUILD/bin/nubra")
+OUT=${NUBRA_SCREENSHOT_DIR:-$BUILD/keyboard-walk}
+for tool in Xvfb openbox xdotool import; do
+  command -v "$tool" >/dev/null || { echo "falta $tool (scripts/install-deps.sh)" >&2; exit 77; }
+done
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+  for ((i = ${#PIDS[@]} - 1; i >= 0; i--)); do kill "${PIDS[i]}" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+export TMPDIR="$WORK" HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+mkdir -p "$HOME"
+unset QT_QPA_PLATFORM
+
+LEDGER="$WORK/razao.db"
+FILE=$(realpath examples/rubi-folha-novembro-2026.txt)
+"$NUBRA" banco criar --banco "$LEDGER" --demo >/dev/null
+
+exec 3>"$WORK/display"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+PIDS+=($!)
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$WORK/display")"
+openbox >/dev/null 2>&1 &
+PIDS+=($!)
+sleep 1
+
+shot() { sleep "${2:-0.8}"; import -window root "$OUT/$1"; }
+waitfor() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+keys() { xdotool key --delay 150 "$@"; }
+fail() { echo "FALHOU: $*" >&2; exit 1; }
+sql() { "$NUBRA" sql --banco "$LEDGER" "$1" 2>/dev/null | sed -n 3p | tr -d ' \r'; }
+# Waits (up to 60 s: a busy machine) until the query answers what is expected.
+waitsql() {
+  for _ in $(seq 120); do [ "$(sql "$1")" = "$2" ] && return 0; sleep 0.5; done
+  return 1
+}
+
+"$NUBRA" gui --banco "$LEDGER" >/dev/null 2>&1 &
+PIDS+=($!)
+MAIN=$(waitfor "Nubra - Contabilidade")
+xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+shot 01-principal.png 1.5
+
+# The import: company, an open list closed by Esc (the window stays), the
+# branch from the file, the file typed, Processar.
+keys alt+i
+waitfor "Importação de Lançamentos Contábeis RUBI" >/dev/null
+shot 02-importacao.png
+keys alt+e alt+Down
+shot 03-lista-aberta.png
+keys Escape
+sleep 0.5
+shown "Importação de Lançamentos Contábeis RUBI" || fail "Esc na lista aberta fechou a janela de importação"
+keys alt+t alt+a
+xdotool type --delay 10 "$FILE"
+shot 04-importacao-preenchida.png
+keys alt+p
+waitsql "SELECT COUNT(*) FROM NUBRA_FIS.LOTE_IMPORTACAO WHERE FILIAL_DO_ARQUIVO = 1 AND SITUACAO = 'A'" 1 ||
+  fail "a importação com a filial do arquivo não gravou o lote"
+shot 05-importacao-concluida.png 1.5
+keys Return
+sleep 0.5
+keys Escape
+sleep 0.8
+
+# The journal: its items grid by Alt+E, Tab on out of it.
+keys alt+m
+waitfor "Diário de Lançamentos Contábeis" >/dev/null
+keys alt+e
+shot 06-diario-itens.png
+keys Escape
+sleep 0.8
+
+# The batch undone: Alt+D, the question answered Sim, the message closed.
+keys alt+o
+waitfor "Lotes de Importação" >/dev/null
+shot 07-lotes.png
+keys alt+d
+sleep 1
+shot 08-desfazer-pergunta.png
+keys alt+s
+waitsql "SELECT COUNT(*) FROM NUBRA_FIS.LOTE_IMPORTACAO WHERE SITUACAO = 'D'" 1 || fail "o lote não ficou desfeito"
+shot 09-lote-desfeito.png 1.5
+keys Return
+sleep 0.5
+keys Escape
+sleep 0.8
+[ "$(sql "SELECT COUNT(*) FROM NUBRA_FIS.LANCAMENTO_CONTABIL")" = 0 ] || fail "sobraram lançamentos do lote desfeito"
+shown "Nubra - Contabilidade" || fail "a janela principal fechou"
+echo "Caminho pelo teclado concluído; imagens em $OUT/"
