@@ -1,11 +1,14 @@
 #include "shell/TF_LotesImportacao.h"
 
+#include "CarimboDosLotes.h"
 #include "ColunasGrid.h"
 #include "shell/TF_DiarioLancamentos.h"
 #include "common/LotesImportacao.h"
 #include "common/SqlText.h"
 #include "common/U_NUBRA.h"
 #include "common/UsuarioSistema.h"
+#include "platform/data/Database.h"
+#include "platform/data/Session.h"
 #include "platform/data/Value.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
@@ -14,9 +17,12 @@
 #include "platform/toolkit/MessagePresenter.h"
 #include "platform/toolkit/SilentAbort.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -26,6 +32,8 @@ namespace nubra::shell {
 namespace {
 
 QString kAlias() { return QStringLiteral("Data_Base"); }
+
+constexpr int kIntervaloVigia = 1000; // ms
 
 } // namespace
 
@@ -45,6 +53,23 @@ TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner),
     B_Desfazer->setFixedSize(80, 26);
     addToolButton(B_Desfazer);
     connect(B_Desfazer, &QToolButton::clicked, this, toolkit::guard([this] { B_DesfazerClick(); }));
+
+    B_Atualizar = makeToolButton(QStringLiteral("&Atualizar"), QStringLiteral("Ler os lotes outra vez (F5)"), ToolBar1);
+    B_Atualizar->setObjectName(QStringLiteral("B_Atualizar"));
+    B_Atualizar->setFixedSize(80, 26);
+    addToolButton(B_Atualizar);
+    connect(B_Atualizar, &QToolButton::clicked, this, toolkit::guard([this] { CarregaLotes(loteSelecionado()); }));
+    auto* f5 = new QAction(this);
+    f5->setShortcut(QKeySequence(Qt::Key_F5));
+    f5->setShortcutContext(Qt::WindowShortcut);
+    addAction(f5);
+    connect(f5, &QAction::triggered, B_Atualizar, &QToolButton::click);
+
+    // Another program's import or undo shows by itself: the batches' stamp
+    // is read each second while the window is up, and as it is activated.
+    vigia_ = new QTimer(this);
+    vigia_->setInterval(kIntervaloVigia);
+    connect(vigia_, &QTimer::timeout, this, [this] { ConfereRazao(); });
 
     G_Lotes = new grid::Grid(clientArea());
     G_Lotes->setObjectName(QStringLiteral("G_Lotes"));
@@ -97,20 +122,58 @@ void TF_LotesImportacao::G_LotesSelecionado()
 
 void TF_LotesImportacao::CarregaLotes(qint64 idLote)
 {
+    const qint64 empresa = common::GetEmpresaAtual();
     Q_Lotes.setSql(common::sqlText(QString::fromUtf8(common::kSqlLotes)));
-    Q_Lotes.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(common::GetEmpresaAtual());
-    Q_Lotes.open();
+    Q_Lotes.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(empresa);
+    {
+        // The stamp of the rows shown, read with them.
+        const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
+        Q_Lotes.open();
+        carimbo_ = carimboDosLotes(kAlias(), empresa);
+    }
     grid::GridTableView* v = G_Lotes->view();
     int row = 0;
+    // Batches are few beside entries: they are read whole, so no statement
+    // left reading holds the embedded ledger's snapshot, and the one asked
+    // for is looked for among them.
+    const int total = v->gridModel()->totalRowCount();
     if (idLote > 0) {
         const int field = Q_Lotes.fieldIndex(QStringLiteral("ID_LOTE"));
-        // Batches are few beside entries: looking for one reads on until it shows.
-        const int total = v->gridModel()->totalRowCount();
         for (int r = 0; r < total; ++r)
             if (Q_Lotes.valueAt(r, field).toInteger() == idLote) row = r;
     }
     if (v->model()->rowCount() > 0) v->setCurrentIndex(v->model()->index(row, 0));
     G_LotesSelecionado();
+}
+
+void TF_LotesImportacao::ConfereRazao()
+{
+    // Never under a question or a window opened from here; the selected
+    // batch stays selected.
+    if (!isVisible() || !Q_Lotes.active()) return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) return;
+    toolkit::guarded([this] {
+        if (carimboDosLotes(kAlias(), common::GetEmpresaAtual()) != carimbo_) CarregaLotes(loteSelecionado());
+    });
+}
+
+void TF_LotesImportacao::showEvent(QShowEvent* event)
+{
+    TF_Single_Form5::showEvent(event);
+    vigia_->start();
+}
+
+void TF_LotesImportacao::hideEvent(QHideEvent* event)
+{
+    vigia_->stop();
+    TF_Single_Form5::hideEvent(event);
+}
+
+bool TF_LotesImportacao::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate) ConfereRazao();
+    return TF_Single_Form5::event(event);
 }
 
 qint64 TF_LotesImportacao::exigeLote()

@@ -1,6 +1,6 @@
 #pragma once
 // "Lotes de Importação": the current company's import batches, newest
-// first; the entries of one in the journal window, and the undoing of one
+// first, read again as another program imports or undoes one; the entries of one in the journal window, and the undoing of one
 // after a Sim/Não question. A refusal of the server (a closed period) leaves
 // the click handler for the library's application-wide handler, as every
 // refusal of the library's windows does.
@@ -8,6 +8,7 @@
 #include "framework/TF_Single_Form5.h"
 #include "platform/data/Query.h"
 
+class QTimer;
 class QToolButton;
 
 namespace nubra::grid {
@@ -23,6 +24,7 @@ public:
 
     QToolButton* B_VerLancamentos = nullptr;
     QToolButton* B_Desfazer = nullptr;
+    QToolButton* B_Atualizar = nullptr;
     grid::Grid* G_Lotes = nullptr;
     data::Query Q_Lotes;
 
@@ -33,12 +35,22 @@ public:
 
     // The selected batch's number; 0 for none.
     qint64 loteSelecionado() const;
+    // Reads the batches again when another program changed them since.
+    void ConfereRazao();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QString campoSelecionado(const char* campo) const;
     void G_LotesSelecionado();
     // The selected batch's number, or the user is told to choose one.
     qint64 exigeLote();
+
+    QTimer* vigia_ = nullptr;
+    QString carimbo_; // carimboDosLotes of the rows shown
 };
 
 } // namespace nubra::shell
