@@ -42,6 +42,7 @@ TF_AlteraDataLancamento::TF_AlteraDataLancamento(QWidget* owner) : TF_Single_For
     G_Lancamentos->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Lancamentos->setSelectionMode(QAbstractItemView::SingleSelection);
     G_Lancamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    G_Lancamentos->setTabKeyNavigation(false); // Tab goes on to the date
     G_Lancamentos->verticalHeader()->hide();
     G_Lancamentos->horizontalHeader()->setSectionResizeMode(ColHistorico, QHeaderView::Stretch);
     connect(G_Lancamentos, &QTableWidget::itemSelectionChanged, this, toolkit::guard([this] { G_LancamentosSelecionado(); }));

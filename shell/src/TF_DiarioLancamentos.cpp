@@ -1,6 +1,8 @@
 #include "shell/TF_DiarioLancamentos.h"
 
+#include "CarimboDosLotes.h"
 #include "ColunasGrid.h"
+#include "VigiaDoRazao.h"
 #include "common/U_NUBRA.h"
 #include "platform/data/Database.h"
 #include "platform/data/DateTime.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nubra::shell {
 
@@ -162,6 +165,10 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
     layout->addWidget(G_Itens, 2);
     layout->addLayout(totais);
 
+    // Another program's import or undo shows by itself while the filter
+    // stands as it was read; the selected entry stays selected.
+    vigia_ = new VigiaDoRazao(this, [this] { ReleAposMudanca(); });
+
     setTabOrder(E_Inicio, E_Fim);
     setTabOrder(E_Fim, C_Todos);
     setTabOrder(C_Todos, E_Lote);
@@ -280,6 +287,7 @@ void TF_DiarioLancamentos::B_AtualizarClick()
         const qint64 n = t.fieldByName(QStringLiteral("N")).asInteger();
         L_TotalLancamentos->setText(QStringLiteral("Lançamentos: %1    Valor: %2")
                                         .arg(textoInteiro(n), textoValor(t.fieldByName(QStringLiteral("VALOR")).asFloat())));
+        vigia_->marca(carimboDosLotes(kAlias(), f.empresa));
     }
     filtro_ = f;
     lidos_ = textos;
@@ -288,6 +296,24 @@ void TF_DiarioLancamentos::B_AtualizarClick()
     grid::GridTableView* v = lancamentos();
     if (!v->currentIndex().isValid() && v->model()->rowCount() > 0) v->setCurrentIndex(v->model()->index(0, 0));
     G_LancamentosSelecionado();
+}
+
+void TF_DiarioLancamentos::ReleAposMudanca()
+{
+    // A filter typed and not read yet is the user's: nothing is read under it.
+    if (textosDoFiltro() != lidos_) return;
+    grid::GridTableView* v = lancamentos();
+    const qint64 antes = selecionado_;
+    const int coluna = std::max(0, v->currentIndex().column());
+    B_AtualizarClick();
+    if (antes < 0) return;
+    // The entry selected before, if it is among the rows read so far.
+    const int campo = Q_Lancamentos.fieldIndex(QStringLiteral("ID_LANCAMENTO_CONTABIL"));
+    for (int r = 0; r < Q_Lancamentos.fetchedCount() && campo >= 0; ++r)
+        if (Q_Lancamentos.valueAt(r, campo).toInteger() == antes) {
+            v->setCurrentIndex(v->model()->index(r, coluna));
+            break;
+        }
 }
 
 void TF_DiarioLancamentos::G_LancamentosSelecionado()

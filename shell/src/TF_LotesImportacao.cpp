@@ -2,6 +2,7 @@
 
 #include "CarimboDosLotes.h"
 #include "ColunasGrid.h"
+#include "VigiaDoRazao.h"
 #include "shell/TF_DiarioLancamentos.h"
 #include "common/LotesImportacao.h"
 #include "common/SqlText.h"
@@ -18,11 +19,9 @@
 #include "platform/toolkit/SilentAbort.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -33,7 +32,6 @@ namespace {
 
 QString kAlias() { return QStringLiteral("Data_Base"); }
 
-constexpr int kIntervaloVigia = 1000; // ms
 
 } // namespace
 
@@ -65,11 +63,8 @@ TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner),
     addAction(f5);
     connect(f5, &QAction::triggered, B_Atualizar, &QToolButton::click);
 
-    // Another program's import or undo shows by itself: the batches' stamp
-    // is read each second while the window is up, and as it is activated.
-    vigia_ = new QTimer(this);
-    vigia_->setInterval(kIntervaloVigia);
-    connect(vigia_, &QTimer::timeout, this, [this] { ConfereRazao(); });
+    // Another program's import or undo shows by itself, the selection kept.
+    vigia_ = new VigiaDoRazao(this, [this] { CarregaLotes(loteSelecionado()); });
 
     G_Lotes = new grid::Grid(clientArea());
     G_Lotes->setObjectName(QStringLiteral("G_Lotes"));
@@ -129,7 +124,7 @@ void TF_LotesImportacao::CarregaLotes(qint64 idLote)
         // The stamp of the rows shown, read with them.
         const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
         Q_Lotes.open();
-        carimbo_ = carimboDosLotes(kAlias(), empresa);
+        vigia_->marca(carimboDosLotes(kAlias(), empresa));
     }
     grid::GridTableView* v = G_Lotes->view();
     int row = 0;
@@ -146,35 +141,7 @@ void TF_LotesImportacao::CarregaLotes(qint64 idLote)
     G_LotesSelecionado();
 }
 
-void TF_LotesImportacao::ConfereRazao()
-{
-    // Never under a question or a window opened from here; the selected
-    // batch stays selected.
-    if (!isVisible() || !Q_Lotes.active()) return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != this) return;
-    toolkit::guarded([this] {
-        if (carimboDosLotes(kAlias(), common::GetEmpresaAtual()) != carimbo_) CarregaLotes(loteSelecionado());
-    });
-}
-
-void TF_LotesImportacao::showEvent(QShowEvent* event)
-{
-    TF_Single_Form5::showEvent(event);
-    vigia_->start();
-}
-
-void TF_LotesImportacao::hideEvent(QHideEvent* event)
-{
-    vigia_->stop();
-    TF_Single_Form5::hideEvent(event);
-}
-
-bool TF_LotesImportacao::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowActivate) ConfereRazao();
-    return TF_Single_Form5::event(event);
-}
+void TF_LotesImportacao::ConfereRazao() { vigia_->confere(); }
 
 qint64 TF_LotesImportacao::exigeLote()
 {

@@ -216,7 +216,7 @@ TEST_F(HostWindowKeys, EveryControlOfTheStartPageHasANameOfItsOwn)
                            "VALUES (1, 1, 1, 0, '/dados/folha.txt', 'ab1', 3, 1, 2, 10, 10, 'ana', '2026-12-01 10:30:00', 'A')"));
     main->refreshSummary();
     ASSERT_TRUE(main->G_Lotes->isVisible());
-    const QStringList found = accessibleFaults(*main);
+    const QStringList found = accessibleFaults(*main) + keyboardFaults(*main);
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 

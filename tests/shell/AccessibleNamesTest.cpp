@@ -1,6 +1,8 @@
 // Every window of the library read as a screen reader reads it: each control
 // that takes the focus or acts on a click has a name, told apart from the
-// other controls of its window, and no decoration poses as a control.
+// other controls of its window, and no decoration poses as a control; and
+// as a keyboard user drives it: Tab leaves the lists, each underlined letter
+// reaches one control.
 
 #include "ShellFixture.h"
 #include "support/AccessibleWalk.h"
@@ -35,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(AccessibleNames, EveryControlOfEveryWindowHasANameOfItsOwn)
+TEST_F(AccessibleNames, EveryControlOfEveryWindowHasANameOfItsOwnAndKeysThatWork)
 {
     const report::Report relatorio = rubi::buildInconsistencyReport(
         {{1, QStringLiteral("Conta Débito"), QStringLiteral("Conta 1 não encontrada")}, {2, QStringLiteral("Filial"), QStringLiteral("Filial 9")}});
@@ -66,7 +68,7 @@ TEST_F(AccessibleNames, EveryControlOfEveryWindowHasANameOfItsOwn)
         // Shown, and read before any queued work of the showing runs (the
         // report search's first search needs a statement set up first).
         window->show();
-        const QStringList found = accessibleFaults(*window);
+        const QStringList found = accessibleFaults(*window) + keyboardFaults(*window);
         EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
         window->hide();
     }

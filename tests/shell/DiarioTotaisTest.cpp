@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 #include <cmath>
 
@@ -112,6 +113,40 @@ TEST_P(DiarioTotais, OneRefreshAfterAnotherProgramImportsShowsFootersThatMatchTh
         EXPECT_EQ(rodape.lancamentos, linhas.lancamentos) << w.L_TotalLancamentos->text().toStdString();
         EXPECT_NEAR(rodape.valor, linhas.valor, 0.005) << w.L_TotalLancamentos->text().toStdString();
     }
+}
+
+// Shown, the journal follows another program's import by itself, its
+// footers with it, the selected entry kept; a filter typed and not read yet
+// is left alone.
+TEST_P(DiarioTotais, AnotherProgramsImportShowsByItselfWhileTheFilterStands)
+{
+    shell::TF_DiarioLancamentos w;
+    w.E_Inicio->setText(QStringLiteral("01/11/2026"));
+    w.E_Fim->setText(QStringLiteral("30/11/2026"));
+    w.C_Todos->setChecked(false);
+    w.show();
+    ASSERT_NO_FATAL_FAILURE(importaDeFora(QStringLiteral("primeira"), 2, 1000));
+    w.B_Atualizar->click();
+    ASSERT_EQ(dasLinhas(w).lancamentos, 2);
+    grid::GridTableView* v = w.G_Lancamentos->view();
+    v->setCurrentIndex(v->model()->index(1, 2));
+    const int campo = w.Q_Lancamentos.fieldIndex(QStringLiteral("ID_LANCAMENTO_CONTABIL"));
+    const qint64 escolhido = w.Q_Lancamentos.valueAt(1, campo).toInteger();
+
+    ASSERT_NO_FATAL_FAILURE(importaDeFora(QStringLiteral("segunda"), 3, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return doRodape(w.L_TotalLancamentos).lancamentos == 5; }, 3000))
+        << w.L_TotalLancamentos->text().toStdString();
+    EXPECT_EQ(dasLinhas(w).lancamentos, 5);
+    EXPECT_EQ(w.Q_Lancamentos.valueAt(v->currentIndex().row(), campo).toInteger(), escolhido);
+    EXPECT_EQ(v->currentIndex().column(), 2);
+
+    // The user is typing another period: nothing is read under it.
+    w.E_Inicio->setText(QStringLiteral("01/10/2026"));
+    ASSERT_NO_FATAL_FAILURE(importaDeFora(QStringLiteral("terceira"), 1, 3000));
+    QTest::qWait(2500);
+    EXPECT_EQ(doRodape(w.L_TotalLancamentos).lancamentos, 5);
+    EXPECT_EQ(w.E_Inicio->text(), QStringLiteral("01/10/2026"));
+    w.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DiarioTotais, ::testing::ValuesIn(kBackends), backendParamName);

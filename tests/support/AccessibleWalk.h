@@ -2,12 +2,15 @@
 // Reads a window as a screen reader does, through Qt's accessibility
 // interface: each control that takes the focus or acts on a click must have
 // a name of its own in its window, and no decoration may pose as a button.
+// And as a keyboard user does: Tab leaves every list, every underlined
+// letter leads somewhere and to one control only.
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMap>
 #include <QScrollBar>
 #include <QStringList>
@@ -62,6 +65,47 @@ inline QStringList accessibleFaults(QWidget& window)
         }
         if (byName.contains(name)) out << what + QStringLiteral(": the same name as ") + byName[name] + QStringLiteral(": ") + name;
         byName[name] = what;
+    }
+    return out;
+}
+
+// The underlined letter of a caption ("Lança&mentos" -> 'm'); null without one.
+inline QChar mnemonicOf(const QString& caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1].toLower();
+    }
+    return QChar();
+}
+
+// What the keyboard cannot do in the window: a list that keeps Tab to itself,
+// an underlined letter whose label leads nowhere, one letter for two controls.
+inline QStringList keyboardFaults(QWidget& window)
+{
+    QStringList out;
+    QMap<QChar, QString> letters;
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (w->window() != &window || !w->isVisibleTo(&window) || insideAList(w)) continue;
+        const QString what = QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+        if (auto* list = qobject_cast<QAbstractItemView*>(w); list && !qobject_cast<QHeaderView*>(w) && list->tabKeyNavigation())
+            out << what + QStringLiteral(": Tab stays in the list");
+        QString caption;
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            caption = label->text();
+            if (!mnemonicOf(caption).isNull() && (!label->buddy() || label->buddy()->focusPolicy() == Qt::NoFocus))
+                out << what + QStringLiteral(": \"") + caption + QStringLiteral("\" leads to no control that takes the focus");
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            caption = button->text();
+        }
+        const QChar letter = mnemonicOf(caption);
+        if (letter.isNull()) continue;
+        if (letters.contains(letter)) out << what + QStringLiteral(": Alt+") + letter + QStringLiteral(" also ") + letters[letter];
+        letters[letter] = what;
     }
     return out;
 }

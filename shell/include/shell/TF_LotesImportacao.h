@@ -8,7 +8,6 @@
 #include "framework/TF_Single_Form5.h"
 #include "platform/data/Query.h"
 
-class QTimer;
 class QToolButton;
 
 namespace nubra::grid {
@@ -16,6 +15,8 @@ class Grid;
 }
 
 namespace nubra::shell {
+
+class VigiaDoRazao;
 
 class TF_LotesImportacao : public framework::TF_Single_Form5 {
 public:
@@ -38,19 +39,13 @@ public:
     // Reads the batches again when another program changed them since.
     void ConfereRazao();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
-    bool event(QEvent* event) override;
-
 private:
     QString campoSelecionado(const char* campo) const;
     void G_LotesSelecionado();
     // The selected batch's number, or the user is told to choose one.
     qint64 exigeLote();
 
-    QTimer* vigia_ = nullptr;
-    QString carimbo_; // carimboDosLotes of the rows shown
+    VigiaDoRazao* vigia_ = nullptr; // owned by the window
 };
 
 } // namespace nubra::shell
