@@ -2,9 +2,11 @@
 # The monthly job by keys only, on a desktop: Xvfb at 1366x768 with openbox,
 # the real "nubra gui" on a fresh demo ledger, driven with xdotool. The
 # import with the branch from the file (its check box by Alt+T, the file by
-# Alt+A), Esc on an open list leaving the window up, the journal's items grid
-# by Alt+E, the batch undone in "Lotes de importação"; then the ledger is
-# checked and each step's picture is left in OUT (build/keyboard-walk).
+# Alt+A), Esc on an open list leaving the window up, a file with
+# inconsistencies whose report is paged through (Esc on its open zoom list
+# leaving it up), the journal's items grid by Alt+E, the batch undone in
+# "Lotes de importação"; the ledger is checked after each step, and each
+# step's picture is left in OUT (build/keyboard-walk).
 # Needs a build (BUILD, ./build) and scripts/install-deps.sh's display tools
 # (without them it ends with 77, which the suite counts as skipped).
 set -euo pipefail
@@ -81,24 +83,50 @@ sleep 0.5
 keys Escape
 sleep 0.8
 
+# A file with inconsistencies: the report previewed, paged through, an open
+# zoom list closed by Esc (the report stays), then the report closed; the
+# failure told, nothing written.
+keys alt+i
+waitfor "Importação de Lançamentos Contábeis RUBI" >/dev/null
+keys alt+a ctrl+a
+xdotool type --delay 10 "$(realpath examples/rubi-com-inconsistencias.txt)"
+keys alt+p
+waitfor "Visualização" >/dev/null || fail "o relatório de inconsistências não apareceu"
+sleep 1
+keys Next Next
+keys ctrl+z alt+Down
+shot 06-visualizacao-zoom-aberto.png
+keys Escape
+sleep 0.5
+shown "Visualização" || fail "Esc na lista de zoom aberta fechou o relatório"
+shot 07-visualizacao.png
+keys Escape
+sleep 1
+shot 08-importacao-falhou.png
+keys Return
+sleep 0.5
+keys Escape
+sleep 0.8
+[ "$(sql "SELECT COUNT(*) FROM NUBRA_FIS.LOTE_IMPORTACAO")" = 1 ] || fail "o arquivo com inconsistências gravou um lote"
+
 # The journal: its items grid by Alt+E, Tab on out of it.
 keys alt+m
 waitfor "Diário de Lançamentos Contábeis" >/dev/null
 keys alt+e
-shot 06-diario-itens.png
+shot 09-diario-itens.png
 keys Escape
 sleep 0.8
 
 # The batch undone: Alt+D, the question answered Sim, the message closed.
 keys alt+o
 waitfor "Lotes de Importação" >/dev/null
-shot 07-lotes.png
+shot 10-lotes.png
 keys alt+d
 sleep 1
-shot 08-desfazer-pergunta.png
+shot 11-desfazer-pergunta.png
 keys alt+s
 waitsql "SELECT COUNT(*) FROM NUBRA_FIS.LOTE_IMPORTACAO WHERE SITUACAO = 'D'" 1 || fail "o lote não ficou desfeito"
-shot 09-lote-desfeito.png 1.5
+shot 12-lote-desfeito.png 1.5
 keys Return
 sleep 0.5
 keys Escape
