@@ -11,8 +11,9 @@ QString carimboDosLotes(const QString& alias, qint64 empresa)
                             "FROM NUBRA_FIS.LOTE_IMPORTACAO L WHERE L.CODIGO_EMPRESA = :empresa"));
     q.paramByName(QStringLiteral("empresa")).setAsInteger(empresa);
     q.open();
-    return QStringLiteral("%1/%2/%3").arg(q.fieldByName(QStringLiteral("N")).asString(), q.fieldByName(QStringLiteral("ULTIMO")).asString(),
-                                          q.fieldByName(QStringLiteral("DESFEITOS")).asString());
+    return QStringLiteral("%1/%2/%3")
+        .arg(q.fieldByName(QStringLiteral("N")).asString(), q.fieldByName(QStringLiteral("ULTIMO")).asString(),
+             q.fieldByName(QStringLiteral("DESFEITOS")).asString());
 }
 
 } // namespace nubra::shell

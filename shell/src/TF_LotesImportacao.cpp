@@ -32,7 +32,6 @@ namespace {
 
 QString kAlias() { return QStringLiteral("Data_Base"); }
 
-
 } // namespace
 
 TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner), Q_Lotes(kAlias())
@@ -167,13 +166,12 @@ void TF_LotesImportacao::B_DesfazerClick()
     const qint64 id = exigeLote();
     const qint64 lancamentos = campoSelecionado("LANCAMENTOS").toLongLong();
     const qint64 itens = campoSelecionado("ITENS").toLongLong();
-    const QString pergunta =
-        QStringLiteral("Desfazer o lote %1 (arquivo %2, %3 %4 e %5 %6)?\n\n"
-                       "Os lançamentos e os itens que ele importou serão excluídos do razão; "
-                       "o lote fica registrado como desfeito.")
-            .arg(QString::number(id), QFileInfo(campoSelecionado("ARQUIVO")).fileName(), textoInteiro(lancamentos),
-                 lancamentos == 1 ? QStringLiteral("lançamento") : QStringLiteral("lançamentos"), textoInteiro(itens),
-                 itens == 1 ? QStringLiteral("item") : QStringLiteral("itens"));
+    const QString pergunta = QStringLiteral("Desfazer o lote %1 (arquivo %2, %3 %4 e %5 %6)?\n\n"
+                                            "Os lançamentos e os itens que ele importou serão excluídos do razão; "
+                                            "o lote fica registrado como desfeito.")
+                                 .arg(QString::number(id), QFileInfo(campoSelecionado("ARQUIVO")).fileName(), textoInteiro(lancamentos),
+                                      lancamentos == 1 ? QStringLiteral("lançamento") : QStringLiteral("lançamentos"), textoInteiro(itens),
+                                      itens == 1 ? QStringLiteral("item") : QStringLiteral("itens"));
     if (!toolkit::askYesNo(pergunta, this)) return;
     // The list's result is let go before the undo's transaction writes the
     // rows it reads, and read again either way. A refusal (a closed period,

@@ -179,9 +179,23 @@ TEST_F(BaseWindow, EscClosesWhatIsOpenInsideBeforeTheWindow)
         std::function<void()> open;
         std::function<bool()> isOpen;
     } cases[] = {
-        {"drop-down list", [&] { focus(combo); combo->showPopup(); }, [&] { return combo->view()->isVisible(); }},
-        {"popup menu", [&] { focus(first); menu.popup(form->mapToGlobal(QPoint(20, 20))); }, [&] { return menu.isVisible(); }},
-        {"the window's own menu", [&] { focus(first); form->PopupMenu3->popup(form->mapToGlobal(QPoint(20, 20))); },
+        {"drop-down list",
+         [&] {
+             focus(combo);
+             combo->showPopup();
+         },
+         [&] { return combo->view()->isVisible(); }},
+        {"popup menu",
+         [&] {
+             focus(first);
+             menu.popup(form->mapToGlobal(QPoint(20, 20)));
+         },
+         [&] { return menu.isVisible(); }},
+        {"the window's own menu",
+         [&] {
+             focus(first);
+             form->PopupMenu3->popup(form->mapToGlobal(QPoint(20, 20)));
+         },
          [&] { return form->PopupMenu3->isVisible(); }},
         {"grid editor",
          [&] {

@@ -187,7 +187,8 @@ TEST_F(HostWindowKeys, TheStartPageButtonsHaveLettersAndTheLatestImportsAreATabS
         Qt::Key letter;
         QPushButton* button;
         int* opened;
-    } cases[] = {{Qt::Key_M, main->B_Lancamentos, &lancamentos}, {Qt::Key_D, main->B_AlterarData, &data}, {Qt::Key_O, main->B_Lotes, &lotes}};
+    } cases[] = {
+        {Qt::Key_M, main->B_Lancamentos, &lancamentos}, {Qt::Key_D, main->B_AlterarData, &data}, {Qt::Key_O, main->B_Lotes, &lotes}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         EXPECT_TRUE(c.button->text().contains(u'&'));

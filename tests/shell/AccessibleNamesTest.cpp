@@ -39,8 +39,9 @@ protected:
 
 TEST_F(AccessibleNames, EveryControlOfEveryWindowHasANameOfItsOwnAndKeysThatWork)
 {
-    const report::Report relatorio = rubi::buildInconsistencyReport(
-        {{1, QStringLiteral("Conta Débito"), QStringLiteral("Conta 1 não encontrada")}, {2, QStringLiteral("Filial"), QStringLiteral("Filial 9")}});
+    const report::Report relatorio =
+        rubi::buildInconsistencyReport({{1, QStringLiteral("Conta Débito"), QStringLiteral("Conta 1 não encontrada")},
+                                        {2, QStringLiteral("Filial"), QStringLiteral("Filial 9")}});
     const struct {
         const char* window;
         std::function<std::unique_ptr<QWidget>()> make;

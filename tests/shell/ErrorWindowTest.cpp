@@ -179,7 +179,8 @@ TEST_P(ErrorWindowMenuKeys, OpenTheMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ErrorWindowMenuKeys,
-                         ::testing::Values(MenuKey{"Menu", Qt::Key_Menu, Qt::NoModifier}, MenuKey{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
+                         ::testing::Values(MenuKey{"Menu", Qt::Key_Menu, Qt::NoModifier},
+                                           MenuKey{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorWindow, TheMenusFecharAndOkClose)

@@ -220,9 +220,12 @@ TEST_F(ShellFixture, ModelessWindowsAreReleasedAsTheyCloseAndCascade)
         shell::Ex_F_ImportacaoLancamentoContabilRubi(false);
         QWidget* w = F_ImportacaoLancamentoContabilRubi.data();
         ASSERT_TRUE(w);
-        if (i % 3 == 0) QTest::keyClick(w, Qt::Key_Escape);
-        else if (i % 3 == 1) w->findChild<QToolButton*>(QStringLiteral("B_Sair"))->click();
-        else w->close();
+        if (i % 3 == 0)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else if (i % 3 == 1)
+            w->findChild<QToolButton*>(QStringLiteral("B_Sair"))->click();
+        else
+            w->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_EQ(abertas(), 0);

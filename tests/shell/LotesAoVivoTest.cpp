@@ -35,7 +35,8 @@ protected:
             linhas[k].valor = QStringLiteral("%1").arg(base + int(k), 18, 10, QLatin1Char('0'));
         }
         const QString arquivo = writeFile(ledger.dir(), nome + QStringLiteral(".txt"), rubiFile(linhas));
-        const CliRun r = nubraImport({arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")});
+        const CliRun r =
+            nubraImport({arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")});
         ASSERT_EQ(r.status, 0) << r.err.toStdString();
     }
     // The batches the grid shows, newest first: "number situation".
@@ -56,17 +57,22 @@ TEST_P(LotesAoVivo, AnotherProgramsImportAndUndoShowWithinASecondOrTwo)
     w.show();
     EXPECT_TRUE(mostrados(w).isEmpty());
     ASSERT_NO_FATAL_FAILURE(importa(QStringLiteral("primeira"), 1000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mostrados(w) == QStringList{QStringLiteral("1 Ativo")}; }, 3000)) << mostrados(w).join(u',').toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mostrados(w) == QStringList{QStringLiteral("1 Ativo")}; }, 3000))
+        << mostrados(w).join(u',').toStdString();
     ASSERT_NO_FATAL_FAILURE(importa(QStringLiteral("segunda"), 2000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return mostrados(w).size() == 2; }, 3000));
     // The older batch selected by the user, the newer undone from a terminal.
     grid::GridTableView* v = w.G_Lotes->view();
     v->setCurrentIndex(v->model()->index(1, 0));
     ASSERT_EQ(w.loteSelecionado(), 1);
-    const CliRun desfeito = runNubra({QStringLiteral("importacoes"), QStringLiteral("desfazer"), QStringLiteral("2"), QStringLiteral("--banco"),
-                                      ledger.serverName()});
+    const CliRun desfeito = runNubra(
+        {QStringLiteral("importacoes"), QStringLiteral("desfazer"), QStringLiteral("2"), QStringLiteral("--banco"), ledger.serverName()});
     ASSERT_EQ(desfeito.status, 0) << desfeito.err.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return mostrados(w) == QStringList{QStringLiteral("2 Desfeito"), QStringLiteral("1 Ativo")}; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return mostrados(w) == QStringList{QStringLiteral("2 Desfeito"), QStringLiteral("1 Ativo")};
+        },
+        3000))
         << mostrados(w).join(u',').toStdString();
     EXPECT_EQ(w.loteSelecionado(), 1);
     EXPECT_TRUE(w.B_Desfazer->isEnabled());

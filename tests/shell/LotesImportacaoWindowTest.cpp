@@ -219,7 +219,8 @@ TEST_P(LotesWindow, TheUndoQuestionCountsInTheSingular)
     ModalDriver driver([&](QWidget* modal) { responde(modal, QStringLiteral("&Não"), pergunta); });
     w.B_Desfazer->click();
     ASSERT_TRUE(driver.acted());
-    EXPECT_TRUE(pergunta.startsWith(QStringLiteral("Desfazer o lote 2 (arquivo adto.txt, 1 lançamento e 2 itens)?"))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.startsWith(QStringLiteral("Desfazer o lote 2 (arquivo adto.txt, 1 lançamento e 2 itens)?")))
+        << pergunta.toStdString();
     EXPECT_EQ(entradasDoLote(2), 1);
 }
 

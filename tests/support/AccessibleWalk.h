@@ -50,8 +50,8 @@ inline QStringList accessibleFaults(QWidget& window)
         }
         const QAccessible::Role role = iface->role();
         const bool actsAsControl = role == QAccessible::PushButton || role == QAccessible::CheckBox || role == QAccessible::ComboBox ||
-            role == QAccessible::EditableText || role == QAccessible::Table || role == QAccessible::List ||
-            role == QAccessible::SpinBox || role == QAccessible::RadioButton || role == QAccessible::ButtonMenu;
+            role == QAccessible::EditableText || role == QAccessible::Table || role == QAccessible::List || role == QAccessible::SpinBox ||
+            role == QAccessible::RadioButton || role == QAccessible::ButtonMenu;
         if (!actionable(w)) {
             // Decoration exposed as something to press.
             if (role == QAccessible::PushButton) out << what + QStringLiteral(": a decoration read as a button");

@@ -279,8 +279,9 @@ void TF_ImportacaoLancamentoContabilRubi::b_arquivoClick()
     OpenDialog1.setDefaultSuffix(QStringLiteral("txt"));
     // Where the typed file is, else where the last one was chosen.
     const QFileInfo digitado(QDir::fromNativeSeparators(EdArquivo->text().trimmed()));
-    const QString pasta = !EdArquivo->text().trimmed().isEmpty() && digitado.absoluteDir().exists() ? digitado.absolutePath()
-                                                                                                    : toolkit::rememberedFolder(kPastaArquivos);
+    const QString pasta = !EdArquivo->text().trimmed().isEmpty() && digitado.absoluteDir().exists()
+        ? digitado.absolutePath()
+        : toolkit::rememberedFolder(kPastaArquivos);
     if (!pasta.isEmpty()) OpenDialog1.setDirectory(pasta);
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
     const QString escolhido = QFileInfo(OpenDialog1.selectedFiles().constFirst()).absoluteFilePath();

@@ -27,7 +27,8 @@ protected:
     {
         WindowFixture::SetUp();
         idleGauge = window->Gauge1->grab().toImage();
-        messages.onShow = [this](const ShownMessage& m) { moments.push_back({m, window->focusWidget(), window->Gauge1->maximum(), window->lbInformation->text()});
+        messages.onShow = [this](const ShownMessage& m) {
+            moments.push_back({m, window->focusWidget(), window->Gauge1->maximum(), window->lbInformation->text()});
         };
         // Every status shown is painted at once; record them as painted.
         statusWatcher = std::make_unique<StatusWatcher>(statuses);
