@@ -88,6 +88,7 @@ sleep 0.8
 # failure told, nothing written.
 keys alt+i
 waitfor "Importação de Lançamentos Contábeis RUBI" >/dev/null
+sleep 0.8
 keys alt+a ctrl+a
 xdotool type --delay 10 "$(realpath examples/rubi-com-inconsistencias.txt)"
 keys alt+p
@@ -112,6 +113,7 @@ sleep 0.8
 # The journal: its items grid by Alt+E, Tab on out of it.
 keys alt+m
 waitfor "Diário de Lançamentos Contábeis" >/dev/null
+sleep 0.8
 keys alt+e
 shot 09-diario-itens.png
 keys Escape
