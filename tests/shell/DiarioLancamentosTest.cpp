@@ -217,11 +217,15 @@ TEST_P(DiarioFixture, TabLeavesTheGridsAndTheirLettersReachThem)
         QWidget* from;
         Qt::KeyboardModifiers modifiers;
         QWidget* to;
-    } moves[] = {{entries, Qt::NoModifier, items}, {items, Qt::ShiftModifier, entries}, {entries, Qt::ShiftModifier, w.E_Lote}};
+    } moves[] = {{entries, Qt::NoModifier, items},
+                 {items, Qt::ShiftModifier, entries},
+                 {entries, Qt::ShiftModifier, w.E_Lote},
+                 {entries, Qt::ControlModifier, items},
+                 {items, Qt::ControlModifier | Qt::ShiftModifier, entries}};
     for (const auto& m : moves) {
         m.from->setFocus();
         QTest::keyClick(m.from, Qt::Key_Tab, m.modifiers);
-        EXPECT_EQ(QApplication::focusWidget(), m.to) << m.from->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), m.to) << m.from->objectName().toStdString() << " " << int(m.modifiers);
         EXPECT_EQ(entries->currentIndex(), entries->model()->index(1, 2));
     }
     w.E_Inicio->setFocus();
