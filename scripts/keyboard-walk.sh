@@ -43,11 +43,20 @@ openbox >/dev/null 2>&1 &
 PIDS+=($!)
 sleep 1
 
-shot() { sleep "${2:-0.8}"; import -window root "$OUT/$1"; }
-waitfor() { timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
-shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-keys() { xdotool key --delay 150 "$@"; }
 fail() { echo "FALHOU: $*" >&2; exit 1; }
+shot() { sleep "${2:-0.8}"; import -window root "$OUT/$1"; }
+# xdotool in a UTF-8 locale whatever the suite's; the titles are matched by
+# their plain letters (".*" for an accented one: in a program run under the C
+# locale the window system's name of the window loses them).
+xdo() { LC_ALL=C.UTF-8 xdotool "$@"; }
+waitfor() {
+  local id
+  id=$(timeout 20 env LC_ALL=C.UTF-8 xdotool search --sync --onlyvisible --name "^$1\$" 2>/dev/null | head -n1) || true
+  [ -n "$id" ] || fail "a janela \"$1\" não apareceu"
+  echo "$id"
+}
+shown() { xdo search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+keys() { xdo key --delay 150 "$@"; }
 sql() { "$NUBRA" sql --banco "$LEDGER" "$1" 2>/dev/null | sed -n 3p | tr -d ' \r'; }
 # Waits (up to 60 s: a busy machine) until the query answers what is expected.
 waitsql() {
@@ -58,21 +67,21 @@ waitsql() {
 "$NUBRA" gui --banco "$LEDGER" >/dev/null 2>&1 &
 PIDS+=($!)
 MAIN=$(waitfor "Nubra - Contabilidade")
-xdotool windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
+xdo windowactivate --sync "$MAIN" >/dev/null 2>&1 || true
 shot 01-principal.png 1.5
 
 # The import: company, an open list closed by Esc (the window stays), the
 # branch from the file, the file typed, Processar.
 keys alt+i
-waitfor "Importação de Lançamentos Contábeis RUBI" >/dev/null
+waitfor "Importa.*o de Lan.*amentos Cont.*beis RUBI" >/dev/null
 shot 02-importacao.png
 keys alt+e alt+Down
 shot 03-lista-aberta.png
 keys Escape
 sleep 0.5
-shown "Importação de Lançamentos Contábeis RUBI" || fail "Esc na lista aberta fechou a janela de importação"
+shown "Importa.*o de Lan.*amentos Cont.*beis RUBI" || fail "Esc na lista aberta fechou a janela de importação"
 keys alt+t alt+a
-xdotool type --delay 10 "$FILE"
+xdo type --delay 10 "$FILE"
 shot 04-importacao-preenchida.png
 keys alt+p
 waitsql "SELECT COUNT(*) FROM NUBRA_FIS.LOTE_IMPORTACAO WHERE FILIAL_DO_ARQUIVO = 1 AND SITUACAO = 'A'" 1 ||
@@ -87,19 +96,19 @@ sleep 0.8
 # zoom list closed by Esc (the report stays), then the report closed; the
 # failure told, nothing written.
 keys alt+i
-waitfor "Importação de Lançamentos Contábeis RUBI" >/dev/null
+waitfor "Importa.*o de Lan.*amentos Cont.*beis RUBI" >/dev/null
 sleep 0.8
 keys alt+a ctrl+a
-xdotool type --delay 10 "$(realpath examples/rubi-com-inconsistencias.txt)"
+xdo type --delay 10 "$(realpath examples/rubi-com-inconsistencias.txt)"
 keys alt+p
-waitfor "Visualização" >/dev/null || fail "o relatório de inconsistências não apareceu"
+waitfor "Visualiza.*o" >/dev/null
 sleep 1
 keys Next Next
 keys ctrl+z alt+Down
 shot 06-visualizacao-zoom-aberto.png
 keys Escape
 sleep 0.5
-shown "Visualização" || fail "Esc na lista de zoom aberta fechou o relatório"
+shown "Visualiza.*o" || fail "Esc na lista de zoom aberta fechou o relatório"
 shot 07-visualizacao.png
 keys Escape
 sleep 1
@@ -112,7 +121,7 @@ sleep 0.8
 
 # The journal: its items grid by Alt+E, Tab on out of it.
 keys alt+m
-waitfor "Diário de Lançamentos Contábeis" >/dev/null
+waitfor "Di.*rio de Lan.*amentos Cont.*beis" >/dev/null
 sleep 0.8
 keys alt+e
 shot 09-diario-itens.png
@@ -121,7 +130,7 @@ sleep 0.8
 
 # The batch undone: Alt+D, the question answered Sim, the message closed.
 keys alt+o
-waitfor "Lotes de Importação" >/dev/null
+waitfor "Lotes de Importa.*o" >/dev/null
 shot 10-lotes.png
 keys alt+d
 sleep 1
