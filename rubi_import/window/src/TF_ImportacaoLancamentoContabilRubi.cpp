@@ -131,7 +131,7 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     chk_lancamento = new QCheckBox(QStringLiteral("Gerar lançamentos separados por Conta Contábil"), area);
     chk_lancamento->setObjectName(QStringLiteral("chk_lancamento"));
     chkFilialTxt->setToolTip(QStringLiteral("A filial de cada linha vem do arquivo (Alt+T)"));
-    chk_lancamento->setToolTip(QStringLiteral("Um lançamento para cada conta contábil (Alt+C)"));
+    chk_lancamento->setToolTip(QStringLiteral("Um lançamento para cada linha do arquivo (Alt+C)"));
     const struct {
         QCheckBox* box;
         Qt::Key key;
