@@ -80,9 +80,12 @@ void TF_Global_Form5::setVisible(bool visible)
         toolkit::placeCentred(*this);
     }
     QDialog::setVisible(visible);
+    // The first control's focus ring is drawn from the start, as after a
+    // Tab: the styles draw it only once the keyboard has moved the focus.
+    if (visible) setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
-void TF_Global_Form5::addToolButton(QAbstractButton* button)
+void TF_Global_Form5::addToolButton(QWidget* button)
 {
     button->setParent(ToolBar1);
     // Before the separator-and-stretch tail, after the buttons already there.

@@ -1,5 +1,6 @@
 #include "framework/TF_Single_Form5.h"
 
+#include "platform/toolkit/EscFirstInside.h"
 #include "platform/toolkit/Guard.h"
 
 #include <QAction>
@@ -62,6 +63,8 @@ TF_Single_Form5::TF_Single_Form5(QWidget* owner) : TF_Global_Form5(owner)
     Sair1->setShortcut(QKeySequence(Qt::Key_Escape));
     Sair1->setShortcutContext(Qt::WindowShortcut);
     addAction(Sair1); // the shortcut works while the menu is closed
+    // ...and while nothing inside the window is open that Esc closes first.
+    new toolkit::EscFirstInside(this);
     connect(Sair1, &QAction::triggered, this, toolkit::guard([this] { Sair1Click(); }));
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) { PopupMenu3->popup(mapToGlobal(pos)); });

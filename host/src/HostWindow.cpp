@@ -18,6 +18,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QUrl>
@@ -114,6 +115,7 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     auto* inicio = new QWidget(this);
     inicio->setObjectName(QStringLiteral("Inicio"));
     inicio->setFocusPolicy(Qt::StrongFocus);
+    inicio->setAccessibleName(QStringLiteral("Página inicial"));
     L_Empresa = negrito(QString(), inicio, 2);
     L_Empresa->setObjectName(QStringLiteral("L_Empresa"));
     L_Empresa->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -122,11 +124,11 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     L_Razao->setTextInteractionFlags(Qt::TextSelectableByMouse);
     L_Razao->setWordWrap(true);
 
-    B_Importar = botao(importModal, QStringLiteral("Importar arquivo RUBI..."), "B_Importar", inicio);
-    B_Lotes = botao(lotes, QStringLiteral("Lotes de importação..."), "B_Lotes", inicio);
-    B_Lancamentos = botao(lancamentos, QStringLiteral("Lançamentos..."), "B_Lancamentos", inicio);
-    B_AlterarData = botao(alterarData, QStringLiteral("Alterar data de lançamento..."), "B_AlterarData", inicio);
-    B_Planilhas = botao(importarPlanilha, QStringLiteral("Importar planilhas de cadastro..."), "B_Planilhas", inicio);
+    B_Importar = botao(importModal, QStringLiteral("&Importar arquivo RUBI..."), "B_Importar", inicio);
+    B_Lotes = botao(lotes, QStringLiteral("L&otes de importação..."), "B_Lotes", inicio);
+    B_Lancamentos = botao(lancamentos, QStringLiteral("Lança&mentos..."), "B_Lancamentos", inicio);
+    B_AlterarData = botao(alterarData, QStringLiteral("Alterar &data de lançamento..."), "B_AlterarData", inicio);
+    B_Planilhas = botao(importarPlanilha, QStringLiteral("Importar &planilhas de cadastro..."), "B_Planilhas", inicio);
     auto* acoes = new QHBoxLayout;
     for (QPushButton* b : {B_Planilhas, B_Importar, B_Lotes, B_Lancamentos, B_AlterarData}) {
         b->setFocusPolicy(Qt::TabFocus);
@@ -140,7 +142,10 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
                                         QStringLiteral("Lançamentos"), QStringLiteral("Débitos"), QStringLiteral("Situação")});
     G_Lotes->setEditTriggers(QAbstractItemView::NoEditTriggers);
     G_Lotes->setSelectionBehavior(QAbstractItemView::SelectRows);
-    G_Lotes->setFocusPolicy(Qt::ClickFocus);
+    // A Tab stop that Tab also leaves, read by its name.
+    G_Lotes->setFocusPolicy(Qt::StrongFocus);
+    G_Lotes->setTabKeyNavigation(false);
+    G_Lotes->setAccessibleName(QStringLiteral("Últimas importações"));
     G_Lotes->verticalHeader()->hide();
     G_Lotes->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     G_Lotes->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -310,14 +315,21 @@ void HostWindow::openWindow(const std::function<void()>& opener)
 {
     // Leaving the menu by the keyboard hands the focus back to the menu bar;
     // give it to the window's own control, also when the call fails.
+    // A control of the start page that opened the window gets it back.
+    QWidget* antes = focusWidget();
+    const bool controle = antes && antes != centralWidget() && centralWidget()->isAncestorOf(antes);
     struct Refocus {
         HostWindow* w;
+        QPointer<QWidget> volta;
         ~Refocus()
         {
-            w->centralWidget()->setFocus(Qt::OtherFocusReason);
+            if (volta && volta->isVisible() && volta->isEnabled())
+                volta->setFocus(Qt::OtherFocusReason);
+            else
+                w->centralWidget()->setFocus(Qt::OtherFocusReason);
             w->refreshSummary();
         }
-    } refocus{this};
+    } refocus{this, controle ? antes : nullptr};
     if (opener) opener();
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/report/Viewer.h"
 #include "platform/toolkit/DesignedFonts.h"
+#include "platform/toolkit/EscFirstInside.h"
 #include "platform/toolkit/FormatSettings.h"
 
 #include <QAction>
@@ -145,6 +146,9 @@ QWidget* TF_Preview::BuildToolBar()
     NumEdit1->setFixedSize(60, 25);
     SpeedButton5 = pageButton(paginacao, QStringLiteral("Próxima página"), GlyphProxima());
     SpeedButton6 = pageButton(paginacao, QStringLiteral("Última página"), GlyphUltima());
+    // Read by what they do: the group's caption would name them all alike.
+    for (QToolButton* b : {SpeedButton3, SpeedButton4, SpeedButton5, SpeedButton6}) b->setAccessibleName(b->toolTip());
+    NumEdit1->setAccessibleName(QStringLiteral("Número da página"));
     for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
                        static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
         pl->addWidget(w);
@@ -159,6 +163,7 @@ QWidget* TF_Preview::BuildToolBar()
                                QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"), QStringLiteral("75%"),
                                QStringLiteral("100%"), QStringLiteral("150%")});
     DidedaComboBox1->setToolTip(QStringLiteral("Zoom"));
+    DidedaComboBox1->setAccessibleName(QStringLiteral("Zoom"));
     DidedaComboBox1->setFocusPolicy(Qt::StrongFocus);
     zl->addWidget(DidedaComboBox1);
     ToolBar1->addWidget(zoom);
@@ -192,6 +197,8 @@ void TF_Preview::BuildPopupMenu()
     connect(Irparapgina1, &QAction::triggered, this, [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); });
     connect(Zoom1, &QAction::triggered, this, [this] { DidedaComboBox1->setFocus(Qt::ShortcutFocusReason); });
     connect(Sair1, &QAction::triggered, this, [this] { Guard([&] { B_SairClick(); }); });
+    // An open zoom list or menu takes Esc before the window does.
+    new toolkit::EscFirstInside(this);
 }
 
 void TF_Preview::Guard(const std::function<void()>& handler) { RunGuarded(this, handler); }

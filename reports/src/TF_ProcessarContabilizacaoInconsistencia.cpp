@@ -44,12 +44,10 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     resize(885, 560);
 
-    ToolButton1 = new QToolButton(ToolBar1); // the divider: space, no command
+    // The divider: space only, no command (nothing a screen reader offers).
+    ToolButton1 = new QWidget(ToolBar1);
     ToolButton1->setObjectName(QStringLiteral("ToolButton1"));
     ToolButton1->setFixedSize(8, 26);
-    ToolButton1->setAutoRaise(true);
-    ToolButton1->setEnabled(false);
-    ToolButton1->setFocusPolicy(Qt::NoFocus);
     addToolButton(ToolButton1);
     B_Imprime = makeToolButton(QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), ToolBar1);
     B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
@@ -59,6 +57,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 
     cxGrid1 = new grid::Grid(clientArea());
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->view()->setAccessibleName(QStringLiteral("Inconsistências contábeis"));
     cxGrid1DBTableView1 = cxGrid1->view();
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     auto* layout = new QVBoxLayout(clientArea());

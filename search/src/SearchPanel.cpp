@@ -21,11 +21,15 @@ SearchChoosers searchChoosers(QWidget* parent, const QStringList& operators)
     SearchChoosers c;
     c.field = new QComboBox(parent);
     c.field->setObjectName(QStringLiteral("ComboBox1"));
+    // Named for screen readers: no caption stands beside them.
+    c.field->setAccessibleName(QStringLiteral("Campo da pesquisa"));
     c.operation = new QComboBox(parent);
     c.operation->setObjectName(QStringLiteral("ComboBox2"));
+    c.operation->setAccessibleName(QStringLiteral("Operador da pesquisa"));
     c.operation->addItems(operators);
     c.box = new QLineEdit(parent);
     c.box->setObjectName(QStringLiteral("Word_Search"));
+    c.box->setAccessibleName(QStringLiteral("Texto a pesquisar"));
     return c;
 }
 
@@ -54,6 +58,7 @@ grid::GridTableView* resultGrid(QWidget* parent, data::Query& query)
 {
     auto* g = new grid::GridTableView(parent);
     g->setObjectName(QStringLiteral("DBGrid1"));
+    g->setAccessibleName(QStringLiteral("Resultado da pesquisa"));
     g->setAutoColumns(true);
     g->setRowIndicator(true);
     g->setQuery(&query);

@@ -148,6 +148,7 @@ void TF_PesquisaGlobal::buildSearchPanel()
 
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setAccessibleName(QStringLiteral("Texto a pesquisar"));
     Word_Search->setGeometry(8, 33, 311, 21);
 
     B_Pesquisa = speedButton(Panel1, QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"), GlyphPesquisa(), QSize(90, 26));

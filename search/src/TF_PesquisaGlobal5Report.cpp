@@ -58,6 +58,7 @@ QToolButton* glyphButton(QWidget* parent, const char* name, const QString& hint,
     auto* b = new QToolButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     b->setToolTip(hint);
+    b->setAccessibleName(hint); // a glyph only: read by what it does
     b->setIcon(glyph);
     b->setIconSize(QSize(16, 16));
     b->setAutoRaise(true);
@@ -204,6 +205,7 @@ void TF_PesquisaGlobal5Report::buildGrid()
     cxGrid1 = new grid::Grid(this);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     cxGrid1DBTableView1 = cxGrid1->view();
+    cxGrid1DBTableView1->setAccessibleName(QStringLiteral("Resultado da pesquisa"));
     cxGrid1DBTableView1->setObjectName(QStringLiteral("cxGrid1DBTableView1"));
     for (int i = 0; i < kSlots; ++i) {
         grid::GridColumn c;

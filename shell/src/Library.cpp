@@ -161,7 +161,19 @@ void Ex_F_ImportacaoLancamentoContabilRubi(bool modal)
     now = now.addMSecs(ms >= 500 ? 1000 - ms : -ms);
     const double local = data::toDays(now);
     if (!modal) {
+        // Released as it closes; and one more is set off down and to the
+        // right of those already open, so none hides another exactly.
+        window->setAttribute(Qt::WA_DeleteOnClose);
         window->show();
+        const QPoint passo(24, 24);
+        for (bool moveu = true; moveu;) {
+            moveu = false;
+            for (auto* outra : a.mainWindow()->findChildren<rubi::TF_ImportacaoLancamentoContabilRubi*>(Qt::FindDirectChildrenOnly))
+                if (outra != window && outra->isVisible() && outra->pos() == window->pos()) {
+                    window->move(window->pos() + passo);
+                    moveu = true;
+                }
+        }
         return;
     }
     const std::unique_ptr<rubi::TF_ImportacaoLancamentoContabilRubi> owned(window);

@@ -35,12 +35,14 @@ TF_AlteraDataLancamento::TF_AlteraDataLancamento(QWidget* owner) : TF_Single_For
     connect(B_Gravar, &QToolButton::clicked, this, toolkit::guard([this] { B_GravarClick(); }));
 
     G_Lancamentos = new QTableWidget(0, ColCount, clientArea());
+    G_Lancamentos->setAccessibleName(QStringLiteral("Lançamentos"));
     G_Lancamentos->setObjectName(QStringLiteral("G_Lancamentos"));
     G_Lancamentos->setHorizontalHeaderLabels({QStringLiteral("Lançamento"), QStringLiteral("Data"), QStringLiteral("Documento"),
                                               QStringLiteral("Histórico"), QStringLiteral("Valor")});
     G_Lancamentos->setSelectionBehavior(QAbstractItemView::SelectRows);
     G_Lancamentos->setSelectionMode(QAbstractItemView::SingleSelection);
     G_Lancamentos->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    G_Lancamentos->setTabKeyNavigation(false); // Tab goes on to the date
     G_Lancamentos->verticalHeader()->hide();
     G_Lancamentos->horizontalHeader()->setSectionResizeMode(ColHistorico, QHeaderView::Stretch);
     connect(G_Lancamentos, &QTableWidget::itemSelectionChanged, this, toolkit::guard([this] { G_LancamentosSelecionado(); }));

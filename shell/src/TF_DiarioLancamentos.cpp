@@ -1,8 +1,12 @@
 #include "shell/TF_DiarioLancamentos.h"
 
+#include "CarimboDosLotes.h"
 #include "ColunasGrid.h"
+#include "VigiaDoRazao.h"
 #include "common/U_NUBRA.h"
+#include "platform/data/Database.h"
 #include "platform/data/DateTime.h"
+#include "platform/data/Session.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/toolkit/FormatSettings.h"
@@ -20,6 +24,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace nubra::shell {
 
@@ -105,6 +110,7 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
 
     G_Lancamentos = new grid::Grid(area);
     G_Lancamentos->setObjectName(QStringLiteral("G_Lancamentos"));
+    G_Lancamentos->view()->setAccessibleName(QStringLiteral("Lançamentos"));
     grid::GridTableView* v = G_Lancamentos->view();
     v->addColumn(coluna(QStringLiteral("DATA"), QStringLiteral("Data"), 78, Formato::Data));
     v->addColumn(coluna(QStringLiteral("CODIGO_HISTORICO"), QStringLiteral("Hist."), 48, Formato::Codigo));
@@ -120,6 +126,7 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
 
     G_Itens = new grid::Grid(area);
     G_Itens->setObjectName(QStringLiteral("G_Itens"));
+    G_Itens->view()->setAccessibleName(QStringLiteral("Itens do lançamento selecionado"));
     grid::GridTableView* i = G_Itens->view();
     i->addColumn(coluna(QStringLiteral("CONTA"), QStringLiteral("Conta"), 70, Formato::Codigo));
     i->addColumn(coluna(QStringLiteral("DESCRICAO_CONTA"), QStringLiteral("Descrição da conta"), 280));
@@ -152,11 +159,15 @@ TF_DiarioLancamentos::TF_DiarioLancamentos(QWidget* owner) : TF_Single_Form5(own
 
     auto* layout = new QVBoxLayout(area);
     layout->addLayout(filtros);
-    layout->addWidget(rotulo(QStringLiteral("Lança&mentos"), G_Lancamentos, area));
+    layout->addWidget(rotulo(QStringLiteral("Lança&mentos"), v, area));
     layout->addWidget(G_Lancamentos, 3);
-    layout->addWidget(rotulo(QStringLiteral("It&ens do lançamento selecionado"), G_Itens, area));
+    layout->addWidget(rotulo(QStringLiteral("It&ens do lançamento selecionado"), i, area));
     layout->addWidget(G_Itens, 2);
     layout->addLayout(totais);
+
+    // Another program's import or undo shows by itself while the filter
+    // stands as it was read; the selected entry stays selected.
+    vigia_ = new VigiaDoRazao(this, [this] { ReleAposMudanca(); });
 
     setTabOrder(E_Inicio, E_Fim);
     setTabOrder(E_Fim, C_Todos);
@@ -256,20 +267,28 @@ void TF_DiarioLancamentos::B_AtualizarClick()
 {
     const QStringList textos = textosDoFiltro();
     const DiarioFiltro f = filtroDigitado();
-    // The totals from the server's count and sum, not from reading the rows.
+    selecionado_ = -1;
+    Q_Itens.close();
+    L_TotalSelecionado->clear();
+    // The old result lets go of the ledger first: on the embedded ledger a
+    // statement still reading holds the connection's snapshot, and whatever
+    // ran beside it would read the ledger as it was then.
+    Q_Lancamentos.close();
+    prepareLancamentos(Q_Lancamentos, f);
     {
+        // The rows and the totals from the server's count and sum (not from
+        // reading the rows), in one snapshot: another program's commit in
+        // between cannot make them disagree.
+        const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
+        Q_Lancamentos.open();
         data::Query t(kAlias());
         prepareTotais(t, f);
         t.open();
         const qint64 n = t.fieldByName(QStringLiteral("N")).asInteger();
         L_TotalLancamentos->setText(QStringLiteral("Lançamentos: %1    Valor: %2")
                                         .arg(textoInteiro(n), textoValor(t.fieldByName(QStringLiteral("VALOR")).asFloat())));
+        vigia_->marca(carimboDosLotes(kAlias(), f.empresa));
     }
-    selecionado_ = -1;
-    Q_Itens.close();
-    L_TotalSelecionado->clear();
-    prepareLancamentos(Q_Lancamentos, f);
-    Q_Lancamentos.open();
     filtro_ = f;
     lidos_ = textos;
     // The first entry is the selected one (the view's own handling of the
@@ -277,6 +296,24 @@ void TF_DiarioLancamentos::B_AtualizarClick()
     grid::GridTableView* v = lancamentos();
     if (!v->currentIndex().isValid() && v->model()->rowCount() > 0) v->setCurrentIndex(v->model()->index(0, 0));
     G_LancamentosSelecionado();
+}
+
+void TF_DiarioLancamentos::ReleAposMudanca()
+{
+    // A filter typed and not read yet is the user's: nothing is read under it.
+    if (textosDoFiltro() != lidos_) return;
+    grid::GridTableView* v = lancamentos();
+    const qint64 antes = selecionado_;
+    const int coluna = std::max(0, v->currentIndex().column());
+    B_AtualizarClick();
+    if (antes < 0) return;
+    // The entry selected before, if it is among the rows read so far.
+    const int campo = Q_Lancamentos.fieldIndex(QStringLiteral("ID_LANCAMENTO_CONTABIL"));
+    for (int r = 0; r < Q_Lancamentos.fetchedCount() && campo >= 0; ++r)
+        if (Q_Lancamentos.valueAt(r, campo).toInteger() == antes) {
+            v->setCurrentIndex(v->model()->index(r, coluna));
+            break;
+        }
 }
 
 void TF_DiarioLancamentos::G_LancamentosSelecionado()
@@ -291,16 +328,17 @@ void TF_DiarioLancamentos::G_LancamentosSelecionado()
         L_TotalSelecionado->clear();
         return;
     }
-    {
-        data::Query t(kAlias());
-        prepareTotaisItens(t, id);
-        t.open();
-        L_TotalSelecionado->setText(QStringLiteral("Lançamento selecionado:  Débito %1    Crédito %2")
-                                        .arg(textoValor(t.fieldByName(QStringLiteral("DEBITO")).asFloat()),
-                                             textoValor(t.fieldByName(QStringLiteral("CREDITO")).asFloat())));
-    }
+    Q_Itens.close();
     prepareItens(Q_Itens, id);
+    // The items and their debits and credits in one snapshot, as the entries.
+    const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
     Q_Itens.open();
+    data::Query t(kAlias());
+    prepareTotaisItens(t, id);
+    t.open();
+    L_TotalSelecionado->setText(QStringLiteral("Lançamento selecionado:  Débito %1    Crédito %2")
+                                    .arg(textoValor(t.fieldByName(QStringLiteral("DEBITO")).asFloat()),
+                                         textoValor(t.fieldByName(QStringLiteral("CREDITO")).asFloat())));
 }
 
 } // namespace nubra::shell

@@ -81,6 +81,7 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
 
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setAccessibleName(QStringLiteral("Mensagem de erro"));
     Memo1->setGeometry(159, 71, 305, 90);
     Memo1->setFrameShape(QFrame::NoFrame);
     Memo1->setReadOnly(true);
@@ -106,8 +107,7 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     Memo1->addAction(Copiarinformaestcnicas1);
     connect(Copiarinformaestcnicas1, &QAction::triggered, this, toolkit::guard([this] { Copiarinformaestcnicas1Click(); }));
     connect(Fechar1, &QAction::triggered, this, toolkit::guard([this] { SpeedButton1Click(); }));
-    connect(Memo1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu1->exec(Memo1->viewport()->mapToGlobal(at)); });
+    connect(Memo1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { abreMenu(Memo1->viewport()->mapToGlobal(at)); });
     // A read-only text box would still claim Enter for itself; the menu's
     // shortcut takes it first.
     Memo1->installEventFilter(this);
@@ -119,8 +119,24 @@ TF_Erro::TF_Erro(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
 
 TF_Erro::~TF_Erro() = default;
 
+void TF_Erro::abreMenu(const QPoint& global)
+{
+    // The Menu key may come both as a key and as the platform's own request.
+    if (PopupMenu1->isVisible()) return;
+    PopupMenu1->exec(global);
+}
+
 bool TF_Erro::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        // The menu by keyboard: the Menu key or Shift+F10, under the caret.
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Menu && mods == Qt::NoModifier) || (key->key() == Qt::Key_F10 && mods == Qt::ShiftModifier)) {
+            abreMenu(Memo1->viewport()->mapToGlobal(Memo1->cursorRect().bottomLeft()));
+            return true;
+        }
+    }
     if (watched == Memo1 && event->type() == QEvent::ShortcutOverride) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {

@@ -1,11 +1,15 @@
 #include "shell/TF_LotesImportacao.h"
 
+#include "CarimboDosLotes.h"
 #include "ColunasGrid.h"
+#include "VigiaDoRazao.h"
 #include "shell/TF_DiarioLancamentos.h"
 #include "common/LotesImportacao.h"
 #include "common/SqlText.h"
 #include "common/U_NUBRA.h"
 #include "common/UsuarioSistema.h"
+#include "platform/data/Database.h"
+#include "platform/data/Session.h"
 #include "platform/data/Value.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridTableView.h"
@@ -14,6 +18,7 @@
 #include "platform/toolkit/MessagePresenter.h"
 #include "platform/toolkit/SilentAbort.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -46,8 +51,23 @@ TF_LotesImportacao::TF_LotesImportacao(QWidget* owner) : TF_Single_Form5(owner),
     addToolButton(B_Desfazer);
     connect(B_Desfazer, &QToolButton::clicked, this, toolkit::guard([this] { B_DesfazerClick(); }));
 
+    B_Atualizar = makeToolButton(QStringLiteral("&Atualizar"), QStringLiteral("Ler os lotes outra vez (F5)"), ToolBar1);
+    B_Atualizar->setObjectName(QStringLiteral("B_Atualizar"));
+    B_Atualizar->setFixedSize(80, 26);
+    addToolButton(B_Atualizar);
+    connect(B_Atualizar, &QToolButton::clicked, this, toolkit::guard([this] { CarregaLotes(loteSelecionado()); }));
+    auto* f5 = new QAction(this);
+    f5->setShortcut(QKeySequence(Qt::Key_F5));
+    f5->setShortcutContext(Qt::WindowShortcut);
+    addAction(f5);
+    connect(f5, &QAction::triggered, B_Atualizar, &QToolButton::click);
+
+    // Another program's import or undo shows by itself, the selection kept.
+    vigia_ = new VigiaDoRazao(this, [this] { CarregaLotes(loteSelecionado()); });
+
     G_Lotes = new grid::Grid(clientArea());
     G_Lotes->setObjectName(QStringLiteral("G_Lotes"));
+    G_Lotes->view()->setAccessibleName(QStringLiteral("Lotes de importação"));
     grid::GridTableView* v = G_Lotes->view();
     v->addColumn(coluna(QStringLiteral("ID_LOTE"), QStringLiteral("Lote"), 50, Formato::Codigo));
     v->addColumn(coluna(QStringLiteral("DATA_HORA"), QStringLiteral("Data"), 112, Formato::DataHora));
@@ -96,21 +116,31 @@ void TF_LotesImportacao::G_LotesSelecionado()
 
 void TF_LotesImportacao::CarregaLotes(qint64 idLote)
 {
+    const qint64 empresa = common::GetEmpresaAtual();
     Q_Lotes.setSql(common::sqlText(QString::fromUtf8(common::kSqlLotes)));
-    Q_Lotes.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(common::GetEmpresaAtual());
-    Q_Lotes.open();
+    Q_Lotes.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsInteger(empresa);
+    {
+        // The stamp of the rows shown, read with them.
+        const data::ReadTransaction leitura(data::Session::defaultSession().database(kAlias()));
+        Q_Lotes.open();
+        vigia_->marca(carimboDosLotes(kAlias(), empresa));
+    }
     grid::GridTableView* v = G_Lotes->view();
     int row = 0;
+    // Batches are few beside entries: they are read whole, so no statement
+    // left reading holds the embedded ledger's snapshot, and the one asked
+    // for is looked for among them.
+    const int total = v->gridModel()->totalRowCount();
     if (idLote > 0) {
         const int field = Q_Lotes.fieldIndex(QStringLiteral("ID_LOTE"));
-        // Batches are few beside entries: looking for one reads on until it shows.
-        const int total = v->gridModel()->totalRowCount();
         for (int r = 0; r < total; ++r)
             if (Q_Lotes.valueAt(r, field).toInteger() == idLote) row = r;
     }
     if (v->model()->rowCount() > 0) v->setCurrentIndex(v->model()->index(row, 0));
     G_LotesSelecionado();
 }
+
+void TF_LotesImportacao::ConfereRazao() { vigia_->confere(); }
 
 qint64 TF_LotesImportacao::exigeLote()
 {
@@ -134,12 +164,14 @@ void TF_LotesImportacao::B_VerLancamentosClick()
 void TF_LotesImportacao::B_DesfazerClick()
 {
     const qint64 id = exigeLote();
-    const QString pergunta =
-        QStringLiteral("Desfazer o lote %1 (arquivo %2, %3 lançamentos e %4 itens)?\n\n"
-                       "Os lançamentos e os itens que ele importou serão excluídos do razão; "
-                       "o lote fica registrado como desfeito.")
-            .arg(QString::number(id), QFileInfo(campoSelecionado("ARQUIVO")).fileName(),
-                 textoInteiro(campoSelecionado("LANCAMENTOS").toLongLong()), textoInteiro(campoSelecionado("ITENS").toLongLong()));
+    const qint64 lancamentos = campoSelecionado("LANCAMENTOS").toLongLong();
+    const qint64 itens = campoSelecionado("ITENS").toLongLong();
+    const QString pergunta = QStringLiteral("Desfazer o lote %1 (arquivo %2, %3 %4 e %5 %6)?\n\n"
+                                            "Os lançamentos e os itens que ele importou serão excluídos do razão; "
+                                            "o lote fica registrado como desfeito.")
+                                 .arg(QString::number(id), QFileInfo(campoSelecionado("ARQUIVO")).fileName(), textoInteiro(lancamentos),
+                                      lancamentos == 1 ? QStringLiteral("lançamento") : QStringLiteral("lançamentos"), textoInteiro(itens),
+                                      itens == 1 ? QStringLiteral("item") : QStringLiteral("itens"));
     if (!toolkit::askYesNo(pergunta, this)) return;
     // The list's result is let go before the undo's transaction writes the
     // rows it reads, and read again either way. A refusal (a closed period,

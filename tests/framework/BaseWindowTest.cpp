@@ -4,7 +4,10 @@
 #include "framework/TF_Single_Form5.h"
 #include "support/WidgetTestSupport.h"
 
+#include <QComboBox>
 #include <QFontInfo>
+#include <QMenu>
+#include <QAbstractItemView>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -15,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace nubra::test {
 namespace {
@@ -88,6 +92,25 @@ TEST_F(BaseWindow, TheControlEnterMovesToShowsItsFocus)
     EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange);
 }
 
+// A window opens with its first control focused and its ring drawn.
+TEST(BaseWindowFocus, OpensWithTheFirstControlFocusedAndItsRingDrawn)
+{
+    TF_Single_Form5 form;
+    auto* first = new QLineEdit(form.clientArea());
+    auto* second = new QLineEdit(form.clientArea());
+    auto* layout = new QVBoxLayout(form.clientArea());
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    QStyleOption drawn;
+    drawn.initFrom(first);
+    EXPECT_TRUE(drawn.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange);
+}
+
 TEST_F(BaseWindow, EnterInAGridMovesToTheNextColumnAndWraps)
 {
     focus(grid);
@@ -139,6 +162,66 @@ TEST_F(BaseWindow, EscRunsWhateverHandlerTheCloseButtonHas)
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(form->isVisible());
     form->close();
+}
+
+// Esc goes to what is open inside the window first: a drop-down list, a
+// popup menu, an editor in a grid; only then does it close the window.
+TEST_F(BaseWindow, EscClosesWhatIsOpenInsideBeforeTheWindow)
+{
+    auto* combo = new QComboBox(form->clientArea());
+    combo->addItems({QStringLiteral("um"), QStringLiteral("dois")});
+    form->clientArea()->layout()->addWidget(combo);
+    combo->show();
+    QMenu menu(form.get());
+    menu.addAction(QStringLiteral("Item"));
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        std::function<bool()> isOpen;
+    } cases[] = {
+        {"drop-down list",
+         [&] {
+             focus(combo);
+             combo->showPopup();
+         },
+         [&] { return combo->view()->isVisible(); }},
+        {"popup menu",
+         [&] {
+             focus(first);
+             menu.popup(form->mapToGlobal(QPoint(20, 20)));
+         },
+         [&] { return menu.isVisible(); }},
+        {"the window's own menu",
+         [&] {
+             focus(first);
+             form->PopupMenu3->popup(form->mapToGlobal(QPoint(20, 20)));
+         },
+         [&] { return form->PopupMenu3->isVisible(); }},
+        {"grid editor",
+         [&] {
+             focus(grid);
+             grid->setCurrentIndex(model->index(0, 1));
+             grid->edit(model->index(0, 1));
+         },
+         [&] {
+             QWidget* editor = QApplication::focusWidget();
+             return editor && editor != grid && grid->isAncestorOf(editor);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.open();
+        ASSERT_TRUE(QTest::qWaitFor(c.isOpen));
+        // Where the key goes: the open popup's focus, else the focused control.
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !c.isOpen(); }));
+        EXPECT_TRUE(form->isVisible());
+    }
+    // Nothing open any more: the window's Esc. (The offscreen platform
+    // leaves the last menu as the active window: the key goes to the field.)
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST(BaseWindowModal, EscEndsTheModalLoop)

@@ -2,6 +2,7 @@
 // presses around the modal window never close the host.
 
 #include "ShellFixture.h"
+#include "support/AccessibleWalk.h"
 
 #include "host/HostWindow.h"
 #include "platform/data/DateTime.h"
@@ -166,6 +167,58 @@ TEST_F(HostWindowKeys, TheStartPageShowsTheCompanyTheLedgerTheLatestBatchesAndTh
     EXPECT_EQ(files.value(0), QStringLiteral("folha-7.txt"));
     EXPECT_EQ(situations.value(1), QStringLiteral("Desfeito"));
     EXPECT_EQ(main->G_Lotes->item(0, 1)->text(), QStringLiteral("07/12/2026 10:30"));
+}
+
+// The start page by keyboard: each button by its letter, the focus back on
+// it when its window is done, and the latest imports a Tab stop that Tab leaves.
+TEST_F(HostWindowKeys, TheStartPageButtonsHaveLettersAndTheLatestImportsAreATabStop)
+{
+    main->setSummary([] { return host::readHostSummary(QStringLiteral("Host"), 1, 5); });
+    hostSql(QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, "
+                           "arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora, situacao) "
+                           "VALUES (1, 1, 1, 0, '/dados/folha.txt', 'ab1', 3, 1, 2, 10, 10, 'ana', '2026-12-01 10:30:00', 'A')"));
+    main->refreshSummary();
+    ASSERT_TRUE(main->G_Lotes->isVisible());
+    int lancamentos = 0, data = 0, lotes = 0;
+    main->setOpenLancamentos([&] { ++lancamentos; });
+    main->setOpenAlterarData([&] { ++data; });
+    main->setOpenLotes([&] { ++lotes; });
+    const struct {
+        Qt::Key letter;
+        QPushButton* button;
+        int* opened;
+    } cases[] = {
+        {Qt::Key_M, main->B_Lancamentos, &lancamentos}, {Qt::Key_D, main->B_AlterarData, &data}, {Qt::Key_O, main->B_Lotes, &lotes}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        EXPECT_TRUE(c.button->text().contains(u'&'));
+        QTest::keyClick(main.get(), c.letter, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *c.opened == 1; }));
+        // Pressed where it has the focus, it keeps it after its window.
+        c.button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(c.button, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return *c.opened == 2; }));
+        EXPECT_EQ(QApplication::focusWidget(), c.button);
+    }
+    EXPECT_TRUE(main->B_Importar->text().startsWith(QStringLiteral("&I")));
+    main->B_AlterarData->setFocus();
+    QTest::keyClick(main->B_AlterarData, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), main->G_Lotes);
+    QTest::keyClick(main->G_Lotes, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), main->G_Lotes);
+    EXPECT_EQ(main->G_Lotes->accessibleName(), QStringLiteral("Últimas importações"));
+}
+
+TEST_F(HostWindowKeys, EveryControlOfTheStartPageHasANameOfItsOwn)
+{
+    main->setSummary([] { return host::readHostSummary(QStringLiteral("Host"), 1, 5); });
+    hostSql(QStringLiteral("INSERT INTO nubra_fis.lote_importacao (id_lote, codigo_empresa, filial_do_arquivo, lancamento_por_linha, "
+                           "arquivo, sha256, linhas, lancamentos, itens, total_debito, total_credito, usuario, data_hora, situacao) "
+                           "VALUES (1, 1, 1, 0, '/dados/folha.txt', 'ab1', 3, 1, 2, 10, 10, 'ana', '2026-12-01 10:30:00', 'A')"));
+    main->refreshSummary();
+    ASSERT_TRUE(main->G_Lotes->isVisible());
+    const QStringList found = accessibleFaults(*main) + keyboardFaults(*main);
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
 }
 
 TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)

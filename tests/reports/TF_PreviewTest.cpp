@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -238,6 +239,23 @@ TEST_F(PreviewWindow, ButtonsAndShortcutsActAnywhere)
     QTest::keyClick(window.NumEdit1, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(beeps, 0);
+}
+
+// Esc in the open zoom list closes the list; the report stays on screen.
+TEST_F(PreviewWindow, EscInTheOpenZoomListClosesTheListOnly)
+{
+    show();
+    QTest::keyClick(focus(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(focus(), window.DidedaComboBox1);
+    QTest::keyClick(window.DidedaComboBox1, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.DidedaComboBox1->view()->isVisible(); }));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.DidedaComboBox1->view()->isVisible(); }));
+    EXPECT_TRUE(window.isVisible());
+    // Then Esc is the window's again.
+    window.DidedaComboBox1->setFocus();
+    QTest::keyClick(window.DidedaComboBox1, Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
 }
 
 TEST(PreviewExecute, TheImportPreviewRunsModallyAndIsReleased)

@@ -200,6 +200,43 @@ TEST_P(DiarioFixture, TheSelectedEntrysItemsAndTheirDebitsAndCreditsFollowTheKey
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Tab and Shift+Tab leave a grid for the next control without moving its
+// selected row, and the underlined letters of the grids' captions reach them.
+TEST_P(DiarioFixture, TabLeavesTheGridsAndTheirLettersReachThem)
+{
+    shell::TF_DiarioLancamentos w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    filtra(w, QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026"), false, QString());
+    grid::GridTableView* entries = w.G_Lancamentos->view();
+    grid::GridTableView* items = w.G_Itens->view();
+    entries->setFocus();
+    entries->setCurrentIndex(entries->model()->index(1, 2));
+    const struct {
+        QWidget* from;
+        Qt::KeyboardModifiers modifiers;
+        QWidget* to;
+    } moves[] = {{entries, Qt::NoModifier, items},
+                 {items, Qt::ShiftModifier, entries},
+                 {entries, Qt::ShiftModifier, w.E_Lote},
+                 {entries, Qt::ControlModifier, items},
+                 {items, Qt::ControlModifier | Qt::ShiftModifier, entries}};
+    for (const auto& m : moves) {
+        m.from->setFocus();
+        QTest::keyClick(m.from, Qt::Key_Tab, m.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), m.to) << m.from->objectName().toStdString() << " " << int(m.modifiers);
+        EXPECT_EQ(entries->currentIndex(), entries->model()->index(1, 2));
+    }
+    w.E_Inicio->setFocus();
+    QTest::keyClick(&w, Qt::Key_E, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), items);
+    QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), entries);
+    EXPECT_EQ(entries->currentIndex().row(), 1);
+    w.close();
+}
+
 // A wrong input is told, the focus goes to it, and the grid keeps what it showed.
 TEST_P(DiarioFixture, AWrongFilterIsToldAndTheGridKeepsItsRows)
 {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace nubra::test {
@@ -146,6 +147,40 @@ TEST_P(ErrorWindowKeys, OnlyEnterCloses)
 INSTANTIATE_TEST_SUITE_P(Keys, ErrorWindowKeys,
                          ::testing::Values(CloseCase{"Return", Qt::Key_Return, true}, CloseCase{"KeypadEnter", Qt::Key_Enter, true},
                                            CloseCase{"Escape", Qt::Key_Escape, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MenuKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+void PrintTo(const MenuKey& k, std::ostream* os) { *os << k.name; }
+
+class ErrorWindowMenuKeys : public ErrorWindow, public ::testing::WithParamInterface<MenuKey> { };
+
+// The memo's menu opens from the keyboard too, and only once.
+TEST_P(ErrorWindowMenuKeys, OpenTheMenu)
+{
+    failing = [] { libraryStatement(QStringLiteral("select * from nubra_fis.nao_existe")); };
+    int shown = 0;
+    ASSERT_TRUE(click([&](shell::TF_Erro& w) {
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.Memo1->setFocus();
+        QObject::connect(w.PopupMenu1, &QMenu::aboutToShow, &w, [&] {
+            ++shown;
+            QTimer::singleShot(0, w.PopupMenu1, [&w] { w.PopupMenu1->close(); });
+        });
+        QTest::keyClick(w.windowHandle(), GetParam().key, GetParam().modifiers);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(w.isVisible());
+        w.PopupMenu1->disconnect(&w);
+    }));
+    EXPECT_EQ(shown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ErrorWindowMenuKeys,
+                         ::testing::Values(MenuKey{"Menu", Qt::Key_Menu, Qt::NoModifier},
+                                           MenuKey{"ShiftF10", Qt::Key_F10, Qt::ShiftModifier}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ErrorWindow, TheMenusFecharAndOkClose)

@@ -1,12 +1,14 @@
 // Load, DBSync, the import entry point with its clock check, LibExit and unload.
 
 #include "ShellFixture.h"
+#include "rubi_import/window/TF_ImportacaoLancamentoContabilRubi.h"
 
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/Guard.h"
 
 #include <QDateTime>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace nubra::test {
@@ -190,26 +192,49 @@ TEST(ClockRule, ComparesWholeSecondsBothWays)
     EXPECT_TRUE(shell::clocksDisagree(base - 0.125 - second, base));
 }
 
-TEST_F(ShellFixture, ModelessWindowsLiveUntilUnload)
+// A modeless import window is released as it closes, however it is closed,
+// and one opened beside another is set off so that both show.
+TEST_F(ShellFixture, ModelessWindowsAreReleasedAsTheyCloseAndCascade)
 {
     shell::DBSync(host->handle());
+    QWidget* main = shell::libraryApplication()->mainWindow();
+    const auto abertas = [main] {
+        return main->findChildren<rubi::TF_ImportacaoLancamentoContabilRubi*>(Qt::FindDirectChildrenOnly).size();
+    };
     shell::Ex_F_ImportacaoLancamentoContabilRubi(false);
     QPointer<QWidget> first = F_ImportacaoLancamentoContabilRubi.data();
     shell::Ex_F_ImportacaoLancamentoContabilRubi(false);
     QPointer<QWidget> second = F_ImportacaoLancamentoContabilRubi.data();
     ASSERT_TRUE(first && second);
     EXPECT_NE(first, second);
-    // Closing only hides them.
+    EXPECT_NE(first->pos(), second->pos());
+    EXPECT_TRUE(first->isVisible() && second->isVisible());
     first->findChild<QToolButton*>(QStringLiteral("B_Sair"))->click();
     second->close();
-    EXPECT_TRUE(first && second);
-    EXPECT_FALSE(first->isVisible());
-    shell::LibExit();
-    EXPECT_TRUE(first && second); // LibExit does not destroy them; unload does
-    shell::shutDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_TRUE(second.isNull());
     EXPECT_TRUE(F_ImportacaoLancamentoContabilRubi.isNull());
+    // Twenty opened and closed (Esc, Sair, the window's close) leave none behind.
+    for (int i = 0; i < 20; ++i) {
+        shell::Ex_F_ImportacaoLancamentoContabilRubi(false);
+        QWidget* w = F_ImportacaoLancamentoContabilRubi.data();
+        ASSERT_TRUE(w);
+        if (i % 3 == 0)
+            QTest::keyClick(w, Qt::Key_Escape);
+        else if (i % 3 == 1)
+            w->findChild<QToolButton*>(QStringLiteral("B_Sair"))->click();
+        else
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(abertas(), 0);
+    // One left open goes with the library's unload.
+    shell::Ex_F_ImportacaoLancamentoContabilRubi(false);
+    QPointer<QWidget> aberta = F_ImportacaoLancamentoContabilRubi.data();
+    shell::LibExit();
+    shell::shutDown();
+    EXPECT_TRUE(aberta.isNull());
     shell::startUp(); // for the fixture's own LibExit and unload
 }
 

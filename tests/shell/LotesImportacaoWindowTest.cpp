@@ -209,6 +209,21 @@ TEST_P(LotesWindow, UndoWithSimRemovesTheBatchsEntriesAndMarksItUndone)
     EXPECT_EQ(messages.shown[0].text, QStringLiteral("Lote 1 desfeito: 2 lançamentos e 4 itens removidos."));
 }
 
+// One entry is one "lançamento", in the question as in the closing message.
+TEST_P(LotesWindow, TheUndoQuestionCountsInTheSingular)
+{
+    shell::TF_LotesImportacao w;
+    w.CarregaLotes();
+    seleciona(w, 2);
+    QString pergunta;
+    ModalDriver driver([&](QWidget* modal) { responde(modal, QStringLiteral("&Não"), pergunta); });
+    w.B_Desfazer->click();
+    ASSERT_TRUE(driver.acted());
+    EXPECT_TRUE(pergunta.startsWith(QStringLiteral("Desfazer o lote 2 (arquivo adto.txt, 1 lançamento e 2 itens)?")))
+        << pergunta.toStdString();
+    EXPECT_EQ(entradasDoLote(2), 1);
+}
+
 TEST_P(LotesWindow, UndoWithNaoChangesNothing)
 {
     const QByteArray antes = ledger.checksum();

@@ -20,8 +20,8 @@ public:
     QWidget* ToolBar1 = nullptr;
     QWidget* Panel_Separator_1 = nullptr;
 
-    // Puts a button on ToolBar1, after those already there.
-    void addToolButton(QAbstractButton* button);
+    // Puts a button (or a divider) on ToolBar1, after those already there.
+    void addToolButton(QWidget* button);
     // Where a descendant puts its controls.
     QWidget* clientArea() const { return client_; }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The base of the module's ordinary windows: the close button "&Sair", Esc
-// through its click handler, and Enter moving to the next control.
+// through its click handler (once no list, menu or editor inside is open to
+// take it first), and Enter moving to the next control.
 
 #include "framework/TF_Global_Form5.h"
 

@@ -9,6 +9,7 @@
 #include "platform/data/Query.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <algorithm>
 
@@ -32,6 +33,9 @@ GridTableView::GridTableView(QWidget* parent) : QTableView(parent), model_(new Q
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setWordWrap(false);
+    // Tab and Shift+Tab leave the grid for the next control, as in a form:
+    // the cell moves stay on the arrow keys (and Enter, where a window says so).
+    setTabKeyNavigation(false);
     setStyleSheet(GridLook::current().styleSheet);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
@@ -122,6 +126,20 @@ void GridTableView::updateGeometries()
 {
     QTableView::updateGeometries();
     fetchWhileLastRowShows();
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (mods & Qt::ControlModifier) && !(mods & (Qt::AltModifier | Qt::MetaModifier))) {
+        const bool back = event->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+        window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex GridTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)

@@ -48,7 +48,7 @@ public:
     QString sPeriodoContabil;
 
     // Controls, owned by the window.
-    QToolButton* ToolButton1 = nullptr; // toolbar divider
+    QWidget* ToolButton1 = nullptr; // toolbar divider
     QToolButton* B_Imprime = nullptr;
     grid::Grid* cxGrid1 = nullptr;
     grid::GridTableView* cxGrid1DBTableView1 = nullptr;

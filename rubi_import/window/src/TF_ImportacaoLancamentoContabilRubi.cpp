@@ -6,12 +6,14 @@
 #include "platform/toolkit/FileIcons.h"
 #include "platform/toolkit/Guard.h"
 #include "platform/toolkit/MessagePresenter.h"
+#include "platform/toolkit/RememberedFolders.h"
 #include "common/U_NUBRA.h"
 
 #ifdef NUBRA_HAVE_RUBI_ENGINE
 #include "rubi_import/core/ImportacaoLancamentoContabilRubi.h"
 #endif
 
+#include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -31,6 +33,12 @@ namespace nubra::rubi {
 namespace {
 
 const QString kTodos = QStringLiteral("Todos (*.*)");
+// The open dialog's folder is remembered under this kind.
+const QString kPastaArquivos = QStringLiteral("importacao-rubi");
+// The status line as the window opens, and its hint while the file field
+// has the focus between runs.
+const QString kSemStatus = QStringLiteral("-");
+const QString kDicaF3 = QStringLiteral("F3: selecionar o arquivo");
 
 // The open dialog of the window. Payroll exports often have no extension,
 // which Linux's reading of "*.*" (a name with a dot) would hide and the
@@ -122,9 +130,25 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     chkFilialTxt->setObjectName(QStringLiteral("chkFilialTxt"));
     chk_lancamento = new QCheckBox(QStringLiteral("Gerar lançamentos separados por Conta Contábil"), area);
     chk_lancamento->setObjectName(QStringLiteral("chk_lancamento"));
-    for (QCheckBox* c : {chkFilialTxt, chk_lancamento}) {
+    chkFilialTxt->setToolTip(QStringLiteral("A filial de cada linha vem do arquivo (Alt+T)"));
+    chk_lancamento->setToolTip(QStringLiteral("Um lançamento para cada linha do arquivo (Alt+C)"));
+    const struct {
+        QCheckBox* box;
+        Qt::Key key;
+    } teclas[] = {{chkFilialTxt, Qt::Key_T}, {chk_lancamento, Qt::Key_C}};
+    for (const auto& t : teclas) {
+        QCheckBox* c = t.box;
         c->setFocusPolicy(Qt::ClickFocus); // no tab stop
         connect(c, &QCheckBox::clicked, this, toolkit::guard([this] { chkFilialTxtClick(); }));
+        // A key of its own instead of an underlined letter, the captions
+        // staying as they are: the keyboard toggles it as a click would.
+        auto* tecla = new QAction(this);
+        tecla->setShortcut(QKeySequence(Qt::ALT | t.key));
+        tecla->setShortcutContext(Qt::WindowShortcut);
+        addAction(tecla);
+        connect(tecla, &QAction::triggered, c, [c] {
+            if (c->isEnabled()) c->click();
+        });
     }
 
     DBLookupComboBox1 = new toolkit::DBLookupComboBox(area);
@@ -139,10 +163,14 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     EdArquivo = new QLineEdit(area);
     EdArquivo->setObjectName(QStringLiteral("EdArquivo"));
     EdArquivo->installEventFilter(this);
+    EdArquivo->setToolTip(QStringLiteral("O arquivo a importar; F3 abre a seleção de arquivo"));
     b_arquivo = new QToolButton(area);
     b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
     b_arquivo->setAutoRaise(true);
-    b_arquivo->setFocusPolicy(Qt::NoFocus);
+    // A Tab stop after the file field, for whoever does not know F3.
+    b_arquivo->setFocusPolicy(Qt::StrongFocus);
+    b_arquivo->setToolTip(QStringLiteral("Selecionar o arquivo (F3)"));
+    b_arquivo->setAccessibleName(QStringLiteral("Selecionar o arquivo"));
     b_arquivo->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     connect(b_arquivo, &QToolButton::clicked, this, toolkit::guard([this] { b_arquivoClick(); }));
 
@@ -154,14 +182,14 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
     Gauge1->setFixedHeight(14);
     Gauge1->setStyleSheet(QStringLiteral("QProgressBar { border: 1px solid gray; background: palette(button); }"
                                          "QProgressBar::chunk { background: navy; }"));
-    lbInformation = navyBold(new QLabel(QStringLiteral("-"), area));
+    lbInformation = navyBold(new QLabel(kSemStatus, area));
     lbInformation->setObjectName(QStringLiteral("lbInformation"));
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
-    auto* lbEmpresa = new QLabel(QStringLiteral("Empresa"), area);
-    auto* lbFilial = new QLabel(QStringLiteral("Filial"), area);
-    auto* lbArquivo = new QLabel(QStringLiteral("Arquivo"), area);
+    auto* lbEmpresa = new QLabel(QStringLiteral("&Empresa"), area);
+    auto* lbFilial = new QLabel(QStringLiteral("&Filial"), area);
+    auto* lbArquivo = new QLabel(QStringLiteral("&Arquivo"), area);
     lbEmpresa->setBuddy(DBLookupComboBox1);
     lbFilial->setBuddy(DBLookupComboBox2);
     lbArquivo->setBuddy(EdArquivo);
@@ -187,6 +215,7 @@ void TF_ImportacaoLancamentoContabilRubi::buildControls()
 
     setTabOrder(DBLookupComboBox1, DBLookupComboBox2);
     setTabOrder(DBLookupComboBox2, EdArquivo);
+    setTabOrder(EdArquivo, b_arquivo);
 }
 
 void TF_ImportacaoLancamentoContabilRubi::showEvent(QShowEvent* event)
@@ -198,6 +227,14 @@ void TF_ImportacaoLancamentoContabilRubi::showEvent(QShowEvent* event)
 bool TF_ImportacaoLancamentoContabilRubi::eventFilter(QObject* watched, QEvent* event)
 {
     if (TF_Single_Form5::eventFilter(watched, event)) return true;
+    // While the file field has the focus and no run speaks, the status
+    // line names F3.
+    if (watched == EdArquivo && event->type() == QEvent::FocusIn && !rodando_ && lbInformation->text() != kDicaF3) {
+        statusOcioso_ = lbInformation->text();
+        lbInformation->setText(kDicaF3);
+    } else if (watched == EdArquivo && event->type() == QEvent::FocusOut && lbInformation->text() == kDicaF3) {
+        lbInformation->setText(statusOcioso_);
+    }
     // EdArquivoKeyDown: F3 acts as a click on b_arquivo.
     if (watched == EdArquivo && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
         toolkit::guarded([this] { b_arquivoClick(); });
@@ -240,8 +277,16 @@ void TF_ImportacaoLancamentoContabilRubi::b_arquivoClick()
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
     OpenDialog1.setNameFilters({QStringLiteral("Arquivos Texto (*.txt)"), kTodos});
     OpenDialog1.setDefaultSuffix(QStringLiteral("txt"));
+    // Where the typed file is, else where the last one was chosen.
+    const QFileInfo digitado(QDir::fromNativeSeparators(EdArquivo->text().trimmed()));
+    const QString pasta = !EdArquivo->text().trimmed().isEmpty() && digitado.absoluteDir().exists()
+        ? digitado.absolutePath()
+        : toolkit::rememberedFolder(kPastaArquivos);
+    if (!pasta.isEmpty()) OpenDialog1.setDirectory(pasta);
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
-    EdArquivo->setText(QDir::toNativeSeparators(QFileInfo(OpenDialog1.selectedFiles().constFirst()).absoluteFilePath()));
+    const QString escolhido = QFileInfo(OpenDialog1.selectedFiles().constFirst()).absoluteFilePath();
+    toolkit::rememberFolderOf(kPastaArquivos, escolhido);
+    EdArquivo->setText(QDir::toNativeSeparators(escolhido));
 }
 
 void TF_ImportacaoLancamentoContabilRubi::b_processarClick()
@@ -259,10 +304,18 @@ void TF_ImportacaoLancamentoContabilRubi::b_processarClick()
     request.arquivo = EdArquivo->text();
     ImportacaoLancamentoContabilRubi engine(*this);
     engine.setFilialQuery(&Q_Filial);
+    // However the run ends, the branches are read again and the status
+    // line no longer tells a step that is over.
     struct ReloadBranches {
         TF_ImportacaoLancamentoContabilRubi* w;
-        ~ReloadBranches() { w->DBLookupComboBox2->reload(); }
+        ~ReloadBranches()
+        {
+            w->rodando_ = false;
+            w->DBLookupComboBox2->reload();
+            w->lbInformation->clear();
+        }
     } reload{this};
+    rodando_ = true;
     mensagem_ = engine.processar(request).mensagem;
 #else
     throw nubra::Error(QStringLiteral("A importação não faz parte desta compilação."));
@@ -271,6 +324,8 @@ void TF_ImportacaoLancamentoContabilRubi::b_processarClick()
 
 void TF_ImportacaoLancamentoContabilRubi::showMessage(const QString& text, MessageIcon icon)
 {
+    // A run's closing word: the step the status line told is over.
+    lbInformation->clear();
     const toolkit::MessageIcon kind = icon == MessageIcon::Error ? toolkit::MessageIcon::Error
         : icon == MessageIcon::Warning                           ? toolkit::MessageIcon::Warning
                                                                  : toolkit::MessageIcon::Information;

@@ -5,7 +5,8 @@
 // as the grid scrolls (on PostgreSQL through a server-side cursor, so the
 // items' queries in between never pull the rest of them), and a ledger of
 // millions of items opens at once; the totals come from the server's own
-// count and sums.
+// count and sums, read with the rows. Another program's import or undo
+// shows by itself while the filter stands as it was read.
 
 #include "shell/DiarioFiltro.h"
 #include "framework/TF_Single_Form5.h"
@@ -22,6 +23,8 @@ class GridTableView;
 } // namespace nubra::grid
 
 namespace nubra::shell {
+
+class VigiaDoRazao;
 
 class TF_DiarioLancamentos : public framework::TF_Single_Form5 {
 public:
@@ -65,11 +68,14 @@ private:
     // The filter's fields as typed, to tell a changed filter.
     QStringList textosDoFiltro() const;
     void G_LancamentosSelecionado();
+    // Reads the filter again after another program's import or undo.
+    void ReleAposMudanca();
     grid::GridTableView* lancamentos() const;
 
     DiarioFiltro filtro_;
     QStringList lidos_; // textosDoFiltro() of the last reading
     qint64 selecionado_ = -1;
+    VigiaDoRazao* vigia_ = nullptr; // owned by the window
 };
 
 } // namespace nubra::shell

@@ -48,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The memo's menu at a point of the screen (once, however asked for).
+    void abreMenu(const QPoint& global);
     // An error holding "CTB_ONLINE": the server records its inconsistencies,
     // they are listed, and the server discards them again.
     void desviaInconsistenciaContabil(const QString& message);

@@ -1,6 +1,6 @@
 #pragma once
 // "Lotes de Importação": the current company's import batches, newest
-// first; the entries of one in the journal window, and the undoing of one
+// first, read again as another program imports or undoes one; the entries of one in the journal window, and the undoing of one
 // after a Sim/Não question. A refusal of the server (a closed period) leaves
 // the click handler for the library's application-wide handler, as every
 // refusal of the library's windows does.
@@ -16,6 +16,8 @@ class Grid;
 
 namespace nubra::shell {
 
+class VigiaDoRazao;
+
 class TF_LotesImportacao : public framework::TF_Single_Form5 {
 public:
     explicit TF_LotesImportacao(QWidget* owner = nullptr);
@@ -23,6 +25,7 @@ public:
 
     QToolButton* B_VerLancamentos = nullptr;
     QToolButton* B_Desfazer = nullptr;
+    QToolButton* B_Atualizar = nullptr;
     grid::Grid* G_Lotes = nullptr;
     data::Query Q_Lotes;
 
@@ -33,12 +36,16 @@ public:
 
     // The selected batch's number; 0 for none.
     qint64 loteSelecionado() const;
+    // Reads the batches again when another program changed them since.
+    void ConfereRazao();
 
 private:
     QString campoSelecionado(const char* campo) const;
     void G_LotesSelecionado();
     // The selected batch's number, or the user is told to choose one.
     qint64 exigeLote();
+
+    VigiaDoRazao* vigia_ = nullptr; // owned by the window
 };
 
 } // namespace nubra::shell

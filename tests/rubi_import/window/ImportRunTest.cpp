@@ -18,6 +18,7 @@ struct Moment {
     ShownMessage message;
     QWidget* focus;
     int progressMaximum;
+    QString status; // the status line under the box
 };
 
 class ImportRun : public WindowFixture {
@@ -26,7 +27,9 @@ protected:
     {
         WindowFixture::SetUp();
         idleGauge = window->Gauge1->grab().toImage();
-        messages.onShow = [this](const ShownMessage& m) { moments.push_back({m, window->focusWidget(), window->Gauge1->maximum()}); };
+        messages.onShow = [this](const ShownMessage& m) {
+            moments.push_back({m, window->focusWidget(), window->Gauge1->maximum(), window->lbInformation->text()});
+        };
         // Every status shown is painted at once; record them as painted.
         statusWatcher = std::make_unique<StatusWatcher>(statuses);
         window->lbInformation->installEventFilter(statusWatcher.get());
@@ -142,6 +145,7 @@ TEST_F(ImportRun, InconsistenciesAreReportedAndNothingIsWritten)
     ASSERT_EQ(moments.size(), 1u);
     EXPECT_EQ(moments[0].message.text, kFalha);
     EXPECT_EQ(moments[0].message.icon, toolkit::MessageIcon::Warning);
+    EXPECT_EQ(moments[0].status, QString()) << "a finished step under the closing box";
     EXPECT_EQ(window->mensagem(), kFalha);
     expectEndState();
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 0);
@@ -158,6 +162,7 @@ TEST_F(ImportRun, ACleanFileIsWrittenWithProgressAndStatusShown)
     EXPECT_EQ(moments[0].message.text, kSucesso);
     EXPECT_EQ(moments[0].message.icon, toolkit::MessageIcon::Warning);
     EXPECT_EQ(moments[0].progressMaximum, 66);
+    EXPECT_EQ(moments[0].status, QString()) << "a finished step under the closing box";
     EXPECT_GE(statuses.size(), 2) << statuses.join(u'|').toStdString(); // stages shown while it ran
     expectEndState();
     EXPECT_EQ(count(QStringLiteral("nubra_fis.lancamento_contabil")), 1);

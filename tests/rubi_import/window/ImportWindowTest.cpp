@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace nubra::test {
 namespace {
@@ -35,7 +36,7 @@ TEST_F(WindowFixture, ControlsCaptionsAndHints)
     for (QLabel* l : w.findChildren<QLabel*>())
         if (l->buddy()) labels << l->text();
     labels.sort();
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Arquivo"), QStringLiteral("Empresa"), QStringLiteral("Filial")}));
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Empresa"), QStringLiteral("&Filial")}));
 }
 
 TEST_F(WindowFixture, TabGoesCompanyBranchFileAndSkipsTheCheckBoxes)
@@ -101,6 +102,71 @@ TEST_F(WindowFixture, BranchFromTheFileDisablesTheBranchLookup)
     EXPECT_TRUE(w.DBLookupComboBox2->isEnabled());
 }
 
+// Esc in an open list closes the list; the window and what was chosen and
+// typed stay.
+TEST_F(WindowFixture, EscInAnOpenListClosesTheListOnly)
+{
+    Window& w = *window;
+    choose(w.DBLookupComboBox1, kEmpresa1);
+    w.EdArquivo->setText(QStringLiteral("/tmp/folha-11.txt"));
+    for (toolkit::DBLookupComboBox* box : {w.DBLookupComboBox1, w.DBLookupComboBox2}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        // (Leaving the company list selects the head office: the branch is chosen once there.)
+        box->setFocus();
+        if (box == w.DBLookupComboBox2) choose(box, QStringLiteral("( 03) Nubra Comércio de Alimentos Ltda - Santos"));
+        const QString chosen = box->currentText();
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return box->view()->isVisible(); }));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !box->view()->isVisible(); }));
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(box->currentText(), chosen);
+    }
+    EXPECT_EQ(w.DBLookupComboBox1->currentText(), kEmpresa1);
+    EXPECT_EQ(w.EdArquivo->text(), QStringLiteral("/tmp/folha-11.txt"));
+}
+
+// Every option by keyboard: the labels' letters reach their controls, the
+// check boxes have keys of their own (told in their tooltips, captions
+// unchanged) and the folder button is a Tab stop after the file field.
+TEST_F(WindowFixture, EveryControlIsReachedByKeyboard)
+{
+    Window& w = *window;
+    const struct {
+        Qt::Key key;
+        QWidget* lands;
+    } labels[] = {{Qt::Key_F, w.DBLookupComboBox2}, {Qt::Key_A, w.EdArquivo}, {Qt::Key_E, w.DBLookupComboBox1}};
+    for (const auto& l : labels) {
+        QTest::keyClick(&w, l.key, Qt::AltModifier);
+        EXPECT_EQ(QApplication::focusWidget(), l.lands) << QKeySequence(l.key).toString().toStdString();
+    }
+    const struct {
+        QCheckBox* box;
+        Qt::Key key;
+        const char* hint;
+    } boxes[] = {{w.chkFilialTxt, Qt::Key_T, "Alt+T"}, {w.chk_lancamento, Qt::Key_C, "Alt+C"}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.hint);
+        const bool before = b.box->isChecked();
+        QTest::keyClick(&w, b.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return b.box->isChecked() != before; }));
+        EXPECT_TRUE(b.box->toolTip().contains(QString::fromLatin1(b.hint))) << b.box->toolTip().toStdString();
+        QTest::keyClick(&w, b.key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return b.box->isChecked() == before; }));
+    }
+    // The branch from the file, by keys only, disables the branch list as the click does.
+    QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.DBLookupComboBox2->isEnabled(); }));
+    QTest::keyClick(&w, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.DBLookupComboBox2->isEnabled(); }));
+
+    w.EdArquivo->setFocus();
+    QTest::keyClick(w.EdArquivo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.b_arquivo);
+    EXPECT_TRUE(w.EdArquivo->toolTip().contains(QStringLiteral("F3")));
+    EXPECT_TRUE(w.b_arquivo->toolTip().contains(QStringLiteral("F3")));
+}
+
 TEST_F(WindowFixture, F3AndTheFileButtonOpenTheFileDialog)
 {
     Window& w = *window;
@@ -152,6 +218,51 @@ QStringList listedNames(QFileDialog* dialog)
 // Payroll exports often have no extension: "Todos (*.*)" lists them (its
 // caption as it stands) and choosing one takes its name as it is, without
 // the default extension.
+// The open dialog opens where the typed file is, else where the last file
+// was chosen, also in a window opened later.
+TEST_F(WindowFixture, TheFileDialogRemembersItsFolder)
+{
+    QTemporaryDir primeira, segunda;
+    const QString file = primeira.filePath(QStringLiteral("folha.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    const auto abre = [](Window& w, const std::function<void(QFileDialog*)>& act) {
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            act(dialog);
+        });
+        w.EdArquivo->setFocus();
+        QTest::keyClick(w.EdArquivo, Qt::Key_F3);
+        EXPECT_TRUE(driver.acted());
+    };
+    abre(*window, [&](QFileDialog* d) {
+        d->setDirectory(primeira.path());
+        typeFileName(d, file);
+        static_cast<QDialog*>(d)->accept();
+    });
+    ASSERT_EQ(window->EdArquivo->text(), QDir::toNativeSeparators(file));
+    const struct {
+        const char* what;
+        QString typed;
+        QString opensIn;
+    } cases[] = {
+        {"nothing typed", QString(), primeira.path()},
+        {"a file of another folder typed", segunda.filePath(QStringLiteral("outra.txt")), segunda.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window outra;
+        outra.show();
+        outra.EdArquivo->setText(c.typed);
+        QString aberta;
+        abre(outra, [&](QFileDialog* d) {
+            aberta = d->directory().absolutePath();
+            static_cast<QDialog*>(d)->reject();
+        });
+        EXPECT_EQ(aberta, QDir(c.opensIn).absolutePath());
+    }
+}
+
 TEST_F(WindowFixture, EveryFileListsFilesWithoutAnExtensionAndTakesThemAsTheyAre)
 {
     Window& w = *window;

@@ -87,6 +87,9 @@ protected:
     // from the first visible column of the current row instead.
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void verticalScrollbarValueChanged(int value) override;
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the grid too, as they leave a box
+    // that keeps Tab for itself.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void fetchWhileLastRowShows();

@@ -72,6 +72,8 @@ private:
 
     Previewer previewer_;
     QString mensagem_;
+    bool rodando_ = false; // a run of Processar is on
+    QString statusOcioso_; // the status line under the F3 hint
 };
 
 } // namespace nubra::rubi
