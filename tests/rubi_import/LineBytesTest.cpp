@@ -25,7 +25,7 @@ namespace {
 QByteArray lineWith(RubiField field, QByteArray value)
 {
     QByteArray line = QByteArray("00000010") + "00000001" + "00003101" + "00002101" + "00000101" +
-                      QByteArray("FOLHA 11/2026 MAT 0000001").leftJustified(30, ' ') + "30112026" + "000000000000250000";
+        QByteArray("FOLHA 11/2026 MAT 0000001").leftJustified(30, ' ') + "30112026" + "000000000000250000";
     value = value.leftJustified(field.length, ' ', true);
     line.replace(field.start - 1, field.length, value);
     return line;
@@ -53,8 +53,23 @@ protected:
 
 TEST_F(LineBytes, WholeNumbersReadAsTheirText)
 {
-    std::vector<QByteArray> values = {"00000101", "  123456", "123456  ", "-0000012", "+", "-", "", "2147483647", "2147483648",
-                                      "-2147483648", "99999999", "0001.000", "\t1234\t", "12 34", "\xA0" "1234", "1234\x85"};
+    std::vector<QByteArray> values = {"00000101",
+                                      "  123456",
+                                      "123456  ",
+                                      "-0000012",
+                                      "+",
+                                      "-",
+                                      "",
+                                      "2147483647",
+                                      "2147483648",
+                                      "-2147483648",
+                                      "99999999",
+                                      "0001.000",
+                                      "\t1234\t",
+                                      "12 34",
+                                      "\xA0"
+                                      "1234",
+                                      "1234\x85"};
     for (const QByteArray& m : mixes(" +-07A\t", 4)) values.push_back("0000" + m);
     for (const QByteArray& m : mixes(" +-07A\t", 4)) values.push_back(m + "    ");
     const RubiField fields[] = {campos::objetoCusto, campos::filial, campos::contaDebito, campos::contaCredito, campos::historico};
@@ -84,8 +99,8 @@ TEST_F(LineBytes, AmountsReadAsTheirText)
 
 TEST_F(LineBytes, ComplementsTrimmedAndDecodedAsTheirText)
 {
-    const QByteArray values[] = {"FOLHA", "  FOLHA\t", QByteArray(30, ' '), QByteArray("\x01\x1F x \x20", 6), "\xA0x\xA0", "\x80 VALE \x93x\x94",
-                                 "\x81\x8D\x8F\x90\x9D", QByteArray(30, '\xE7')};
+    const QByteArray values[] = {"FOLHA",     "  FOLHA\t",           QByteArray(30, ' '),    QByteArray("\x01\x1F x \x20", 6),
+                                 "\xA0x\xA0", "\x80 VALE \x93x\x94", "\x81\x8D\x8F\x90\x9D", QByteArray(30, '\xE7')};
     for (const QByteArray& v : values) {
         const QByteArray b = lineWith(campos::complemento, v);
         EXPECT_EQ(bytes::complementoDaLinha(b), complementoDaLinha(text(b))) << v.toStdString();

@@ -261,8 +261,8 @@ TEST_P(Validation, EachBranchIsLookedUpOncePerRun)
 
     aberturas = 0;
     view = {};
-    const auto rows = validate({with([](L& l) { l.filial = 9; }), with([](L& l) { l.filial = 2; }), with([](L& l) { l.filial = 9; })},
-                               {1, true, false});
+    const auto rows =
+        validate({with([](L& l) { l.filial = 9; }), with([](L& l) { l.filial = 2; }), with([](L& l) { l.filial = 9; })}, {1, true, false});
     EXPECT_EQ(aberturas, 2);
     const QString naoFilial = QStringLiteral("Conteúdo do campo: 9, não é filial da empresa 1, ou não existe!");
     EXPECT_EQ(rows, (rubi::InconsistencyList{{1, "Código Empresa Filial", naoFilial}, {3, "Código Empresa Filial", naoFilial}}));
