@@ -3,6 +3,7 @@
 // the hand-over. The rules of a line alone are checked in LineRulesTest.
 
 #include "support/ImportFixture.h"
+#include "ImportStatements.h"
 #include "support/RubiLines.h"
 #include "support/TestFiles.h"
 #include "support/TestLedger.h"
@@ -235,6 +236,36 @@ TEST_P(Validation, EmptiesTheServersImportTableOnce)
     q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.inconsistencia_ctb_contmatic"));
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 0);
+}
+
+// Inside the run's one snapshot a code's answer cannot change, so each
+// branch is looked up once per run on every ledger (the window's Q_Filial
+// is opened once per distinct branch), and a remembered answer, found or
+// not, still gives each line its own items or its own row.
+TEST_P(Validation, EachBranchIsLookedUpOncePerRun)
+{
+    data::Query qFilial(QStringLiteral("Data_Base"));
+    qFilial.setSql(QString::fromUtf8(rubi::sql::kFiliais));
+    int aberturas = 0;
+    qFilial.addStateListener([&](data::Query::StateChange c) { aberturas += c == data::Query::StateChange::Opened; });
+    engine.setFilialQuery(&qFilial);
+
+    std::vector<L> lines;
+    for (int i = 0; i < 600; ++i) lines.push_back(with([i](L& l) { l.filial = 1 + i % 3; })); // more than two blocks
+    validate(lines, {1, true, false});
+    ASSERT_TRUE(engine.inconsistencias().empty());
+    EXPECT_EQ(aberturas, 2); // branches 2 and 3; the head office is no look-up
+    const std::vector<qint64> filiais = ints(doLote("COALESCE(I.ID_FILIAL, 0)", true));
+    ASSERT_EQ(filiais.size(), 1200u);
+    for (size_t k = 0; k < filiais.size(); ++k) ASSERT_EQ(filiais[k], (std::vector<qint64>{0, 11, 12})[(k / 2) % 3]) << k;
+
+    aberturas = 0;
+    view = {};
+    const auto rows =
+        validate({with([](L& l) { l.filial = 9; }), with([](L& l) { l.filial = 2; }), with([](L& l) { l.filial = 9; })}, {1, true, false});
+    EXPECT_EQ(aberturas, 2);
+    const QString naoFilial = QStringLiteral("Conteúdo do campo: 9, não é filial da empresa 1, ou não existe!");
+    EXPECT_EQ(rows, (rubi::InconsistencyList{{1, "Código Empresa Filial", naoFilial}, {3, "Código Empresa Filial", naoFilial}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Validation, ::testing::ValuesIn(test::kBackends), test::backendParamName);

@@ -31,8 +31,7 @@ public:
     {
         if (!reader_.next()) return false;
         ++numero_;
-        reader_.decode(texto_);
-        linha_ = validaLinha(converteLinha(texto_), numero_, d_.regras_, d_.respostas_, achados_);
+        linha_ = validaLinha(converteLinha(QByteArrayView(reader_.bytes()), datas_), numero_, d_.regras_, d_.respostas_, achados_);
         if (abreLancamento(numero_, d_.porLinha_)) {
             if (proximoId_ >= d_.ids_.size())
                 throw nubra::Error(QStringLiteral("A linha %1 abre um lançamento sem identificador.").arg(numero_));
@@ -51,7 +50,7 @@ private:
     const DiarioDoArquivo& d_;
     RubiLineReader reader_;
     SemAchados achados_;
-    QString texto_;
+    bytes::DatasDaLinha datas_;
     int numero_ = 0;
     LinhaValidada linha_;
     qint64 id_ = 0;

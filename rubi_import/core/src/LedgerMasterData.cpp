@@ -22,8 +22,8 @@ std::unique_ptr<data::Query> consultaSobre(const QString& alias, const QString& 
 
 } // namespace
 
-LedgerMasterData::LedgerMasterData(const QString& databaseAlias, data::Query& filial, const data::Value& codigoEmpresa, bool lembra)
-    : filial_(filial), empresa_(codigoEmpresa), lembra_(lembra), historico_(consultaSobre(databaseAlias, kSqlHistorico)),
+LedgerMasterData::LedgerMasterData(const QString& databaseAlias, data::Query& filial, const data::Value& codigoEmpresa)
+    : filial_(filial), empresa_(codigoEmpresa), historico_(consultaSobre(databaseAlias, kSqlHistorico)),
       debito_(consultaSobre(databaseAlias, kSqlContaDebito)), credito_(consultaSobre(databaseAlias, kSqlContaCredito))
 { }
 
@@ -60,15 +60,14 @@ void LedgerMasterData::pergunta(data::Query& q, Respostas& respostas, const std:
                                 const std::function<std::optional<qint32>(const LinhaRubi&)>& codigo,
                                 const std::function<void(qint32)>& bind)
 {
-    if (!lembra_) respostas.clear();
     std::vector<qint32> codigos;
     codigos.reserve(linhas.size());
     for (const LinhaRubi& l : linhas) {
         const std::optional<qint32> c = codigo(l);
         if (!c) continue;
-        // Remembering: each code once per run. Otherwise each line asks.
-        if (lembra_ && respostas.contains(*c)) continue;
-        if (lembra_) respostas.insert(*c, Resposta());
+        // Each code once per run.
+        if (respostas.contains(*c)) continue;
+        respostas.insert(*c, Resposta());
         codigos.push_back(*c);
     }
     consulta(q, respostas, codigos, bind);
@@ -122,9 +121,7 @@ std::optional<qint32> LedgerMasterData::contaCredito(qint32 conta) { return resp
 
 std::optional<Filial> LedgerMasterData::filial(qint32 codigo_filial)
 {
-    if (lembra_) {
-        if (const auto it = filiais_.constFind(codigo_filial); it != filiais_.cend()) return *it;
-    }
+    if (const auto it = filiais_.constFind(codigo_filial); it != filiais_.cend()) return *it;
     data::Query& q = filial_;
     q.close();
     q.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa_.toFloat());
@@ -134,7 +131,7 @@ std::optional<Filial> LedgerMasterData::filial(qint32 codigo_filial)
     if (!q.eof())
         f = Filial{qint32(q.fieldByName(QStringLiteral("CODIGO_FILIAL")).asInteger()),
                    qint32(q.fieldByName(QStringLiteral("ID_FILIAL")).asInteger())};
-    if (lembra_) filiais_.insert(codigo_filial, f);
+    filiais_.insert(codigo_filial, f);
     return f;
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // The registers read from the ledger, inside the run's read transaction (one
 // snapshot): the look-ups of a block of lines are sent together and answered
-// at once. Each line sends its own, unless the source is told to remember:
-// then a code already answered in this run is not asked again (inside one
-// snapshot its answer cannot differ).
+// at once. A code already answered in this run is not asked again: inside
+// one snapshot its answer cannot differ (on either ledger).
 
 #include "rubi_import/core/MasterData.h"
 
@@ -24,7 +23,7 @@ namespace nubra::rubi {
 class LedgerMasterData : public MasterData {
 public:
     // `filial` is the branch query (the window's Q_Filial, re-run per look-up).
-    LedgerMasterData(const QString& databaseAlias, data::Query& filial, const data::Value& codigoEmpresa, bool lembra);
+    LedgerMasterData(const QString& databaseAlias, data::Query& filial, const data::Value& codigoEmpresa);
     ~LedgerMasterData() override;
 
     void prepara(const std::vector<LinhaRubi>& linhas) override;
@@ -51,7 +50,6 @@ private:
 
     data::Query& filial_;
     data::Value empresa_;
-    bool lembra_;
     std::unique_ptr<data::Query> historico_, debito_, credito_;
     Respostas historicos_, debitos_, creditos_;
     QHash<qint32, std::optional<Filial>> filiais_;

@@ -74,6 +74,24 @@ bool RubiLineReader::fill()
     return end_ > 0;
 }
 
+// Copies the bytes of [from, to) but its CRs to the line, at most up to
+// maxLength of them; false when a byte past that length was met.
+bool RubiLineReader::take(const char* from, const char* to)
+{
+    while (from < to) {
+        const char* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(to - from)));
+        const char* stop = cr ? cr : to;
+        const qsizetype room = maxLength_ - line_.size();
+        if (stop - from > room) {
+            line_.append(from, room);
+            return false;
+        }
+        line_.append(from, stop - from);
+        from = cr ? cr + 1 : to;
+    }
+    return true;
+}
+
 bool RubiLineReader::next()
 {
     line_.clear();
@@ -91,16 +109,25 @@ bool RubiLineReader::next()
     }
     skipRest_ = false;
     if (!fill()) return false;
+    // Whole runs up to the LF (or the buffer's end) at a time, found by memchr.
     while (fill()) {
-        const char c = buffer_[pos_++];
-        if (c == '\n') return true;
-        if (c == '\r') continue;
-        if (line_.size() == maxLength_) {
+        const char* start = buffer_.constData() + pos_;
+        const char* const end = buffer_.constData() + end_;
+        const char* lf = static_cast<const char*>(std::memchr(start, '\n', size_t(end - start)));
+        const char* stop = lf ? lf : end;
+        if (!take(start, stop)) {
+            // Cut: the rest of the line, from the first byte that did not fit,
+            // is skipped before the next line.
             tooLong_ = true;
             skipRest_ = true;
+            pos_ = lf ? qsizetype(lf - buffer_.constData()) : end_;
             return true;
         }
-        line_.append(c);
+        pos_ = qsizetype(stop - buffer_.constData());
+        if (lf) {
+            ++pos_;
+            return true;
+        }
     }
     return true; // the last line, without a break
 }

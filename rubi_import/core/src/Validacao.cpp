@@ -19,7 +19,6 @@
 #include "platform/data/Database.h"
 #include "platform/data/Query.h"
 #include "platform/data/Session.h"
-#include "platform/data/postgres/PgDriver.h"
 #include "platform/toolkit/FormatSettings.h"
 #include "platform/toolkit/SilentAbort.h"
 
@@ -117,26 +116,24 @@ void ImportacaoLancamentoContabilRubi::valida_lancamento_contabil()
     qint64 itens = 0;
     {
         // The look-ups read one snapshot of the ledger, and each keeps its
-        // prepared statement from line to line. On PostgreSQL a code answered
-        // once is not asked again: inside one snapshot the answer is the same.
+        // prepared statement from line to line. A code answered once is not
+        // asked again, on either ledger: inside one snapshot the answer is
+        // the same.
         data::Database& db = data::Session::defaultSession().database(alias_);
         const data::ReadTransaction leitura(db);
-        LedgerMasterData cadastro(alias_, filialQuery(), request_.codigoEmpresa, data::postgres::isPostgresDatabase(db));
+        LedgerMasterData cadastro(alias_, filialQuery(), request_.codigoEmpresa);
         respostas = RespostasGravadas(&cadastro);
 
         int linha = 1;
         // The copy is read again from its first line, a block of lines ahead
         // of their checks so that the block's look-ups are sent together.
         RubiLineReader reader(*file_, kTamanhoLinha);
-        QString texto;
+        bytes::DatasDaLinha datas;
         std::vector<LinhaRubi> bloco;
         bloco.reserve(kBloco);
         for (;;) {
             bloco.clear();
-            while (bloco.size() < kBloco && reader.next()) {
-                reader.decode(texto);
-                bloco.push_back(converteLinha(texto));
-            }
+            while (bloco.size() < kBloco && reader.next()) bloco.push_back(converteLinha(QByteArrayView(reader.bytes()), datas));
             if (bloco.empty()) break;
             respostas.prepara(bloco);
             // The entry ids of the block's lines that open an entry, each its

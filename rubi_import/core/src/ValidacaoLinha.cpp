@@ -50,7 +50,7 @@ public:
         historico();
         filial();
         data();
-        v_.complemento = l_.complemento;
+        v_.complemento = l_.complemento();
         valor();
         // f) and g). A column that fails to convert counts as filled in for
         // the "Contas" rule: its own row already tells what is wrong.
@@ -142,7 +142,7 @@ private:
         // Quoted as the number the columns read, in its shortest form.
         if (v_.valor <= 0)
             acha(kCampoValor,
-                 QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valorDaLinha(l_.texto).value_or(0)) +
+                 QStringLiteral("Conteúdo do campo: ") + toolkit::floatToStr(valorDaLinha(l_.texto()).value_or(0)) +
                      QStringLiteral(", deve ser maior que 0!"));
     }
 

@@ -52,6 +52,7 @@ public:
 
 private:
     bool fill();
+    bool take(const char* from, const char* to);
 
     const RubiFile& file_;
     qsizetype maxLength_;
