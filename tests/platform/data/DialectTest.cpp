@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 
 using namespace nubra;
 using test::Backend;
@@ -21,15 +22,11 @@ namespace {
 const std::map<std::string, const char*>& postgresDifferences()
 {
     static const std::map<std::string, const char*> d = {
-        {"ToCharOverflowGivesHashes", "PostgreSQL keeps the sign position in the overflow text (' ##')"},
         {"ToCharSessionDecimals", "the NLS procedure is the ledger's (built by the server)"},
         {"ToCharSessionSignPosition", "the NLS procedure is the ledger's (built by the server)"},
         {"ToCharSessionDefault", "the NLS procedure is the ledger's (built by the server)"},
         {"RowidWithItsOwnAlias", "the row identity is the row's place, not the table's integer key"},
         {"QualifiedRowidKeepsItsName", "ROWID outside the view that selected it names the row's place, not the view's column"},
-        {"ToDateInvalidMonth", "PostgreSQL's date errors map to one code (ORA-01839)"},
-        {"ToDateTextLeftOver", "PostgreSQL's to_timestamp ignores trailing text"},
-        {"ToDateUnknownFormat", "PostgreSQL reads an unknown format element as another element"},
     };
     return d;
 }
@@ -554,8 +551,7 @@ protected:
 const std::map<std::string, const char*>& postgresBoundDifferences()
 {
     static const std::map<std::string, const char*> d = {
-        {"TextThatIsNoDate", "PostgreSQL reads 2025/12/01 as year/month/day"},
-        {"NumberIsNoDate", "a number bound where a date is expected fails with ORA-01858 on PostgreSQL"},
+        {"NumberIsNoDate", "a bound number reaches PostgreSQL as its text, read as a date in the session's format: ORA-01861"},
         {"DaysBetweenDates", "the parameter's type is fixed when PostgreSQL prepares the statement"},
         {"BoundDatePlusNumberIsRefused", "a date-time bound as a number fails with ORA-01722 on PostgreSQL"},
     };
@@ -682,6 +678,121 @@ TEST_P(DialectEveryBackend, NulCharacterIsRefusedBeforeAnythingRuns)
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialectEveryBackend, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return std::string(test::backendName(info.param)); });
+
+// Texts read as dates, generated from a fixed seed: each format of elements
+// the dialect knows (and one it does not), each text near what the format
+// asks, often a little off (a digit too many, other punctuation, a cut or
+// trailing text, a value out of range). Both ledgers must give the same date
+// or the same error for every one.
+struct DateReading {
+    QString text;
+    QString format;
+};
+
+std::vector<DateReading> generatedDateReadings(int count)
+{
+    std::mt19937 rng(20261218);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto digits = [&](int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); };
+    static const char* const elements[] = {"DD", "MM",  "YYYY", "YY", "RR",  "RRRR", "HH24",   "HH12", "HH", "MI", "SS", "AM",
+                                           "P.M.", "FM", "/",   "-",  ":",   " ",    "\"de\"", "dd",   "Mm", ".",  "MON"};
+    const int kinds = int(std::size(elements));
+    std::vector<DateReading> out;
+    while (int(out.size()) < count) {
+        DateReading r;
+        const int n = 1 + pick(7);
+        for (int k = 0; k < n; ++k) {
+            // The unknown element only now and then.
+            const QString e = QString::fromLatin1(elements[pick(pick(10) == 0 ? kinds : kinds - 1)]);
+            r.format += e;
+            const QString u = e.toUpper();
+            const bool off = pick(6) == 0;
+            if (u == QLatin1String("FM")) continue;
+            if (u == QLatin1String("AM") || u == QLatin1String("P.M.")) {
+                static const char* const m[] = {"AM", "pm", "a.m.", "P.M.", "XX", "A"};
+                r.text += QLatin1String(m[pick(off ? 6 : 4)]);
+            } else if (e.startsWith(u'"')) {
+                static const char* const q[] = {"de", "DE", "of", "d"};
+                r.text += QLatin1String(q[pick(off ? 4 : 2)]);
+            } else if (e.size() == 1 || u == QLatin1String("MON")) {
+                static const char* const p[] = {"/", "-", " ", ".", ":", "x", "/-", "", "FEB"};
+                r.text += QLatin1String(p[off ? 4 + pick(5) : pick(4)]);
+            } else if (off) {
+                static const char* const d[] = {"", "7", "123", "12345", "ab", "99", "00"};
+                r.text += QLatin1String(d[pick(7)]);
+            } else if (u == QLatin1String("DD")) {
+                r.text += digits(1 + pick(31), pick(3) == 0 ? 1 : 2);
+            } else if (u == QLatin1String("MM")) {
+                r.text += digits(1 + pick(12), pick(3) == 0 ? 1 : 2);
+            } else if (u == QLatin1String("YYYY") || u == QLatin1String("RRRR")) {
+                r.text += pick(4) == 0 ? digits(pick(100), 2) : digits(1900 + pick(250), 4);
+            } else if (u == QLatin1String("YY") || u == QLatin1String("RR")) {
+                r.text += pick(5) == 0 ? digits(1950 + pick(100), 4) : digits(pick(100), 2);
+            } else if (u == QLatin1String("HH24")) {
+                r.text += digits(pick(24), 2);
+            } else if (u.startsWith(QLatin1String("HH"))) {
+                r.text += digits(1 + pick(12), pick(2) == 0 ? 1 : 2);
+            } else {
+                r.text += digits(pick(60), 2);
+            }
+        }
+        if (pick(8) == 0 && !r.text.isEmpty()) r.text.truncate(pick(int(r.text.size())));
+        if (pick(8) == 0) r.text += QLatin1String(pick(2) ? " 1" : "  ");
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The value a statement with :t (and :f) bound gives, or its error.
+QString readingOutcome(const QString& alias, const char* sql, const DateReading& r)
+{
+    data::Query q(alias);
+    q.setSql(QString::fromLatin1(sql));
+    q.paramByName(QStringLiteral("t")).setValue(data::Value::text(r.text));
+    if (!r.format.isNull()) q.paramByName(QStringLiteral("f")).setValue(data::Value::text(r.format));
+    try {
+        q.open();
+        if (q.eof()) return QStringLiteral("(no row)");
+        const data::Value& v = q.field(0).value();
+        return v.isNull() ? QStringLiteral("NULL") : v.toText();
+    } catch (const data::DatabaseError& e) {
+        return e.message();
+    }
+}
+
+TEST(DialectAgreement, GeneratedDateTextsReadAlikeOnBothLedgers)
+{
+    test::DialectBackend sqlite{Backend::Sqlite}, postgres{Backend::Postgres};
+    auto embedded = sqlite.database(QStringLiteral("AGREE_SQLITE"));
+    auto server = postgres.database(QStringLiteral("AGREE_PG"));
+    if (!server) return;
+    std::vector<DateReading> readings = generatedDateReadings(600);
+    // Texts compared with a date: the session's format or the internal form.
+    std::mt19937 rng(7);
+    for (int k = 0; k < 200; ++k) {
+        const int y = int(rng() % 10001), m = int(rng() % 14), d = int(rng() % 33);
+        QString t = QStringLiteral("%1-%2-%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+        if (rng() % 2) t += QStringLiteral(" %1:%2:00").arg(int(rng() % 26), 2, 10, QLatin1Char('0')).arg(int(rng() % 61), 2, 10, QLatin1Char('0'));
+        if (rng() % 5 == 0) t.replace(u'-', u'/');
+        readings.push_back({t, QString()});
+    }
+    int compared = 0, dates = 0;
+    QStringList differences;
+    for (const DateReading& r : readings) {
+        const char* sql = r.format.isNull() ? "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= :t"
+                                            : "SELECT TO_DATE(:t, :f) X FROM dual";
+        const QString a = readingOutcome(QStringLiteral("AGREE_SQLITE"), sql, r);
+        const QString b = readingOutcome(QStringLiteral("AGREE_PG"), sql, r);
+        ++compared;
+        if (!a.startsWith(QLatin1String("ORA-"))) ++dates;
+        if (a != b) differences << QStringLiteral("'%1' '%2': %3 | %4").arg(r.text, r.format, a, b);
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " of " << compared << " differ, the first:\n"
+                                       << differences.mid(0, 15).join(u'\n').toStdString();
+    // The generated texts must reach both outcomes often, or they test little.
+    EXPECT_GT(dates, compared / 5);
+    EXPECT_GT(compared - dates, compared / 5);
+}
 
 TEST(DialectErrors, MessagesNeverCarryTheStatement)
 {

@@ -131,7 +131,12 @@ QString PgEmitter::convert(const Expr& e, const QString& sql)
 {
     switch (e.as) {
     case Type::Number: return asNumber(sql);
-    case Type::Date: return QStringLiteral("CAST(%1 AS timestamp(0))").arg(sql);
+    case Type::Date: {
+        // Read as the embedded ledger reads it (the session's format or the
+        // internal form); once per statement for a literal or a parameter.
+        const QString date = QStringLiteral("pg_temp.nubra_as_date(%1)").arg(sql);
+        return e.kind == Expr::String || e.kind == Expr::Param ? QStringLiteral("(SELECT %1)").arg(date) : date;
+    }
     case Type::Text:
         if (e.type == Type::Date) return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(sql);
         if (e.type == Type::Number) return QStringLiteral("pg_temp.nubra_num_text(%1)").arg(sql);
