@@ -66,30 +66,64 @@ CREATE FUNCTION pg_temp.nubra_to_char(n double precision, f text) RETURNS text L
 CREATE FUNCTION pg_temp.nubra_month_days(y integer, m integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN m = 2 THEN CASE WHEN y % 4 = 0 AND (y % 100 <> 0 OR y % 400 = 0) THEN 29 ELSE 28 END
               WHEN m IN (4, 6, 9, 11) THEN 30 ELSE 31 END $$;
--- TO_DATE as the server reads it, and as the embedded ledger does. The whole
--- format is read first (an element it does not know is ORA-01821), then the
--- text element by element: blanks before an element are skipped; a number
--- may have fewer digits than its element's width; a punctuation character
--- of the format stands for any run of punctuation; quoted text must be there
--- (case ignored); elements past the end of the text take day 1, this month
--- and year, 00:00:00; text left over is ORA-01830. RR (and RRRR given two
--- digits): the year in the century that puts it nearest to this year.
-CREATE FUNCTION pg_temp.nubra_to_date(s text, f text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+-- A date format read once: an immutable call, so PostgreSQL evaluates it
+-- once when it plans a statement with a literal format. The result: [1]
+-- 'ok', or NULL for a format with an element the dialect does not know,
+-- then the elements as (kind, literal) pairs.
+CREATE FUNCTION pg_temp.nubra_date_format(f text) RETURNS text[] LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
-  kinds text[] := '{}';
-  lits text[] := '{}';
+  elems text[] := ARRAY['ok'];
   fl integer := length(f);
-  n integer := length(s);
   k integer := 1;
-  i integer := 1;
   q integer;
   code text;
   c text;
+BEGIN
+  IF f IS NULL OR f = '' THEN RETURN NULL; END IF;
+  WHILE k <= fl LOOP
+    code := upper(substr(f, k, 4));
+    IF code IN ('YYYY', 'RRRR', 'HH24', 'HH12', 'A.M.', 'P.M.') THEN
+      k := k + 4;
+      elems := elems || CASE WHEN code IN ('A.M.', 'P.M.') THEN 'AM' WHEN code = 'HH12' THEN 'HH' WHEN code = 'RRRR' THEN 'RR' ELSE code END
+                     || ''::text;
+    ELSIF left(code, 2) IN ('YY', 'RR', 'MM', 'DD', 'HH', 'MI', 'SS', 'AM', 'PM', 'FM') THEN
+      k := k + 2;
+      IF left(code, 2) <> 'FM' THEN elems := elems || CASE WHEN left(code, 2) = 'PM' THEN 'AM' ELSE left(code, 2) END || ''::text; END IF;
+    ELSE
+      c := substr(f, k, 1);
+      IF c = '"' THEN
+        q := strpos(substr(f, k + 1), '"');
+        IF q = 0 THEN RETURN ARRAY[NULL]; END IF;
+        c := substr(f, k + 1, q - 1);
+        k := k + q + 1;
+      ELSIF strpos('/-,.;: ', c) > 0 THEN
+        k := k + 1;
+      ELSE
+        RETURN ARRAY[NULL];
+      END IF;
+      -- P: one punctuation character, standing for any run of them.
+      elems := elems || CASE WHEN c = ' ' THEN 'S' WHEN length(c) = 1 AND c !~ '[[:alnum:]]' THEN 'P' ELSE 'L' END || c;
+    END IF;
+  END LOOP;
+  RETURN elems;
+END $$;
+-- TO_DATE as the server reads it, and as the embedded ledger does. The
+-- format (read above) first: an element it does not know is ORA-01821. Then
+-- the text element by element: blanks before an element are skipped; a
+-- number may have fewer digits than its element's width; a punctuation
+-- character of the format stands for any run of punctuation; quoted text
+-- must be there (case ignored); elements past the end of the text take day
+-- 1, this month and year, 00:00:00; text left over is ORA-01830. RR (and
+-- RRRR given two digits): the year in the century that puts it nearest to
+-- this year.
+CREATE FUNCTION pg_temp.nubra_to_date(s text, fmt text[]) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  n integer := length(s);
+  i integer := 1;
   kind text;
   lit text;
-  width integer;
+  d text;
   v integer;
-  got integer;
   cy integer := extract(year FROM current_date)::integer;
   yr integer := cy;
   mo integer := extract(month FROM current_date)::integer;
@@ -100,93 +134,55 @@ DECLARE
   h12 integer := -1;
   pm boolean := false;
 BEGIN
-  IF s IS NULL OR s = '' OR f IS NULL OR f = '' THEN RETURN NULL; END IF;
-  WHILE k <= fl LOOP
-    code := upper(substr(f, k, 4));
-    IF code IN ('YYYY', 'RRRR', 'HH24', 'HH12', 'A.M.', 'P.M.') THEN
-      kinds := kinds || CASE WHEN code IN ('A.M.', 'P.M.') THEN 'AM' WHEN code = 'HH12' THEN 'HH' ELSE code END;
-      lits := lits || ''::text;
-      k := k + 4;
-      CONTINUE;
-    END IF;
-    code := left(code, 2);
-    IF code IN ('YY', 'RR', 'MM', 'DD', 'HH', 'MI', 'SS', 'AM', 'PM', 'FM') THEN
-      kinds := kinds || CASE WHEN code = 'PM' THEN 'AM' ELSE code END;
-      lits := lits || ''::text;
-      k := k + 2;
-      CONTINUE;
-    END IF;
-    c := substr(f, k, 1);
-    IF c = '"' THEN
-      q := strpos(substr(f, k + 1), '"');
-      IF q = 0 THEN RAISE EXCEPTION 'ORA-01821: date format not recognized'; END IF;
-      kinds := kinds || 'L'::text;
-      lits := lits || substr(f, k + 1, q - 1);
-      k := k + q + 1;
-    ELSIF strpos('/-,.;: ', c) > 0 THEN
-      kinds := kinds || 'L'::text;
-      lits := lits || c;
-      k := k + 1;
-    ELSE
-      RAISE EXCEPTION 'ORA-01821: date format not recognized';
-    END IF;
-  END LOOP;
-  FOR j IN 1 .. coalesce(array_length(kinds, 1), 0) LOOP
-    kind := kinds[j];
-    CONTINUE WHEN kind = 'FM';
-    lit := lits[j];
-    IF kind <> 'L' OR lit <> ' ' THEN
-      WHILE i <= n AND substr(s, i, 1) = ' ' LOOP i := i + 1; END LOOP;
+  IF s IS NULL OR s = '' OR fmt IS NULL THEN RETURN NULL; END IF;
+  IF fmt[1] IS NULL THEN RAISE EXCEPTION 'ORA-01821: date format not recognized'; END IF;
+  FOR j IN 1 .. (array_length(fmt, 1) - 1) / 2 LOOP
+    kind := fmt[2 * j];
+    IF kind <> 'S' THEN
+      WHILE substr(s, i, 1) = ' ' LOOP i := i + 1; END LOOP;
     END IF;
     EXIT WHEN i > n;
+    IF kind = 'P' OR kind = 'S' THEN
+      d := substring(substr(s, i) FROM '^[^[:alnum:]]+');
+      IF d IS NULL THEN RAISE EXCEPTION 'ORA-01861: literal does not match format string'; END IF;
+      i := i + length(d);
+      CONTINUE;
+    END IF;
     IF kind = 'L' THEN
-      IF length(lit) = 1 AND lit !~ '[[:alnum:]]' THEN
-        IF substr(s, i, 1) ~ '[[:alnum:]]' THEN RAISE EXCEPTION 'ORA-01861: literal does not match format string'; END IF;
-        i := i + length(substring(substr(s, i) FROM '^[^[:alnum:]]+'));
-      ELSE
-        IF upper(substr(s, i, length(lit))) <> upper(lit) THEN
-          RAISE EXCEPTION 'ORA-01861: literal does not match format string';
-        END IF;
-        i := i + length(lit);
-      END IF;
+      lit := fmt[2 * j + 1];
+      IF upper(substr(s, i, length(lit))) <> upper(lit) THEN RAISE EXCEPTION 'ORA-01861: literal does not match format string'; END IF;
+      i := i + length(lit);
       CONTINUE;
     END IF;
     IF kind = 'AM' THEN
-      code := upper(substr(s, i, 2));
-      IF code NOT IN ('AM', 'PM', 'A.', 'P.') THEN RAISE EXCEPTION 'ORA-01855: AM/A.M. or PM/P.M. required'; END IF;
-      pm := left(code, 1) = 'P';
-      i := i + CASE WHEN right(code, 1) = '.' THEN 4 ELSE 2 END;
+      d := upper(substr(s, i, 2));
+      IF d NOT IN ('AM', 'PM', 'A.', 'P.') THEN RAISE EXCEPTION 'ORA-01855: AM/A.M. or PM/P.M. required'; END IF;
+      pm := left(d, 1) = 'P';
+      i := i + CASE WHEN right(d, 1) = '.' THEN 4 ELSE 2 END;
       CONTINUE;
     END IF;
-    width := CASE WHEN kind IN ('YYYY', 'RRRR', 'RR') THEN 4 ELSE 2 END;
-    v := 0;
-    got := 0;
-    WHILE got < width AND i <= n LOOP
-      q := ascii(substr(s, i, 1));
-      EXIT WHEN q < 48 OR q > 57;
-      v := v * 10 + q - 48;
-      i := i + 1;
-      got := got + 1;
-    END LOOP;
-    IF got = 0 THEN RAISE EXCEPTION 'ORA-01858: a non-numeric character was found where a numeric was expected'; END IF;
+    d := substring(substr(s, i, CASE WHEN kind IN ('YYYY', 'RR') THEN 4 ELSE 2 END) FROM '^[0-9]+');
+    IF d IS NULL THEN RAISE EXCEPTION 'ORA-01858: a non-numeric character was found where a numeric was expected'; END IF;
+    i := i + length(d);
+    v := d::integer;
     CASE kind
+      WHEN 'DD' THEN dy := v;
+      WHEN 'MM' THEN mo := v;
       WHEN 'YYYY' THEN yr := v;
       WHEN 'YY' THEN yr := cy - cy % 100 + v;
-      WHEN 'RRRR', 'RR' THEN
-        IF got > 2 THEN
+      WHEN 'RR' THEN
+        IF length(d) > 2 THEN
           yr := v;
         ELSE
           yr := cy - cy % 100 + v + CASE WHEN cy % 100 < 50 AND v >= 50 THEN -100 WHEN cy % 100 >= 50 AND v < 50 THEN 100 ELSE 0 END;
         END IF;
-      WHEN 'MM' THEN mo := v;
-      WHEN 'DD' THEN dy := v;
       WHEN 'HH24' THEN hh := v;
       WHEN 'HH' THEN h12 := v;
       WHEN 'MI' THEN mi := v;
       ELSE ss := v;
     END CASE;
   END LOOP;
-  WHILE i <= n AND substr(s, i, 1) = ' ' LOOP i := i + 1; END LOOP;
+  WHILE substr(s, i, 1) = ' ' LOOP i := i + 1; END LOOP;
   IF i <= n THEN RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string'; END IF;
   IF h12 >= 0 THEN
     IF h12 < 1 OR h12 > 12 THEN RAISE EXCEPTION 'ORA-01849: hour must be between 1 and 12'; END IF;
@@ -201,6 +197,8 @@ BEGIN
   IF dy > pg_temp.nubra_month_days(yr, mo) THEN RAISE EXCEPTION 'ORA-01839: date not valid for month specified'; END IF;
   RETURN make_timestamp(yr, mo, dy, hh, mi, ss);
 END $$;
+CREATE FUNCTION pg_temp.nubra_to_date(s text, f text) RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
+  SELECT pg_temp.nubra_to_date(s, pg_temp.nubra_date_format(f)) $$;
 -- A text compared with a date: the internal form "yyyy-mm-dd[ hh:mi:ss]",
 -- which bound date-time values take, or else the session's format.
 CREATE FUNCTION pg_temp.nubra_as_date(s text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
@@ -226,7 +224,7 @@ BEGIN
       IF d BETWEEN 1 AND pg_temp.nubra_month_days(y, m) THEN RETURN make_timestamp(y, m, d, hh, mi, ss); END IF;
     END IF;
   END IF;
-  RETURN pg_temp.nubra_to_date(s, 'DD/MM/YYYY');
+  RETURN pg_temp.nubra_to_date(s, pg_temp.nubra_date_format('DD/MM/YYYY'));
 END $$;
 )SQL";
 
