@@ -68,8 +68,8 @@ bool constantArgs(const CallArgs& a)
 }
 QString pgToDate(const CallArgs& a)
 {
-    const QString call =
-        QStringLiteral("pg_temp.nubra_to_date(%1, pg_temp.nubra_date_format(%2))").arg(a.sql[0], a.size() > 1 ? a.sql[1] : QStringLiteral("'DD/MM/YYYY'"));
+    const QString call = QStringLiteral("pg_temp.nubra_to_date(%1, pg_temp.nubra_date_format(%2))")
+                             .arg(a.sql[0], a.size() > 1 ? a.sql[1] : QStringLiteral("'DD/MM/YYYY'"));
     return constantArgs(a) ? QStringLiteral("(SELECT %1)").arg(call) : call;
 }
 QString truncUnit(const CallArgs& a)
