@@ -797,6 +797,52 @@ TEST(DialectAgreement, GeneratedDateTextsReadAlikeOnBothLedgers)
     EXPECT_GT(compared - dates, compared / 5);
 }
 
+// Numbers written with generated number formats (a fixed seed), wide enough
+// or too narrow for them: both ledgers must write the same text, the same
+// hashes or the same error.
+TEST(DialectAgreement, GeneratedNumberFormatsWriteAlikeOnBothLedgers)
+{
+    test::DialectBackend sqlite{Backend::Sqlite}, postgres{Backend::Postgres};
+    auto embedded = sqlite.database(QStringLiteral("NUMBERS_SQLITE"));
+    auto server = postgres.database(QStringLiteral("NUMBERS_PG"));
+    if (!server) return;
+    static const char* const numbers[] = {"0", "5", "-5", "0.5", "-0.5", "7.25", "123", "-123", "9.99", "999.5", "12345.678", "-1234.5"};
+    static const char* const heads[] = {"", "", "FM"};
+    static const char* const pieces[] = {"9", "9", "0", "G", ",", "99", "90"};
+    static const char* const tails[] = {"", "", "D9", ".99", "D00", ".0"};
+    std::mt19937 rng(1218);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int compared = 0, hashes = 0;
+    QStringList differences;
+    for (int k = 0; k < 300; ++k) {
+        QString format = QLatin1String(heads[pick(3)]);
+        // A group separator only after a digit position, as a format has it.
+        format += QLatin1String(pick(2) ? "9" : "0");
+        for (int p = pick(4); p > 0; --p) format += QLatin1String(pieces[pick(int(std::size(pieces)))]);
+        format += QLatin1String(tails[pick(int(std::size(tails)))]);
+        const QString sql = QStringLiteral("SELECT TO_CHAR(%1, '%2') X FROM dual").arg(QLatin1String(numbers[pick(int(std::size(numbers)))]), format);
+        QString out[2];
+        const QString aliases[2] = {QStringLiteral("NUMBERS_SQLITE"), QStringLiteral("NUMBERS_PG")};
+        for (int b = 0; b < 2; ++b) {
+            data::Query q(aliases[b]);
+            q.setSql(sql);
+            try {
+                q.open();
+                out[b] = q.field(0).value().isNull() ? QStringLiteral("NULL") : q.field(0).value().toText();
+            } catch (const data::DatabaseError& e) {
+                out[b] = e.message();
+            }
+        }
+        ++compared;
+        if (out[0].startsWith(u'#')) ++hashes;
+        if (out[0] != out[1]) differences << QStringLiteral("%1: '%2' | '%3'").arg(sql, out[0], out[1]);
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " of " << compared << " differ, the first:\n"
+                                       << differences.mid(0, 15).join(u'\n').toStdString();
+    EXPECT_GT(hashes, compared / 10);
+    EXPECT_GT(compared - hashes, compared / 2);
+}
+
 TEST(DialectErrors, MessagesNeverCarryTheStatement)
 {
     test::TestLedger ledger;

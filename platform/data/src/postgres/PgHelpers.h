@@ -197,8 +197,6 @@ BEGIN
   IF dy > pg_temp.nubra_month_days(yr, mo) THEN RAISE EXCEPTION 'ORA-01839: date not valid for month specified'; END IF;
   RETURN make_timestamp(yr, mo, dy, hh, mi, ss);
 END $$;
-CREATE FUNCTION pg_temp.nubra_to_date(s text, f text) RETURNS timestamp(0) LANGUAGE sql STABLE AS $$
-  SELECT pg_temp.nubra_to_date(s, pg_temp.nubra_date_format(f)) $$;
 -- A text compared with a date: the internal form "yyyy-mm-dd[ hh:mi:ss]",
 -- which bound date-time values take, or else the session's format.
 CREATE FUNCTION pg_temp.nubra_as_date(s text) RETURNS timestamp(0) LANGUAGE plpgsql STABLE AS $$
