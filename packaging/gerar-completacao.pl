@@ -48,7 +48,7 @@ for my $verb (@verbs) {
         for (keys %$value) {
             # A path, a file or an output is completed with file names; a
             # number or a code with nothing.
-            if ($value->{$_} =~ /PATH|ARQUIVO|SAIDA|DESTINO/) { $file_options{$_} = 1 } else { $plain_options{$_} = 1 }
+            if ($value->{$_} =~ /CAMINHO|ARQUIVO|SAIDA|DESTINO/) { $file_options{$_} = 1 } else { $plain_options{$_} = 1 }
         }
     }
 }

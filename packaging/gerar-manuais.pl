@@ -1,11 +1,15 @@
 #!/usr/bin/perl
 # The manual pages of nubra and of each verb, written from the program's own
-# --help (so they say what the program says), in Portuguese like the help.
+# --help (so they say what the program says), in Portuguese like the help;
+# what the help does not hold (examples, exit status, environment, files)
+# comes from manuais/<page>.secoes beside this script, and a page without
+# its file is an error, so a new verb cannot go out without them.
 # Usage: gerar-manuais.pl NUBRA VERSION OUTDIR
 use strict;
 use warnings;
 use utf8;
 use open qw(:std :encoding(UTF-8));
+use FindBin;
 
 my ($nubra, $version, $outdir) = @ARGV;
 die "uso: gerar-manuais.pl NUBRA VERSION OUTDIR\n" unless defined $outdir;
@@ -31,7 +35,7 @@ sub roff {
     return $t;
 }
 
-# "--banco <PATH>" and "-h, --help" as a manual shows them.
+# "--banco <CAMINHO>" and "-h, --help" as a manual shows them.
 sub item_head {
     my ($h) = @_;
     my @parts;
@@ -94,17 +98,18 @@ sub header {
         . ".SH NOME\n" . roff($name) . ' \- ' . roff($summary) . "\n";
 }
 
-my $files = <<'ROFF';
-.SH ARQUIVOS
-.TP
-.I ~/.local/share/nubra/razao.db
-O banco do razão do programa quando nem \fB\-\-banco\fR nem a configuração
-indicam outro; criado no primeiro início, vazio ou com os dados de
-demonstração, à escolha do usuário.
-.TP
-.I ~/.config/nubra/nubra.ini
-As configurações da instalação (servidor do banco, senhas, formatos).
-ROFF
+# The hand-written sections of a page, then those every page shares.
+sub sections {
+    my ($name) = @_;
+    my $text = '';
+    for my $file ("$FindBin::Bin/manuais/$name.secoes", "$FindBin::Bin/manuais/comum.secoes") {
+        open(my $fh, '<', $file) or die "$file: $! (as seções EXEMPLOS e STATUS DE SAÍDA da página $name)\n";
+        local $/;
+        $text .= <$fh>;
+        close($fh);
+    }
+    return $text;
+}
 
 # The program's help: its first line is the synopsis, the verbs follow.
 my $main = help_of();
@@ -136,13 +141,18 @@ for (@lines) {
         $entries[-1][1] = $2 if defined $2;
     }
 }
+my @options = map { /^  (-\S.*?)\s{3,}(\S.*)$/ ? [$1, $2] : () } @lines;
 my ($closing) = grep { /^\S/ } @lines;
 my $see = join(",\n", map { ".BR nubra\\-" . roff($_) . " (1)" } @verbs) . "\n";
 write_page('nubra', header('nubra', 'o programa de contabilidade com o plug-in contábil e os seus verbos')
     . ".SH SINOPSE\n" . roff($first) . "\n"
+    . ".SH DESCRIÇÃO\n" . roff("O programa de contabilidade com o plug-in contábil: sem verbo (ou com gui) abre a janela "
+        . "principal; os verbos administram o banco do razão, os seus cadastros e as importações sem tela.") . "\n"
     . ".SH VERBOS\n" . join('', map { ".TP\n" . roff($_->[0]) . "\n" . roff($_->[1]) . "\n" } @entries)
     . (defined $closing ? ".PP\n" . roff($closing) . "\n" : '')
-    . $files
+    . ".SH OPÇÕES\n" . join('', map { ".TP\n" . item_head($_->[0]) . "\n" . roff($_->[1]) . "\n" } @options)
+    . ".TP\n" . item_head('-h, --help') . "\nMostra a ajuda.\n"
+    . sections('nubra')
     . ".SH VEJA TAMBÉM\n" . $see);
 
 for my $verb (@verbs) {
@@ -153,8 +163,10 @@ for my $verb (@verbs) {
     $summary =~ s/\.$//;
     my $page = header("nubra-$verb", lcfirst($summary))
         . ".SH SINOPSE\n" . synopsis($h->{usage});
-    $page .= ".SH DESCRIÇÃO\n" . join("\n.PP\n", map { roff($_) } @intro) . "\n" if @intro;
+    $page .= ".SH DESCRIÇÃO\n" . join("\n.PP\n", map { roff($_) } (@intro ? @intro : ($summary . '.'))) . "\n";
     $page .= lists($h, 'SH');
+    # A verb whose options belong to its actions says where they are.
+    $page .= ".SH OPÇÕES\nAs opções de cada ação estão na seção da ação, abaixo.\n" unless @{ $h->{lists} };
     # An action with a help of its own gets a section of its own.
     my %seen = ($text => 1);
     for my $action (@{ $actions{$verb} // [] }) {
@@ -165,7 +177,7 @@ for my $verb (@verbs) {
             . join('', map { roff($_) . "\n.PP\n" } @{ $ah->{intro} })
             . synopsis($ah->{usage}) . lists($ah, 'SS');
     }
-    $page .= $files if $verb eq 'gui';
+    $page .= sections("nubra-$verb");
     $page .= ".SH VEJA TAMBÉM\n.BR nubra (1)\n";
     write_page("nubra-$verb", $page);
 }

@@ -5,9 +5,11 @@
 # path. Idempotent; runs as root, or through sudo otherwise.
 set -euo pipefail
 
+# libxkbcommon-dev: Qt's Gui package looks for XKB on every configure and
+# says "Could NOT find XKB" without it.
 PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n
+  qt6-base-dev libgl-dev libxkbcommon-dev qt6-translations-l10n
   libsqlite3-dev sqlite3
   libpq-dev postgresql-15 libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

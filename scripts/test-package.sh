@@ -52,10 +52,14 @@ status_of_nubra() {
   else dpkg-query --admindir="$root/var/lib/dpkg" -W -f='${db:Status-Status}' nubra 2> /dev/null; fi || true
 }
 [ "$(status_of_nubra)" = installed ] || fail "o dpkg não registra o nubra como instalado"
+# No maintainer script: libraries found by run path need no ldconfig.
+for script in postinst postrm; do
+  $SUDO test ! -e "$root/var/lib/dpkg/info/nubra.$script" || fail "o pacote trouxe um $script"
+done
 
 # Every binary finds every library it needs, without LD_LIBRARY_PATH.
 files=$(dpkg_root -L nubra)
-for f in $(echo "$files" | grep -E '^/usr/(bin/nubra|lib/nubra/.*\.so)$'); do
+for f in $(echo "$files" | grep -E '^/usr/(bin/nubra|lib/.*nubra/.*\.so)$'); do
   missing=$(in_root ldd "$prefix$f" | grep 'not found' || true)
   [ -z "$missing" ] || fail "$f: $missing"
 done
@@ -75,6 +79,17 @@ in_root "$nubra" importar-rubi "$examples/rubi-com-inconsistencias.txt" --banco 
   --relatorio "$home/inconsistencias.pdf" > /dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "exemplo com inconsistências: saída $status"
 in_root head -c 5 "$home/inconsistencias.pdf" | grep -q '%PDF-' || fail "relatório em PDF"
+# A ledger of one's own from the installed spreadsheets, then the payroll.
+own=$home/proprio.db
+in_root "$nubra" banco criar --banco "$own" > /dev/null 2>&1 || fail "banco criar (vazio)"
+for tipo in empresas filiais contas historicos fechamentos; do
+  in_root "$nubra" cadastro importar "$examples/cadastro-$tipo.csv" --banco "$own" --tipo "$tipo" > /dev/null \
+    || fail "planilha instalada cadastro-$tipo.csv"
+done
+out=$(in_root "$nubra" importar-rubi "$examples/rubi-folha-novembro-2026.txt" --banco "$own" --empresa 1 --filial-do-arquivo 2>&1) \
+  || fail "importação no razão das planilhas: $out"
+in_root test -s "$prefix/usr/share/doc/nubra/guia.md" || fail "o guia do usuário não foi instalado"
+in_root "$nubra" --version | grep -qx 'nubra [0-9][0-9.]*' || fail "nubra --version"
 # The desktop host's first start: the ledger in the user's data folder, the
 # plug-in loaded from the private folder.
 out=$(in_root env QT_QPA_PLATFORM=offscreen NUBRA_ROLE_PASSWORD=Senha_Pacote1 "$nubra" gui --verificar 2> /dev/null) || fail "nubra gui --verificar"
@@ -82,6 +97,7 @@ out=$(in_root env QT_QPA_PLATFORM=offscreen NUBRA_ROLE_PASSWORD=Senha_Pacote1 "$
 in_root test -f "$home/.local/share/nubra/razao.db" || fail "o razão padrão não foi criado em ~/.local/share/nubra"
 if [ "$mode" = chroot ]; then
   in_root env MANWIDTH=80 man -P cat nubra-importar-rubi 2> /dev/null | grep -q -- '--reimportar' || fail "man nubra-importar-rubi"
+  in_root env MANWIDTH=80 man -P cat nubra-cadastro 2> /dev/null | grep -q 'STATUS DE SAÍDA' || fail "man nubra-cadastro"
   in_root bash -c 'source /usr/share/bash-completion/completions/nubra && complete -p nubra' > /dev/null || fail "completação do bash"
 fi
 in_root grep -qx 'Exec=nubra gui' "$prefix/usr/share/applications/nubra.desktop" || fail "entrada do menu"
@@ -92,14 +108,16 @@ for f in $(echo "$files" | grep -v '^/\.$'); do
   in_root test -d "$prefix$f" && continue
   in_root test -e "$prefix$f" && fail "$f ficou depois de dpkg -r"
 done
-in_root test ! -d "$prefix/usr/lib/nubra" || fail "/usr/lib/nubra ficou depois de dpkg -r"
-# dpkg keeps a package with a postrm (CPack's ldconfig call) as config-files
-# until it is purged; there are no configuration files behind that.
+private=$(echo "$files" | grep -E '^/usr/lib/(.*/)?nubra$' | head -n 1)
+[ -n "$private" ] || fail "a pasta privada das bibliotecas não está no pacote"
+in_root test ! -d "$prefix$private" || fail "$private ficou depois de dpkg -r"
+# dpkg would keep a package with a postrm as config-files until purged;
+# there are no configuration files behind that.
 case "$(status_of_nubra)" in
   "" | not-installed) ;;
   config-files) dpkg_root -P nubra > /dev/null ;;
   *) fail "o dpkg ainda registra o nubra: $(status_of_nubra)" ;;
 esac
 case "$(status_of_nubra)" in "" | not-installed) ;; *) fail "o nubra não saiu do dpkg: $(status_of_nubra)" ;; esac
-in_root test -f "$ledger" -a -f "$home/.local/share/nubra/razao.db" || fail "os razões do usuário sumiram"
+in_root test -f "$ledger" -a -f "$own" -a -f "$home/.local/share/nubra/razao.db" || fail "os razões do usuário sumiram"
 echo "Pacote instalado, usado e removido ($mode): tudo certo."

@@ -4,6 +4,7 @@
 #include "TablePrinter.h"
 
 #include "LedgerTarget.h"
+#include "SqlCells.h"
 #include "ServerText.h"
 #include "platform/data/Database.h"
 #include "platform/data/ErrorTexts.h"
@@ -54,10 +55,10 @@ int copyLedger(const QString& from, const QString& to, bool replace)
 
 int runBancoCommand(const QStringList& args)
 {
-    const QString uso = QStringLiteral("uso: nubra banco criar --banco PATH [--demo] [--substituir] | "
-                                       "nubra banco copiar --banco PATH DESTINO [--substituir]");
+    const QString uso = QStringLiteral("uso: nubra banco criar --banco CAMINHO [--demo] [--substituir] | "
+                                       "nubra banco copiar --banco CAMINHO DESTINO [--substituir]");
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("Inclui os dados de demonstração (criar)."));
     const QCommandLineOption substituir(QStringLiteral("substituir"),
                                         QStringLiteral("Recria o banco (criar) ou substitui o DESTINO (copiar) se ele já existir."));
@@ -67,8 +68,8 @@ int runBancoCommand(const QStringList& args)
                                  QStringLiteral("Copia o banco do razão, mesmo em uso, para o arquivo novo DESTINO "
                                                 "(cópia de segurança; um banco no PostgreSQL se copia com pg_dump)."));
     if (!parse(parser, args,
-               QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco PATH [--demo] [--substituir]\n"
-                              "     nubra banco copiar --banco PATH DESTINO [--substituir]")))
+               QStringLiteral("Administração do banco do razão.\nUso: nubra banco criar --banco CAMINHO [--demo] [--substituir]\n"
+                              "     nubra banco copiar --banco CAMINHO DESTINO [--substituir]")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);
@@ -79,7 +80,7 @@ int runBancoCommand(const QStringList& args)
     const bool copiar = pos.size() == 2 && pos.front() == QLatin1String("copiar");
     if (!criar && !copiar) return usage(uso);
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
-        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+        return usage(QStringLiteral("informe o arquivo do banco com --banco CAMINHO"));
     if (copiar) {
         if (parser.isSet(demo)) return usage(QStringLiteral("--demo vale só para nubra banco criar"));
         return copyLedger(parser.value(banco), pos.back(), parser.isSet(substituir));
@@ -97,8 +98,14 @@ int runBancoCommand(const QStringList& args)
     }
     out() << "Banco criado: " << data::displayLedgerName(parser.value(banco)) << (options.demo ? " (com dados de demonstração)" : "")
           << Qt::endl;
-    if (options.rolePassword.isEmpty())
-        err() << "aviso: a senha do papel NUBRA_USER não está configurada (NUBRA_ROLE_PASSWORD); o papel não poderá ser ativado."
+    // The embedded ledger's role matters only to a host that lets the
+    // plug-in open a connection of its own (nubra hands it its own): no
+    // warning there. On PostgreSQL the role is the sessions' way in.
+    if (options.rolePassword.isEmpty() && data::postgres::isPostgresUri(parser.value(banco)))
+        err() << "aviso: NUBRA_ROLE_PASSWORD (ou senha_papel em [banco] de ~/.config/nubra/nubra.ini) não está definida, e o "
+                 "papel NUBRA_USER deste servidor não recebeu senha: se ele não tiver uma, o plug-in não poderá ativá-lo nas "
+                 "conexões que abrir com este banco. Defina a senha e recrie o banco com --substituir, ou dê a senha ao papel "
+                 "no PostgreSQL (ALTER ROLE \"NUBRA_USER\" PASSWORD '…')."
               << Qt::endl;
     return 0;
 }
@@ -106,20 +113,28 @@ int runBancoCommand(const QStringList& args)
 int runSqlCommand(const QStringList& args)
 {
     QCommandLineParser parser;
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
-    parser.addOption(banco);
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
+    const QCommandLineOption bruto(QStringLiteral("bruto"),
+                                   QStringLiteral("Valores sem formatação, para scripts: números com ponto "
+                                                  "decimal e sem separador de milhares, datas "
+                                                  "aaaa-mm-dd hh:mm:ss."));
+    parser.addOptions({banco, bruto});
     parser.addPositionalArgument(QStringLiteral("COMANDO"), QStringLiteral("Comandos SQL; sem ele, lidos da entrada padrão."));
-    if (!parse(parser, args, QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco PATH [COMANDO]")))
+    if (!parse(parser, args,
+               QStringLiteral("Executa comandos SQL no dialeto do servidor.\nUso: nubra sql --banco CAMINHO [--bruto] [COMANDO]\n"
+                              "Os números e as datas saem no formato das outras tabelas do programa (brasileiro, salvo "
+                              "NUBRA_DECIMAL_SEPARATOR / NUBRA_THOUSAND_SEPARATOR); --bruto os deixa sem formatação.")))
         return 2;
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);
         return 0;
     }
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
-        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+        return usage(QStringLiteral("informe o arquivo do banco com --banco CAMINHO"));
     const QStringList pos = parser.positionalArguments();
     if (pos.size() > 1) return usage(QStringLiteral("passe os comandos como um único argumento (entre aspas)"));
     const QString path = parser.value(banco);
+    const CellStyle style = parser.isSet(bruto) ? CellStyle::Raw : CellStyle::Formatted;
     try {
         server::requireLedger(path, ledgerPassword());
     } catch (const server::LedgerError& e) {
@@ -163,7 +178,7 @@ int runSqlCommand(const QStringList& args)
                     std::vector<bool> numeric;
                     for (int i = 0; i < q.fieldCount(); ++i) {
                         const data::Value& v = q.field(i).value();
-                        cells << v.toText().replace(u'\n', u' ').replace(u'\r', u' ');
+                        cells << cellText(v, style).replace(u'\n', u' ').replace(u'\r', u' ');
                         numeric.push_back(v.type() == data::DataType::Integer || v.type() == data::DataType::Float);
                     }
                     table.addRow(cells, numeric);

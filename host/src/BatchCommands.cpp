@@ -27,8 +27,8 @@ namespace nubra::host {
 namespace {
 
 const QString kAlias = QStringLiteral("Data_Base");
-const QString kUso = QStringLiteral("uso: nubra importacoes listar --banco PATH [--empresa N] [--json] | "
-                                    "nubra importacoes desfazer N --banco PATH");
+const QString kUso = QStringLiteral("uso: nubra importacoes listar --banco CAMINHO [--empresa N] [--json] | "
+                                    "nubra importacoes desfazer N --banco CAMINHO");
 
 QString dataHora(double days) { return data::fromDays(days).toString(QStringLiteral("dd/MM/yyyy HH:mm")); }
 QString iso(double days) { return data::fromDays(days).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
@@ -104,7 +104,7 @@ void printTable(const std::vector<common::LoteImportacao>& lotes, bool todasEmpr
 // a usage status when it cannot be used.
 std::optional<int> openLedger(const QString& banco, std::optional<data::Database>& db, bool writes)
 {
-    if (banco.trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+    if (banco.trimmed().isEmpty()) return usage(QStringLiteral("informe o arquivo do banco com --banco CAMINHO"));
     try {
         if (writes)
             server::requireWritableLedger(banco, ledgerPassword());
@@ -124,9 +124,9 @@ int listar(const QStringList& args)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Lista os lotes de importação do razão, do mais recente ao mais antigo.\n"
-                                                    "Uso: nubra importacoes listar --banco PATH [--empresa N] [--json]"));
+                                                    "Uso: nubra importacoes listar --banco CAMINHO [--empresa N] [--json]"));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Só os lotes desta empresa."), QStringLiteral("N"));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Os lotes como um vetor JSON na saída padrão."));
     parser.addOptions({banco, empresa, json});
@@ -163,9 +163,9 @@ int desfazer(const QStringList& args)
     parser.setApplicationDescription(
         QStringLiteral("Desfaz um lote de importação: remove, numa só transação, os seus lançamentos e itens e o marca como "
                        "desfeito. O servidor recusa lotes de período contábil fechado; nada é removido nesse caso.\n"
-                       "Uso: nubra importacoes desfazer N --banco PATH"));
+                       "Uso: nubra importacoes desfazer N --banco CAMINHO"));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
     parser.addOption(banco);
     parser.addPositionalArgument(QStringLiteral("N"), QStringLiteral("O número do lote (veja nubra importacoes listar)."));
     if (!parser.parse(args)) return usage(parser.errorText());
@@ -202,8 +202,8 @@ int runBatchCommand(const QStringList& args)
     if (action == QLatin1String("desfazer")) return desfazer(args.mid(1));
     if (action == QLatin1String("--help") || action == QLatin1String("-h")) {
         out() << "Lotes de importação do razão.\n"
-                 "Uso: nubra importacoes listar --banco PATH [--empresa N] [--json]\n"
-                 "     nubra importacoes desfazer N --banco PATH\n"
+                 "Uso: nubra importacoes listar --banco CAMINHO [--empresa N] [--json]\n"
+                 "     nubra importacoes desfazer N --banco CAMINHO\n"
                  "Use nubra importacoes <ação> --help para as opções de cada ação.\n"
               << Qt::flush;
         return 0;

@@ -1,7 +1,11 @@
 #include "GuiHost.h"
 
 #include "Console.h"
+#include "host/FirstStart.h"
 #include "host/HostWindow.h"
+#include "host/MasterDataWindow.h"
+#include "host/SessionCompany.h"
+#include "host/SpreadsheetImport.h"
 #include "PluginLibrary.h"
 #include "host/SearchMenu.h"
 #include "LedgerTarget.h"
@@ -16,8 +20,9 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QFileDialog>
 #include <QMessageBox>
-#include <QPushButton>
+#include <QProcess>
 #include <QStandardPaths>
 #include <cstdio>
 #include <cstdlib>
@@ -31,28 +36,6 @@ const QString kTitle = QStringLiteral("Nubra - Contabilidade");
 
 bool interactive = true;
 
-// What goes into the ledger created on first start: an office's books must not
-// start with example companies in them, so the demonstration data is asked for.
-enum class FirstLedger { Vazio, Demonstracao, Cancelado };
-
-FirstLedger askFirstLedger(const QString& path)
-{
-    if (!interactive) return FirstLedger::Vazio;
-    QMessageBox box(QMessageBox::Question, kTitle,
-                    QStringLiteral("Primeiro início: o banco do razão será criado em\n%1\n\n"
-                                   "Criar o banco vazio, para a contabilidade da empresa, ou com os dados de "
-                                   "demonstração (empresas, filiais e contas de exemplo)?")
-                        .arg(QDir::toNativeSeparators(path)));
-    QPushButton* vazio = box.addButton(QStringLiteral("Banco &vazio"), QMessageBox::AcceptRole);
-    QPushButton* demo = box.addButton(QStringLiteral("Com dados de &demonstração"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
-    box.setDefaultButton(vazio);
-    box.exec();
-    if (box.clickedButton() == vazio) return FirstLedger::Vazio;
-    if (box.clickedButton() == demo) return FirstLedger::Demonstracao;
-    return FirstLedger::Cancelado;
-}
-
 // razao.db in the user's data folder (~/.local/share/nubra), created on first
 // start; nothing when the user declines to create it.
 std::optional<QString> defaultLedger()
@@ -60,14 +43,7 @@ std::optional<QString> defaultLedger()
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/nubra");
     const QString path = QDir(dir).filePath(QStringLiteral("razao.db"));
     if (QFileInfo::exists(path)) return path;
-    const FirstLedger choice = askFirstLedger(path);
-    if (choice == FirstLedger::Cancelado) return std::nullopt;
-    if (!QDir().mkpath(dir)) throw nubra::Error(QStringLiteral("Não foi possível criar a pasta %1.").arg(dir));
-    server::CreateOptions o;
-    o.demo = choice == FirstLedger::Demonstracao;
-    o.rolePassword = settings::value(settings::Key::RolePassword).value_or(QString());
-    server::createLedger(path, o);
-    return path;
+    return createFirstLedger(path, interactive);
 }
 
 // The parameters the plug-in takes over in DBSync, in n_value order.
@@ -122,11 +98,13 @@ std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& opt
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("O programa de contabilidade com o plug-in contábil.\n"
-                                                    "Uso: nubra gui [--banco PATH] [--empresa N]"));
+                                                    "Uso: nubra gui [--banco CAMINHO] [--empresa N]"));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
-    const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Empresa atual da sessão (1 por padrão)."),
-                                     QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
+    const QCommandLineOption empresa(
+        QStringLiteral("empresa"),
+        QStringLiteral("Empresa atual da sessão (padrão: a última usada com este razão, ou a primeira cadastrada)."), QStringLiteral("N"),
+        QStringLiteral("1"));
     const QCommandLineOption verificar(QStringLiteral("verificar"),
                                        QStringLiteral("Carrega o plug-in, abre a janela de importação e sai (verificação da instalação)."));
     parser.addOptions({banco, empresa, verificar});
@@ -144,6 +122,7 @@ std::optional<int> parseGuiOptions(const QStringList& arguments, GuiOptions& opt
     bool ok = false;
     options.empresa = parser.value(empresa).toInt(&ok);
     if (!ok || options.empresa <= 0) return usage(QStringLiteral("--empresa deve ser um número positivo."));
+    options.empresaInformada = parser.isSet(empresa);
     options.banco = parser.value(banco);
     options.verificar = parser.isSet(verificar);
     return std::nullopt;
@@ -185,6 +164,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
     server::install();
     std::unique_ptr<data::Database> db;
     QString ledger;
+    qint64 empresa = options.empresa;
     try {
         // --banco, else the deployment's ledger ("SERVER NAME": NUBRA_SERVER_NAME /
         // [banco] servidor, a file or a postgresql:// URI), else the user's own file.
@@ -200,8 +180,10 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         const QString serverName = ledgerServerName(ledger);
         db->setParams(ledgerParams(serverName));
         db->open();
-        setCompany(options.empresa);
-        leaveSessionParameters(serverName, options.empresa);
+        empresa = startCompany(options.empresaInformada ? std::optional<qint64>(options.empresa) : std::nullopt,
+                               sessionCompanies(QStringLiteral("Nubra_Host")), serverName, options.empresa);
+        setCompany(empresa);
+        leaveSessionParameters(serverName, empresa);
     } catch (const std::exception& e) {
         // No server to translate it: the catalogue's text, with its code.
         return fail(QStringLiteral("Não foi possível abrir o banco do razão:\n%1").arg(data::localErrorText(QString::fromUtf8(e.what()))));
@@ -241,8 +223,35 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         main.setOpenAlterarData(opener(PluginLibrary::Janela::AlterarData));
         main.setOpenLotes(opener(PluginLibrary::Janela::Lotes));
         main.setBackup(backupOf(ledger));
-        const qint64 empresa = options.empresa;
-        main.setSummary([empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
+        main.setImportSpreadsheets([&main, params = ledgerParams(ledgerServerName(ledger))] { runSpreadsheetImport(&main, params); });
+        main.setOpenMasterData([&main, params = ledgerParams(ledgerServerName(ledger))] {
+            MasterDataWindow window(params, &main);
+            window.exec();
+        });
+        main.setSummary([&empresa] { return readHostSummary(QStringLiteral("Nubra_Host"), empresa); });
+        const QString serverName = ledgerServerName(ledger);
+        main.setCompanyChooser([] { return sessionCompanies(QStringLiteral("Nubra_Host")); },
+                               [&empresa, serverName](qint64 chosen) {
+                                   try {
+                                       setCompany(int(chosen));
+                                       empresa = chosen;
+                                       rememberCompany(serverName, chosen);
+                                   } catch (const std::exception& e) {
+                                       fail(data::localErrorText(QString::fromUtf8(e.what())), QApplication::activeWindow());
+                                   }
+                               });
+        // Another ledger opens in a host of its own; this one closes.
+        main.setOpenLedger([&main] {
+            const QString chosen = QFileDialog::getOpenFileName(&main, QStringLiteral("Abrir outro razão"), QDir::homePath(),
+                                                                QStringLiteral("Bancos do razão (*.db);;Todos os arquivos (*)"));
+            if (chosen.isEmpty()) return;
+            if (!QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                                         {QStringLiteral("gui"), QStringLiteral("--banco"), chosen})) {
+                fail(QStringLiteral("Não foi possível abrir o razão %1.").arg(chosen), &main);
+                return;
+            }
+            main.close();
+        });
         addSearchMenu(main, plugin->searches(), [](const QString& text) { fail(text, QApplication::activeWindow()); });
         main.show();
         if (options.verificar) {

@@ -10,6 +10,7 @@ namespace nubra::host {
 struct GuiOptions {
     QString banco; // empty: the ledger in the user's data folder
     int empresa = 1;
+    bool empresaInformada = false; // --empresa given; else the one used last with this ledger
     bool verificar = false;
 };
 

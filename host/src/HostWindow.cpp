@@ -9,15 +9,18 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace nubra::host {
@@ -65,25 +68,46 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     setObjectName(QStringLiteral("NubraHost"));
     setWindowTitle(kTitle);
     auto* arquivo = menuBar()->addMenu(QStringLiteral("&Arquivo"));
+    abrirRazao = arquivo->addAction(QStringLiteral("&Abrir outro razão..."));
+    abrirRazao->setEnabled(false);
+    connect(abrirRazao, &QAction::triggered, this, [this] { openWindow(openLedger_); });
     copiaSeguranca = arquivo->addAction(QStringLiteral("Cópia de &segurança..."));
     copiaSeguranca->setEnabled(false);
     connect(copiaSeguranca, &QAction::triggered, this, [this] { openWindow([this] { runLedgerBackup(this, ledger_, backup_); }); });
+    arquivo->addSeparator();
+    sair = arquivo->addAction(QStringLiteral("Sai&r"));
     auto* menu = menuBar()->addMenu(QStringLiteral("&Contabilidade"));
-    importModal = menu->addAction(QStringLiteral("&Importação de Lançamentos Contábeis RUBI..."));
-    importModeless = menu->addAction(QStringLiteral("Importação RUBI (janela &não modal)"));
+    importModal = menu->addAction(QStringLiteral("&Importar arquivo RUBI..."));
+    // The same window, leaving this one free to use while it is open.
+    importModeless = menu->addAction(QStringLiteral("Importar arquivo RUBI em outra &janela..."));
     menu->addSeparator();
     lancamentos = menu->addAction(QStringLiteral("&Lançamentos..."));
     alterarData = menu->addAction(QStringLiteral("&Alterar data de lançamento..."));
     lotes = menu->addAction(QStringLiteral("Lo&tes de importação..."));
     for (QAction* a : {lancamentos, alterarData, lotes}) a->setEnabled(false);
     menu->addSeparator();
-    sair = menu->addAction(QStringLiteral("&Sair"));
+    trocarEmpresa = menu->addAction(QStringLiteral("Trocar de &empresa..."));
+    trocarEmpresa->setEnabled(false);
     connect(importModal, &QAction::triggered, this, [this] { open(true); });
     connect(importModeless, &QAction::triggered, this, [this] { open(false); });
     connect(lancamentos, &QAction::triggered, this, [this] { openWindow(openLancamentos_); });
     connect(alterarData, &QAction::triggered, this, [this] { openWindow(openAlterarData_); });
     connect(lotes, &QAction::triggered, this, [this] { openWindow(openLotes_); });
+    connect(trocarEmpresa, &QAction::triggered, this, [this] { openWindow([this] { chooseCompany(); }); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
+    auto* menuCadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
+    cadastros = menuCadastros->addAction(QStringLiteral("&Empresas, filiais, contas e históricos..."));
+    cadastros->setEnabled(false);
+    connect(cadastros, &QAction::triggered, this, [this] { openWindow(openMasterData_); });
+    importarPlanilha = menuCadastros->addAction(QStringLiteral("Importar &planilha..."));
+    importarPlanilha->setEnabled(false);
+    connect(importarPlanilha, &QAction::triggered, this, [this] { openWindow(importSpreadsheets_); });
+    auto* ajuda = menuBar()->addMenu(QStringLiteral("Aj&uda"));
+    guia = ajuda->addAction(QStringLiteral("&Guia do usuário"));
+    sobre = ajuda->addAction(QStringLiteral("&Sobre o Nubra Contabilidade..."));
+    connect(guia, &QAction::triggered, this, [this] { showGuide(); });
+    connect(sobre, &QAction::triggered, this, [this] { showAbout(); });
+    guidePath_ = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("../share/doc/nubra/guia.md"));
     // The start page. It takes the keyboard itself: without a control that
     // does, the menu bar keeps it after keyboard navigation, and a stray
     // letter typed later would work the menu (S its "Sair").
@@ -102,8 +126,9 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     B_Lotes = botao(lotes, QStringLiteral("Lotes de importação..."), "B_Lotes", inicio);
     B_Lancamentos = botao(lancamentos, QStringLiteral("Lançamentos..."), "B_Lancamentos", inicio);
     B_AlterarData = botao(alterarData, QStringLiteral("Alterar data de lançamento..."), "B_AlterarData", inicio);
+    B_Planilhas = botao(importarPlanilha, QStringLiteral("Importar planilhas de cadastro..."), "B_Planilhas", inicio);
     auto* acoes = new QHBoxLayout;
-    for (QPushButton* b : {B_Importar, B_Lotes, B_Lancamentos, B_AlterarData}) {
+    for (QPushButton* b : {B_Planilhas, B_Importar, B_Lotes, B_Lancamentos, B_AlterarData}) {
         b->setFocusPolicy(Qt::TabFocus);
         acoes->addWidget(b);
     }
@@ -160,6 +185,7 @@ void HostWindow::refreshSummary()
 
 void HostWindow::showSummary(const HostSummary& s)
 {
+    empresa_ = s.empresa;
     L_Empresa->setText(s.empresa <= 0                ? QStringLiteral("Empresa: -")
                            : s.nomeEmpresa.isEmpty() ? QStringLiteral("Empresa %1 (não cadastrada)").arg(s.empresa)
                                                      : QStringLiteral("Empresa %1 - %2").arg(QString::number(s.empresa), s.nomeEmpresa));
@@ -181,7 +207,16 @@ void HostWindow::showSummary(const HostSummary& s)
         cell(6, l.desfeito ? QStringLiteral("Desfeito") : QStringLiteral("Ativo"));
         ++row;
     }
-    L_SemLotes->setText(QStringLiteral("Nenhuma importação desta empresa ainda: comece por \"Importar arquivo RUBI...\"."));
+    // A company the ledger does not hold cannot take an import: the next
+    // step is its master data, not the RUBI file.
+    const bool semCadastro = s.empresa > 0 && s.nomeEmpresa.isEmpty();
+    L_SemLotes->setText(semCadastro ? QStringLiteral("A empresa %1 ainda não está cadastrada neste razão. Comece por \"Cadastros → "
+                                                     "Importar planilha...\": as planilhas de empresas, filiais, plano de contas e "
+                                                     "históricos (há exemplos em /usr/share/doc/nubra/examples; o guia do usuário "
+                                                     "explica as colunas). Depois importe o arquivo do RUBI.")
+                                          .arg(s.empresa)
+                                    : QStringLiteral("Nenhuma importação desta empresa ainda: comece por \"Importar arquivo RUBI...\"."));
+    B_Planilhas->setVisible(semCadastro);
     L_SemLotes->setVisible(s.lotes.empty());
     G_Lotes->setVisible(!s.lotes.empty());
 }
@@ -217,6 +252,58 @@ void HostWindow::setBackup(LedgerBackup backup)
 {
     backup_ = std::move(backup);
     copiaSeguranca->setEnabled(backup_.available());
+}
+
+void HostWindow::setImportSpreadsheets(std::function<void()> o) { setOpener(importarPlanilha, importSpreadsheets_, std::move(o)); }
+
+void HostWindow::setOpenLedger(std::function<void()> o) { setOpener(abrirRazao, openLedger_, std::move(o)); }
+
+void HostWindow::setOpenMasterData(std::function<void()> o) { setOpener(cadastros, openMasterData_, std::move(o)); }
+
+void HostWindow::setCompanyChooser(std::function<Companies()> list, std::function<void(qint64)> choose)
+{
+    listCompanies_ = std::move(list);
+    chooseCompany_ = std::move(choose);
+    trocarEmpresa->setEnabled(listCompanies_ && chooseCompany_);
+}
+
+void HostWindow::chooseCompany()
+{
+    if (!listCompanies_ || !chooseCompany_) return;
+    const Companies companies = listCompanies_();
+    if (companies.empty()) {
+        toolkit::messagePresenter().show(QStringLiteral("Nenhuma empresa cadastrada neste razão: importe antes as planilhas de cadastro "
+                                                        "(\"Cadastros → Importar planilha...\")."),
+                                         toolkit::MessageIcon::Information, this);
+        return;
+    }
+    QStringList items;
+    int current = 0;
+    for (const auto& [code, name] : companies) {
+        if (code == empresa_) current = int(items.size());
+        items << QStringLiteral("%1 - %2").arg(code).arg(name);
+    }
+    bool ok = false;
+    const QString chosen =
+        QInputDialog::getItem(this, QStringLiteral("Empresa"), QStringLiteral("Empresa da sessão:"), items, current, false, &ok);
+    if (!ok) return;
+    chooseCompany_(companies[size_t(items.indexOf(chosen))].first);
+}
+
+void HostWindow::showGuide()
+{
+    if (QFileInfo::exists(guidePath_) && QDesktopServices::openUrl(QUrl::fromLocalFile(guidePath_))) return;
+    toolkit::messagePresenter().show(QFileInfo::exists(guidePath_)
+                                         ? QStringLiteral("Abra o guia do usuário em %1.").arg(QDir::toNativeSeparators(guidePath_))
+                                         : QStringLiteral("O guia do usuário é instalado com o pacote, em /usr/share/doc/nubra/guia.md."),
+                                     toolkit::MessageIcon::Information, this);
+}
+
+void HostWindow::showAbout()
+{
+    toolkit::messagePresenter().show(QStringLiteral("Nubra Contabilidade, versão %1\n\nRazão em uso: %2\n%3")
+                                         .arg(QStringLiteral(NUBRA_VERSION), QDir::toNativeSeparators(ledger_), L_Empresa->text()),
+                                     toolkit::MessageIcon::Information, this);
 }
 
 void HostWindow::openWindow(const std::function<void()>& opener)

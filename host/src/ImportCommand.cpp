@@ -67,7 +67,14 @@ public:
     bool confirm(const QString& text) override
     {
         if (reimportar) return true;
-        showMessage(text, rubi::MessageIcon::Warning);
+        // Nobody is there to answer the window's question: say how to.
+        QString refusal = text;
+        if (refusal.endsWith(QStringLiteral(" Importar novamente?")))
+            refusal = refusal.chopped(int(QStringLiteral(" Importar novamente?").size())) +
+                QStringLiteral(" Para importá-lo de novo, use --reimportar.");
+        else
+            refusal += QStringLiteral(" (use --reimportar para confirmar)");
+        showMessage(refusal, rubi::MessageIcon::Warning);
         return false;
     }
     void previewReport(const rubi::InconsistencyList& rows) override
@@ -120,13 +127,13 @@ int runImportCommand(const QStringList& args)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Importa o arquivo contábil do RUBI para o razão.\n"
-                       "Uso: nubra importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo] "
+                       "Uso: nubra importar-rubi ARQUIVO --banco CAMINHO --empresa N [--filial N | --filial-do-arquivo] "
                        "[--separar-por-conta] [--reimportar] [--validar] [--relatorio SAIDA.pdf] [--json]\n"
                        "Cada importação gravada fica registrada num lote com os totais de débito e crédito; um arquivo de mesmo "
                        "conteúdo já importado para a empresa (lote não desfeito) é recusado, a menos que se use --reimportar. "
                        "Ao final são mostrados os totais por lançamento e do arquivo."));
     parser.addHelpOption();
-    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("PATH"));
+    const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("CAMINHO"));
     const QCommandLineOption empresa(QStringLiteral("empresa"), QStringLiteral("Código da empresa."), QStringLiteral("N"));
     const QCommandLineOption filial(QStringLiteral("filial"), QStringLiteral("Código da filial escolhida (padrão: a matriz)."),
                                     QStringLiteral("N"));
@@ -150,7 +157,7 @@ int runImportCommand(const QStringList& args)
     const QStringList pos = parser.positionalArguments();
     if (pos.size() > 1) return usage(QStringLiteral("informe um único arquivo"));
     if (!parser.isSet(banco) || parser.value(banco).trimmed().isEmpty())
-        return usage(QStringLiteral("informe o arquivo do banco com --banco PATH"));
+        return usage(QStringLiteral("informe o arquivo do banco com --banco CAMINHO"));
     if (parser.isSet(filial) && parser.isSet(filialArquivo))
         return usage(QStringLiteral("use --filial ou --filial-do-arquivo, não os dois"));
     if (parser.isSet(relatorio) && parser.value(relatorio).trimmed().isEmpty())

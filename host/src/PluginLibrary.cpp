@@ -23,15 +23,20 @@ template <class F> F symbol(void* lib, const char* name)
 } // namespace
 
 // Beside the program in the build tree; installed, in the package's private
-// folder (/usr/bin/nubra, /usr/lib/nubra/libnubra_contabil.so). When neither
-// holds it, the path beside the program, so the message names where it was
-// looked for first.
+// folder (/usr/bin/nubra, /usr/lib/<multiarch>/nubra/libnubra_contabil.so),
+// or ../lib/nubra of a layout without the multiarch level. When none holds
+// it, the path beside the program, so the message names where it was looked
+// for first.
 QString pluginPath()
 {
     const QDir bin(QCoreApplication::applicationDirPath());
     const QString name = QStringLiteral("libnubra_contabil.so");
     const QString beside = bin.filePath(name);
     if (QFileInfo::exists(beside)) return beside;
+#ifdef NUBRA_PRIVATE_LIBDIR
+    const QString packaged = QDir::cleanPath(bin.filePath(QStringLiteral("../" NUBRA_PRIVATE_LIBDIR "/") + name));
+    if (QFileInfo::exists(packaged)) return packaged;
+#endif
     const QString installed = QDir::cleanPath(bin.filePath(QStringLiteral("../lib/nubra/") + name));
     return QFileInfo::exists(installed) ? installed : beside;
 }

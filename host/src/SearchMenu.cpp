@@ -67,7 +67,10 @@ QString historicoStatus(const data::Value& chosen, const search::PesquisaGlobal&
 
 QMenu* addSearchMenu(QMainWindow& window, const SearchEntryPoints& e, std::function<void(const QString&)> onError)
 {
-    QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Pesquisas"));
+    // Before "Ajuda", which stays last as in every program.
+    QMenu* menu = new QMenu(QStringLiteral("&Pesquisas"), window.menuBar());
+    const QList<QAction*> menus = window.menuBar()->actions();
+    window.menuBar()->insertMenu(menus.isEmpty() ? nullptr : menus.back(), menu);
     QStatusBar* status = window.statusBar();
     // Each try runs its dialog and puts the outcome in the status bar; a
     // failure (the dialog's own errors reach its caller) goes to onError.

@@ -2,6 +2,7 @@
 
 #include "AdminCommands.h"
 #include "BatchCommands.h"
+#include "CadastroCommand.h"
 #include "Console.h"
 #include "GuiHost.h"
 #include "ImportCommand.h"
@@ -20,14 +21,17 @@ namespace {
 int help()
 {
     QTextStream(stdout) << "Uso: nubra <verbo> [opções]\n"
-                           "  gui [--banco PATH] [--empresa N]                   o programa com o plug-in contábil (padrão)\n"
-                           "  banco criar --banco PATH [--demo] [--substituir]   cria o banco do razão\n"
-                           "  banco copiar --banco PATH DESTINO [--substituir]   cópia de segurança do banco, mesmo em uso\n"
-                           "  sql --banco PATH [COMANDO]                         executa comandos SQL do servidor\n"
-                           "  importar-rubi ARQUIVO --banco PATH --empresa N [--filial N | --filial-do-arquivo]\n"
+                           "  gui [--banco CAMINHO] [--empresa N]                   o programa com o plug-in contábil (padrão)\n"
+                           "  banco criar --banco CAMINHO [--demo] [--substituir]   cria o banco do razão\n"
+                           "  banco copiar --banco CAMINHO DESTINO [--substituir]   cópia de segurança do banco, mesmo em uso\n"
+                           "  sql --banco CAMINHO [--bruto] [COMANDO]               executa comandos SQL do servidor\n"
+                           "  importar-rubi ARQUIVO --banco CAMINHO --empresa N [--filial N | --filial-do-arquivo]\n"
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
-                           "  importacoes listar --banco PATH [--empresa N] [--json]   lista os lotes de importação\n"
-                           "  importacoes desfazer N --banco PATH                       desfaz um lote de importação\n"
+                           "  importacoes listar --banco CAMINHO [--empresa N] [--json]   lista os lotes de importação\n"
+                           "  importacoes desfazer N --banco CAMINHO                desfaz um lote de importação\n"
+                           "  cadastro importar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--validar]   lê uma planilha de cadastro\n"
+                           "  cadastro exportar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--substituir]   grava uma planilha de cadastro\n"
+                           "  --version, -V                                         mostra a versão do programa\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -79,7 +83,12 @@ int main(int argc, char** argv)
         if (verb == QLatin1String("sql")) return finishOutput(nubra::host::runSqlCommand(args.mid(1)));
         if (verb == QLatin1String("importar-rubi")) return finishOutput(nubra::host::runImportCommand(args.mid(1)));
         if (verb == QLatin1String("importacoes")) return finishOutput(nubra::host::runBatchCommand(args.mid(1)));
+        if (verb == QLatin1String("cadastro")) return finishOutput(nubra::host::runCadastroCommand(args.mid(1)));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
+        if (verb == QLatin1String("--version") || verb == QLatin1String("-V")) {
+            QTextStream(stdout) << "nubra " << NUBRA_VERSION << "\n";
+            return 0;
+        }
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();
         return 2;

@@ -80,7 +80,9 @@ TEST_F(BackupMenu, TheCopyIsWrittenBesideTheLedgerAndOpensAsALedger)
 {
     QStringList menus;
     for (QAction* a : main->menuBar()->actions()) menus << a->text();
-    EXPECT_EQ(menus, (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Contabilidade")}));
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Contabilidade"), QStringLiteral("Ca&dastros"),
+                           QStringLiteral("Aj&uda")}));
     EXPECT_FALSE(main->copiaSeguranca->isEnabled()) << "enabled before the host said how to copy";
 
     // The host's own connection holds the ledger open with a row only in its log.

@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
     Verbs, Help,
     ::testing::Values(HelpCase{"gui", {"gui", "--help"}, "Uso: nubra gui"}, HelpCase{"gui_short", {"gui", "-h"}, "Uso: nubra gui"},
                       HelpCase{"banco", {"banco", "--help"}, "Uso: nubra banco criar"},
-                      HelpCase{"banco_copiar", {"banco", "copiar", "--help"}, "nubra banco copiar --banco PATH DESTINO"},
+                      HelpCase{"banco_copiar", {"banco", "copiar", "--help"}, "nubra banco copiar --banco CAMINHO DESTINO"},
                       HelpCase{"sql", {"sql", "--help"}, "Uso: nubra sql"},
                       HelpCase{"importar_rubi", {"importar-rubi", "--help"}, "Uso: nubra importar-rubi"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -185,6 +185,23 @@ TEST(Cli, DesktopHostWithoutADisplaySaysSo)
         }
     }
     EXPECT_FALSE(QFile::exists(ledger)) << "nothing is touched without a display";
+}
+
+} // namespace
+
+namespace {
+
+// nubra --version and -V: the project's version, status 0, without a display.
+TEST(Cli, TellsItsVersion)
+{
+    for (const char* option : {"--version", "-V"}) {
+        const CliRun r = nubra({QString::fromLatin1(option)}, {}, withoutDisplay());
+        EXPECT_EQ(r.status, 0) << option << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("nubra " NUBRA_VERSION "\n")) << option;
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    }
+    // The help names the option.
+    EXPECT_TRUE(nubra({QStringLiteral("--help")}).out.contains(QStringLiteral("--version, -V")));
 }
 
 } // namespace

@@ -171,10 +171,12 @@ TEST_F(HostWindowKeys, TheStartPageShowsTheCompanyTheLedgerTheLatestBatchesAndTh
 TEST_F(HostWindowKeys, TheMenuStillWorksFromTheKeyboard)
 {
     openWithTheKeyboardAndCloseWithEsc();
-    // Alt+C opens the menu again; S there is a deliberate "Sair".
-    QTest::keyClick(main->windowHandle(), Qt::Key_C, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu()->isVisible(); }, 5000));
-    QTest::keyClick(menu()->windowHandle(), Qt::Key_S);
+    // Alt+A opens "Arquivo"; R there is a deliberate "Sair".
+    QMenu* arquivo = menuTitled(QStringLiteral("&Arquivo"));
+    ASSERT_NE(arquivo, nullptr);
+    QTest::keyClick(main->windowHandle(), Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arquivo->isVisible(); }, 5000));
+    QTest::keyClick(arquivo->windowHandle(), Qt::Key_R);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !main->isVisible(); }, 5000));
 }
 

@@ -92,6 +92,18 @@ TEST(ReadOnlyLedger, IsReadAndEveryWriteSaysWhatIsReadOnly)
         EXPECT_TRUE(read.out.endsWith(QStringLiteral("(1 linha)\n"))) << read.out.toStdString();
         const Outcome listed = nubra({"importacoes", "listar", "--banco", ledger, "--json"}, root);
         EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
+        // The master data: exported (into a folder anyone may write), and a
+        // spreadsheet checked without writing.
+        const QString out = base.filePath(QStringLiteral("saida-%1").arg(int(c.fileMode)));
+        ASSERT_TRUE(QDir().mkpath(out));
+        setMode(out, 0777);
+        const Outcome exported = nubra(
+            {"cadastro", "exportar", out + QStringLiteral("/empresas.csv"), "--banco", ledger, "--tipo", "empresas", "--substituir"}, root);
+        EXPECT_EQ(exported.status, 0) << exported.err.toStdString();
+        const Outcome checked = nubra(
+            {"cadastro", "importar", example("cadastro-historicos.csv"), "--banco", ledger, "--tipo", "historicos", "--validar"}, root);
+        EXPECT_EQ(checked.status, 0) << checked.err.toStdString();
+        EXPECT_TRUE(checked.out.contains(QStringLiteral("Simulação: nada foi gravado"))) << checked.out.toStdString();
 
         const Outcome written = nubra({"sql", "--banco", ledger, "DELETE FROM nubra_fis.historico"}, root);
         EXPECT_EQ(written.status, 1);
@@ -102,7 +114,8 @@ TEST(ReadOnlyLedger, IsReadAndEveryWriteSaysWhatIsReadOnly)
                       refused + u'\n');
         for (const QStringList& args :
              {QStringList{"importar-rubi", example("rubi-folha-novembro-2026.txt"), "--banco", ledger, "--empresa", "1"},
-              QStringList{"importacoes", "desfazer", "1", "--banco", ledger}}) {
+              QStringList{"importacoes", "desfazer", "1", "--banco", ledger},
+              QStringList{"cadastro", "importar", example("cadastro-historicos.csv"), "--banco", ledger, "--tipo", "historicos"}}) {
             const Outcome r = nubra(args, root);
             EXPECT_EQ(r.status, 2) << args.join(u' ').toStdString();
             EXPECT_EQ(r.err, refused + u'\n') << args.join(u' ').toStdString();

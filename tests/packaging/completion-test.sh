@@ -25,7 +25,9 @@ while IFS='|' read -r line want refuse; do
     [[ "$offered" == *" $w "* ]] && { echo "FALHA: '$line' oferece $w"; failures=$((failures + 1)); }
   done
 done <<'CASES'
-nubra |gui banco sql importar-rubi importacoes|criar listar
+nubra |gui banco sql importar-rubi importacoes cadastro|criar listar
+nubra cadastro |importar exportar|criar
+nubra cadastro importar --|--banco --tipo --validar --substituir|--demo
 nubra imp|importar-rubi importacoes|gui
 nubra banco |criar copiar|listar --demo
 nubra importacoes |listar desfazer|criar

@@ -38,12 +38,13 @@ protected:
     }
     QString write(const QString& name, const QByteArray& bytes) { return nubra::test::writeFile(ledger.dir(), name, bytes); }
     qint64 count(const QString& table) { return ledger.count(table); }
-    // The guard's question for a batch, with the batch's own date and time.
+    // The guard's refusal for a batch, with the batch's own date and time;
+    // the window's question becomes the option that answers it.
     QString question(qint64 lote)
     {
         const QDateTime at = nubra::data::fromDays(
             ledger.scalar(QStringLiteral("SELECT DATA_HORA FROM nubra_fis.lote_importacao WHERE ID_LOTE = %1").arg(lote)).toDateTime());
-        return QStringLiteral("Este arquivo já foi importado em %1 às %2 (lote %3). Importar novamente?")
+        return QStringLiteral("Este arquivo já foi importado em %1 às %2 (lote %3). Para importá-lo de novo, use --reimportar.")
             .arg(at.toString(QStringLiteral("dd/MM/yyyy")), at.toString(QStringLiteral("HH:mm")))
             .arg(lote);
     }
@@ -281,6 +282,9 @@ struct TestRun {
     const char* name;
     bool refused; // a line of a closed period: the server refuses its entry
 };
+
+// Printed by its name in the test's title, not as raw bytes.
+void PrintTo(const TestRun& run, std::ostream* os) { *os << run.name; }
 
 class ValidarCli : public ::testing::TestWithParam<std::tuple<Backend, TestRun>> {
 protected:

@@ -262,7 +262,7 @@ TEST_P(RacedGuard, TheSameFileStartedTwiceAtOnceIsBookedOnce)
         ASSERT_EQ(statuses, (std::vector<int>{0, 2})) << "vez " << vez << "\n" << a.err.toStdString() << "\n" << b.err.toStdString();
         const Finished& refused = a.status == 2 ? a : b;
         EXPECT_TRUE(refused.err.contains(QStringLiteral("Este arquivo já foi importado em"))) << refused.err.toStdString();
-        EXPECT_TRUE(refused.err.contains(QStringLiteral("Importar novamente?"))) << refused.err.toStdString();
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("use --reimportar"))) << refused.err.toStdString();
         EXPECT_EQ(ledger.scalar(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.lancamento_contabil WHERE complemento = '%1'").arg(nome))
                       .toInteger(),
                   1)

@@ -41,6 +41,9 @@ struct DialectCase {
     const char* setup = nullptr; // run first on the connection
 };
 
+// Cases print by name in the test log, not as their bytes.
+void PrintTo(const DialectCase& c, std::ostream* os) { *os << c.name; }
+
 // The session's numeric characters become "," and ".".
 const char* const kBrazilian = "BEGIN NUBRA.SET_NLS_PARAMETERS; END;";
 
@@ -386,8 +389,7 @@ const DialectCase kCases[] = {
     {"SumOfTenthsEqualsItsTotal", "SELECT COUNT(*) X FROM (SELECT 0.1 v FROM dual UNION ALL SELECT 0.2 v FROM dual) HAVING SUM(v) = 0.3",
      "=2"},
     {"AverageOfTenths", "SELECT AVG(v) || '' X FROM (SELECT 0.1 v FROM dual UNION ALL SELECT 0.2 v FROM dual)", "=.15"},
-    {"GroupedByAComputedAmount", "SELECT COUNT(*) X FROM (SELECT 0.1 + 0.2 v FROM dual UNION ALL SELECT 0.3 v FROM dual) GROUP BY v",
-     "=2"},
+    {"GroupedByAComputedAmount", "SELECT COUNT(*) X FROM (SELECT 0.1 + 0.2 v FROM dual UNION ALL SELECT 0.3 v FROM dual) GROUP BY v", "=2"},
     {"DistinctComputedAmounts", "SELECT COUNT(DISTINCT v) X FROM (SELECT 0.7 + 0.1 v FROM dual UNION ALL SELECT 0.8 v FROM dual)", "=1"},
     {"ComputedAmountBetween", "SELECT COUNT(*) X FROM dual WHERE 0.1 + 0.2 BETWEEN 0.3 AND 0.3", "=1"},
     {"ComputedAmountInList", "SELECT COUNT(*) X FROM dual WHERE 0.1 * 3 IN (0.3, 1)", "=1"},
@@ -418,6 +420,11 @@ const DialectCase kCases[] = {
     {"ToDateRrrrWithTwoDigits", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/RRRR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
     {"ToDateYyIsThisCentury", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/YY'),'DD/MM/YYYY') X FROM dual", "=15/10/2098"},
     {"ToDateTwoDigitsForFourDigitYear", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/YYYY'),'DD/MM/YYYY') X FROM dual", "=15/10/0098"},
+    // Lengths and positions count characters, also beyond the first plane.
+    {"LengthCountsCharactersOfOtherPlanes", "SELECT LENGTH('a\U0001F600b') X FROM dual", "=3"},
+    {"SubstrCountsCharacters", "SELECT SUBSTR('a\U0001F600b', 3) X FROM dual", "=b"},
+    {"InstrCountsCharacters", "SELECT INSTR('a\U0001F600b', 'b') X FROM dual", "=3"},
+    {"LpadCountsCharacters", "SELECT LPAD('\U0001F600', 3, '*') X FROM dual", "=**\U0001F600"},
     // Malformed statements reach the server's error, whatever the typing pass sees.
     {"SelectWithoutColumns", "SELECT FROM dual", "!ORA-00936"},
     {"WhereWithoutCondition", "SELECT 1 X FROM dual WHERE", "!ORA-00936"},
@@ -500,6 +507,8 @@ struct BoundCase {
     const char* expect; // as in DialectCase
 };
 
+void PrintTo(const BoundCase& c, std::ostream* os) { *os << c.name; }
+
 double day(int y, int m, int d) { return data::toDays(QDateTime(QDate(y, m, d), QTime(0, 0), Qt::UTC)); }
 
 const char* const kClosedOnOrAfter = "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= :p";
@@ -530,8 +539,11 @@ const BoundCase kBoundCases[] = {
     {"BoundDatePlusNumberIsRefused", "SELECT :p + 1 X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "!ORA-00932"},
     {"LengthOfBoundEmptyText", "SELECT LENGTH(:p) X FROM dual", data::Value::text(QString()), "NULL"},
     {"NvlOfBoundEmptyText", "SELECT NVL(:p, 'x') X FROM dual", data::Value::text(QString()), "=x"},
+    {"BoundNumberInText", "SELECT :p || '' X FROM dual", data::Value::real(0.5), "=.5"},
+    {"BoundNumberToATextFunction", "SELECT LENGTH(:p) X FROM dual", data::Value::real(-0.25), "=4"},
     // The search dialogs' filter on a computed number, with the user's text bound.
-    {"ComputedNumberEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT NVL(codigo_empresa, 0) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
+    {"ComputedNumberEqualsBoundText",
+     "SELECT COUNT(*) X FROM (SELECT NVL(codigo_empresa, 0) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
      data::Value::text(QStringLiteral("2")), "=1"},
     {"ProductEqualsBoundText", "SELECT COUNT(*) X FROM (SELECT codigo_empresa * 1 COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
      data::Value::text(QStringLiteral("02")), "=1"},
@@ -643,7 +655,8 @@ TEST_P(DialectEveryBackend, UnaliasedExpressionsAreNamedAsTheServerNamesThem)
 {
     if (!db) return;
     data::Query q(QStringLiteral("EVERY"));
-    q.setSql(QStringLiteral("SELECT nvl(NULL, 1), 'A' || 'b', 1 + 2, e.cnpj, codigo_empresa FROM nubra_fis.empresa e WHERE codigo_empresa = 2"));
+    q.setSql(
+        QStringLiteral("SELECT nvl(NULL, 1), 'A' || 'b', 1 + 2, e.cnpj, codigo_empresa FROM nubra_fis.empresa e WHERE codigo_empresa = 2"));
     q.open();
     ASSERT_EQ(q.fieldCount(), 5);
     EXPECT_EQ(q.fieldName(0), QStringLiteral("NVL(NULL,1)"));
@@ -677,6 +690,26 @@ TEST_P(DialectEveryBackend, NulCharacterIsRefusedBeforeAnythingRuns)
     q.setSql(QStringLiteral("SELECT COUNT(*) FROM nubra_fis.historico"));
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 30);
+}
+
+// Each statement of a block binds only the parameters it uses.
+TEST_P(DialectEveryBackend, BlockStatementsBindTheirOwnParameters)
+{
+    if (!db) return;
+    data::Query q(QStringLiteral("EVERY"));
+    q.setSql(QStringLiteral("BEGIN UPDATE nubra_fis.historico SET descricao = :a WHERE codigo_historico = 101; "
+                            "UPDATE nubra_fis.historico SET descricao = :b WHERE codigo_historico = :c; END;"));
+    q.paramByName(QStringLiteral("a")).setAsString(QStringLiteral("primeiro"));
+    q.paramByName(QStringLiteral("b")).setAsString(QStringLiteral("segundo"));
+    q.paramByName(QStringLiteral("c")).setAsInteger(102);
+    q.execSQL();
+    q.setSql(QStringLiteral("SELECT descricao FROM nubra_fis.historico WHERE codigo_historico IN (101, 102) ORDER BY codigo_historico"));
+    q.open();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("primeiro"));
+    q.next();
+    ASSERT_FALSE(q.eof());
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("segundo"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialectEveryBackend, ::testing::Values(Backend::Sqlite, Backend::Postgres),

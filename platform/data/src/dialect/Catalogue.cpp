@@ -32,12 +32,16 @@ QString pgDecode(const CallArgs& a)
     // Null matches null, as the server's DECODE does.
     QString out = QStringLiteral("CASE");
     size_t k = 1;
-    for (; k + 1 < a.size(); k += 2) out += QStringLiteral(" WHEN %1 IS NOT DISTINCT FROM %2 THEN %3").arg(a.sql[0], a.sql[k], a.sql[k + 1]);
+    for (; k + 1 < a.size(); k += 2)
+        out += QStringLiteral(" WHEN %1 IS NOT DISTINCT FROM %2 THEN %3").arg(a.sql[0], a.sql[k], a.sql[k + 1]);
     if (k < a.size()) out += QStringLiteral(" ELSE ") + a.sql[k];
     return out + QStringLiteral(" END");
 }
 QString pgNvl(const CallArgs& a) { return QStringLiteral("COALESCE(%1, %2)").arg(a.sql[0], a.sql[1]); }
-QString pgNvl2(const CallArgs& a) { return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql[0], a.sql[1], a.sql[2]); }
+QString pgNvl2(const CallArgs& a)
+{
+    return QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a.sql[0], a.sql[1], a.sql[2]);
+}
 QString pgCoalesce(const CallArgs& a) { return QStringLiteral("COALESCE(%1)").arg(list(a)); }
 QString pgNullif(const CallArgs& a) { return QStringLiteral("NULLIF(%1, %2)").arg(a.sql[0], a.sql[1]); }
 QString pgToCharNumber(const CallArgs& a)
@@ -82,13 +86,11 @@ QString truncUnit(const CallArgs& a)
         return QStringLiteral("year");
     fail(QStringLiteral("ORA-01821: date format not recognized"), 1821);
 }
-QString pgTruncDate(const CallArgs& a)
-{
-    return QStringLiteral("CAST(date_trunc('%1', %2) AS timestamp(0))").arg(truncUnit(a), a.sql[0]);
-}
+QString pgTruncDate(const CallArgs& a) { return QStringLiteral("CAST(date_trunc('%1', %2) AS timestamp(0))").arg(truncUnit(a), a.sql[0]); }
 QString pgRoundTrunc(const char* fn, const CallArgs& a)
 {
-    return QStringLiteral("%1(%2%3)").arg(QLatin1String(fn), a.sql[0], a.size() > 1 ? QStringLiteral(", CAST(%1 AS integer)").arg(a.sql[1]) : QString());
+    return QStringLiteral("%1(%2%3)")
+        .arg(QLatin1String(fn), a.sql[0], a.size() > 1 ? QStringLiteral(", CAST(%1 AS integer)").arg(a.sql[1]) : QString());
 }
 QString pgRound(const CallArgs& a) { return pgRoundTrunc("round", a); }
 QString pgTrunc(const CallArgs& a) { return pgRoundTrunc("trunc", a); }
@@ -106,10 +108,7 @@ QString pgPad(const char* fn, const CallArgs& a)
 }
 QString pgLpad(const CallArgs& a) { return pgPad("lpad", a); }
 QString pgRpad(const CallArgs& a) { return pgPad("rpad", a); }
-QString pgTrimSide(const char* fn, const CallArgs& a)
-{
-    return nullIfEmpty(QStringLiteral("%1(%2)").arg(QLatin1String(fn), list(a)));
-}
+QString pgTrimSide(const char* fn, const CallArgs& a) { return nullIfEmpty(QStringLiteral("%1(%2)").arg(QLatin1String(fn), list(a))); }
 QString pgLtrim(const CallArgs& a) { return pgTrimSide("ltrim", a); }
 QString pgRtrim(const CallArgs& a) { return pgTrimSide("rtrim", a); }
 QString pgTrim(const CallArgs& a) { return pgTrimSide("btrim", a); }

@@ -2,6 +2,8 @@
 
 #include "dialect/Fail.h"
 
+#include <algorithm>
+
 namespace nubra::data::dialect {
 
 QString Emitter::quoteString(const QString& s) const
@@ -9,6 +11,50 @@ QString Emitter::quoteString(const QString& s) const
     QString out = s;
     out.replace(u'\'', QStringLiteral("''"));
     return u'\'' + out + u'\'';
+}
+
+namespace {
+
+void paramsOf(const Expr& e, std::vector<int>& out);
+
+void paramsOf(const Query& q, std::vector<int>& out)
+{
+    if (q.op != Query::Single) {
+        paramsOf(*q.left, out);
+        paramsOf(*q.right, out);
+    } else {
+        const Select& s = *q.select;
+        for (const SelectItem& it : s.items)
+            if (it.expr) paramsOf(*it.expr, out);
+        for (const FromItem& f : s.from) {
+            if (f.view) paramsOf(*f.view, out);
+            if (f.on) paramsOf(*f.on, out);
+        }
+        if (s.where) paramsOf(*s.where, out);
+        for (const ExprPtr& g : s.groupBy) paramsOf(*g, out);
+        if (s.having) paramsOf(*s.having, out);
+    }
+    for (const OrderItem& o : q.orderBy) paramsOf(*o.expr, out);
+}
+
+void paramsOf(const Expr& e, std::vector<int>& out)
+{
+    if (e.kind == Expr::Param && std::find(out.begin(), out.end(), e.index) == out.end()) out.push_back(e.index);
+    for (const ExprPtr& a : e.args)
+        if (a) paramsOf(*a, out);
+    if (e.query) paramsOf(*e.query, out);
+}
+
+} // namespace
+
+// The parameters a statement uses, in order of first use.
+void Emitter::forEachParam(const Statement& s, std::vector<int>& out)
+{
+    if (s.query) paramsOf(*s.query, out);
+    for (const ExprPtr& v : s.values) paramsOf(*v, out);
+    for (const auto& [c, v] : s.sets) paramsOf(*v, out);
+    if (s.where) paramsOf(*s.where, out);
+    for (const ExprPtr& a : s.args) paramsOf(*a, out);
 }
 
 Translation Emitter::emit(const Statement& s, const Typing& typing)
@@ -27,8 +73,15 @@ Translation Emitter::emit(const Statement& s, const Typing& typing)
         for (const Statement& b : s.body) {
             Translation inner;
             inner.kind = b.kind == Statement::Call ? Translation::Select : Translation::Dml;
+            std::vector<int> used;
+            forEachParam(b, used);
+            localParam_.assign(size_t(s.params.size()) + 1, 0);
+            for (int global : used) {
+                localParam_[size_t(global)] = int(inner.paramNames.size()) + 1;
+                inner.paramNames << s.params[global - 1];
+            }
             inner.sql = statement(b);
-            inner.paramNames = s.params;
+            localParam_.clear();
             t.statements.push_back(std::move(inner));
         }
         t.paramNames = s.params;
@@ -93,7 +146,10 @@ QString Emitter::query(const Query& q)
     if (q.op == Query::Single) {
         out = select(*q.select);
     } else {
-        const char* op = q.op == Query::Union ? " UNION " : q.op == Query::UnionAll ? " UNION ALL " : q.op == Query::Intersect ? " INTERSECT " : " EXCEPT ";
+        const char* op = q.op == Query::Union ? " UNION "
+            : q.op == Query::UnionAll         ? " UNION ALL "
+            : q.op == Query::Intersect        ? " INTERSECT "
+                                              : " EXCEPT ";
         out = query(*q.left) + QLatin1String(op) + query(*q.right);
     }
     if (!q.orderBy.empty()) {
@@ -228,13 +284,14 @@ QString Emitter::bare(const Expr& e)
 {
     switch (e.kind) {
     case Expr::Column: return column(e);
-    case Expr::Param: return param(e.index);
+    case Expr::Param: return param(localParam_.empty() ? e.index : localParam_[size_t(e.index)]);
     case Expr::Number: return numberLiteral(e.text);
     case Expr::String: return quoteString(e.text);
     case Expr::Null: return QStringLiteral("NULL");
     case Expr::Sysdate: return sysdate();
     case Expr::Sequence: return sequence(e);
-    case Expr::Rownum: fail(QStringLiteral("ORA-00933: SQL command not properly ended (ROWNUM is only supported as a limit: ROWNUM <= n)"), 933);
+    case Expr::Rownum:
+        fail(QStringLiteral("ORA-00933: SQL command not properly ended (ROWNUM is only supported as a limit: ROWNUM <= n)"), 933);
     case Expr::Rowid: return rowid(e);
     case Expr::Routine: {
         QStringList args;
@@ -268,7 +325,9 @@ QString Emitter::bare(const Expr& e)
         }
         if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*") || op == QLatin1String("/"))
             return arithmetic(e, expr(*e.args[0]), expr(*e.args[1]));
-        return operand(*e.args[0]) + u' ' + op + u' ' + operand(*e.args[1]);
+        if (op == QLatin1String("AND") || op == QLatin1String("OR")) return operand(*e.args[0]) + u' ' + op + u' ' + operand(*e.args[1]);
+        return comparisonOperand(*e.args[0], *e.args[1], operand(*e.args[0])) + u' ' + op + u' ' +
+            comparisonOperand(*e.args[1], *e.args[0], operand(*e.args[1]));
     }
     case Expr::Like: {
         QString out = operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) + operand(*e.args[1]);
@@ -281,8 +340,8 @@ QString Emitter::bare(const Expr& e)
     case Expr::InList: {
         QStringList items;
         for (size_t i = 1; i < e.args.size(); ++i) items << expr(*e.args[i]);
-        return operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + items.join(QStringLiteral(", ")) +
-            u')';
+        return operand(*e.args[0]) + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) +
+            items.join(QStringLiteral(", ")) + u')';
     }
     case Expr::InQuery: {
         QString left;
@@ -303,7 +362,7 @@ QString Emitter::bare(const Expr& e)
         size_t i = 0;
         if (e.hasOperand) out += u' ' + expr(*e.args[i++]);
         const size_t whens = e.args.size() - (e.hasElse ? 1 : 0);
-        for (; i + 1 < whens + 1 && i < whens; i += 2) out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
+        for (; i + 1 < whens; i += 2) out += QStringLiteral(" WHEN ") + expr(*e.args[i]) + QStringLiteral(" THEN ") + expr(*e.args[i + 1]);
         if (e.hasElse) out += QStringLiteral(" ELSE ") + expr(*e.args.back());
         return out + QStringLiteral(" END");
     }

@@ -30,26 +30,29 @@ protected:
     QString quoteString(const QString& s) const;
 
     // What each backend writes its own way.
-    virtual QString name(const Name& n) = 0;               // a column or alias name
-    virtual QString table(const FromItem& f) = 0;          // a table of FROM or the target of DML
-    virtual QString dual() = 0;                            // the one-row table, with its alias when it needs one
-    virtual QString column(const Expr& c) = 0;             // a column reference
-    virtual QString param(int index) = 0;                  // parameter N (1-based)
+    virtual QString name(const Name& n) = 0;      // a column or alias name
+    virtual QString table(const FromItem& f) = 0; // a table of FROM or the target of DML
+    virtual QString dual() = 0;                   // the one-row table, with its alias when it needs one
+    virtual QString column(const Expr& c) = 0;    // a column reference
+    virtual QString param(int index) = 0;         // parameter N (1-based)
     virtual QString sysdate() = 0;
-    virtual QString sequence(const Expr& s) = 0;           // seq.NEXTVAL
-    virtual QString routine(const QString& dotted) = 0;    // the function of a package routine
+    virtual QString sequence(const Expr& s) = 0;        // seq.NEXTVAL
+    virtual QString routine(const QString& dotted) = 0; // the function of a package routine
     virtual QString rowid(const Expr& r) = 0;
     virtual QString call(const Function& f, const CallArgs& a) = 0;
     virtual QString argument(const Function& f, size_t i, const Expr& arg, QString sql) = 0; // as the row takes it
     virtual QString concat(const std::vector<QString>& parts) = 0;
     virtual QString arithmetic(const Expr& e, const QString& a, const QString& b) = 0; // + - * / of typed operands
-    virtual QString convert(const Expr& e, const QString& sql) = 0; // e.as applied
+    virtual QString convert(const Expr& e, const QString& sql) = 0;                    // e.as applied
     virtual QString cast(const Expr& c, const QString& value) = 0;
     virtual QString limit(long long rows) = 0;
-    virtual QString viewAlias() = 0;                      // for an inline view written without one
+    virtual QString viewAlias() = 0; // for an inline view written without one
     virtual QString forUpdate() = 0;
-    virtual QString rowidHeading() { return QString(); }  // an alias that keeps a ROWID item's name
+    virtual QString rowidHeading() { return QString(); } // an alias that keeps a ROWID item's name
     virtual QString numberLiteral(const QString& text) { return text; }
+    // One side of a comparison, knowing the other (a backend that cannot
+    // type a parameter from its bound value types it from the other side).
+    virtual QString comparisonOperand(const Expr&, const Expr&, const QString& sql) { return sql; }
 
 private:
     QString bare(const Expr& e);
@@ -58,6 +61,11 @@ private:
     QString fromItem(const FromItem& f);
     QString statement(const Statement& s);
     void concatParts(const Expr& e, std::vector<QString>& out);
+    static void forEachParam(const Statement& s, std::vector<int>& out);
+
+    // A block's statements each number their own parameters: global index
+    // (the block's) -> the statement's, while one is written.
+    std::vector<int> localParam_;
 };
 
 } // namespace nubra::data::dialect

@@ -14,11 +14,12 @@ namespace {
 // alias or a column.
 const QSet<QString>& reserved()
 {
-    static const QSet<QString> r = {
-        "SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "EXISTS", "VALUES", "AS", "ON", "JOIN", "INNER", "LEFT", "RIGHT", "FULL",
-        "OUTER", "CROSS", "NATURAL", "BY", "THEN", "ELSE", "WHEN", "CASE", "END", "UNION", "ALL", "INTERSECT", "MINUS", "EXCEPT",
-        "DISTINCT", "UNIQUE", "SET", "INTO", "IS", "NULL", "LIKE", "BETWEEN", "HAVING", "GROUP", "ORDER", "ASC", "DESC", "USING", "ANY",
-        "SOME", "WITH", "ESCAPE", "PRIOR", "UPDATE", "DELETE", "INSERT", "FOR", "CONNECT", "START", "NULLS", "BEGIN", "DECLARE"};
+    static const QSet<QString> r = {"SELECT",   "FROM",   "WHERE", "AND",     "OR",    "NOT",   "IN",    "EXISTS",    "VALUES",  "AS",
+                                    "ON",       "JOIN",   "INNER", "LEFT",    "RIGHT", "FULL",  "OUTER", "CROSS",     "NATURAL", "BY",
+                                    "THEN",     "ELSE",   "WHEN",  "CASE",    "END",   "UNION", "ALL",   "INTERSECT", "MINUS",   "EXCEPT",
+                                    "DISTINCT", "UNIQUE", "SET",   "INTO",    "IS",    "NULL",  "LIKE",  "BETWEEN",   "HAVING",  "GROUP",
+                                    "ORDER",    "ASC",    "DESC",  "USING",   "ANY",   "SOME",  "WITH",  "ESCAPE",    "PRIOR",   "UPDATE",
+                                    "DELETE",   "INSERT", "FOR",   "CONNECT", "START", "NULLS", "BEGIN", "DECLARE"};
     return r;
 }
 
@@ -32,8 +33,8 @@ const QSet<QString>& foreignWords()
 
 const QSet<QString>& foreignPuncts()
 {
-    static const QSet<QString> p = {"?", "$", "@",  "[", "]", "`", "==", "<<", ">>", "&", "|",
-                                    "~", "%", ":=", "{", "}", "!",  "#",  ":",  "\\"};
+    static const QSet<QString> p = {"?", "$", "@", "[",  "]", "`", "==", "<<", ">>", "&",
+                                    "|", "~", "%", ":=", "{", "}", "!",  "#",  ":",  "\\"};
     return p;
 }
 
@@ -207,8 +208,7 @@ private:
                 b.body.push_back(procedureCall());
             }
             if (!acceptPunct(";")) {
-                if (word("END"))
-                    fail(QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"END\" when expecting \";\""), 6550);
+                if (word("END")) fail(QStringLiteral("ORA-06550: PLS-00103: Encountered the symbol \"END\" when expecting \";\""), 6550);
                 fail(QStringLiteral("ORA-06550: PLS-00103: unsupported statement in block"), 6550);
             }
         }
@@ -290,7 +290,6 @@ private:
             if (acceptWord("WHERE")) s.where = condition();
             return s;
         }
-        if (word("REPLACE") && word("INTO", 1)) fail(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
         fail(QStringLiteral("ORA-00900: invalid SQL statement"), 900);
     }
 
@@ -384,7 +383,6 @@ private:
             if (!acceptPunct(",")) break;
         }
         if (!acceptWord("FROM")) {
-            if (atEnd() || punct(")")) fail(QStringLiteral("ORA-00923: FROM keyword not found where expected"), 923);
             if (punct(";")) fail(QStringLiteral("ORA-00911: invalid character ';'"), 911);
             fail(QStringLiteral("ORA-00923: FROM keyword not found where expected"), 923);
         }
@@ -397,7 +395,8 @@ private:
             }
             if (acceptWord("HAVING")) s.having = condition();
         }
-        if (word("CONNECT") || word("START")) fail(QStringLiteral("ORA-00933: SQL command not properly ended (CONNECT BY is not supported)"), 933);
+        if (word("CONNECT") || word("START"))
+            fail(QStringLiteral("ORA-00933: SQL command not properly ended (CONNECT BY is not supported)"), 933);
         return q;
     }
 
@@ -727,7 +726,6 @@ private:
         }
         case SqlToken::Punct:
             if (t->text == QLatin1String("(")) return parenthesised();
-            if (t->text == QLatin1String("*")) missingExpression();
             missingExpression();
         default: break;
         }
@@ -805,7 +803,8 @@ private:
         QStringList dotted;
         for (const Name& p : parts) dotted << p.text;
         const QString full = dotted.join(u'.');
-        const bool schemaFirst = parts.size() >= 2 && (parts[0].text == QLatin1String("NUBRA") || parts[0].text == QLatin1String("NUBRA_FIS"));
+        const bool schemaFirst =
+            parts.size() >= 2 && (parts[0].text == QLatin1String("NUBRA") || parts[0].text == QLatin1String("NUBRA_FIS"));
         if (schemaFirst && routines_ && routines_(full)) {
             ExprPtr e = make(Expr::Routine);
             e->name = full;
@@ -822,8 +821,7 @@ private:
             seq.removeLast();
             e->name = seq.join(u'.');
             e->text = last.text;
-            if (e->text == QLatin1String("CURRVAL"))
-                fail(QStringLiteral("ORA-00904: \"CURRVAL\": invalid identifier"), 904);
+            if (e->text == QLatin1String("CURRVAL")) fail(QStringLiteral("ORA-00904: \"CURRVAL\": invalid identifier"), 904);
             return e;
         }
         if (call) {
@@ -900,7 +898,8 @@ private:
         }
         ExprPtr e = make(Expr::Call);
         e->name = fn;
-        if (foreignWords().contains(fn)) fail(QStringLiteral("ORA-00933: SQL command not properly ended (%1 is not supported)").arg(fn), 933);
+        if (foreignWords().contains(fn))
+            fail(QStringLiteral("ORA-00933: SQL command not properly ended (%1 is not supported)").arg(fn), 933);
         if (!isCatalogued(fn)) fail(QStringLiteral("ORA-00904: \"%1\": invalid identifier").arg(fn), 904);
         if (acceptPunct("*")) {
             if (fn != QLatin1String("COUNT")) missingExpression();

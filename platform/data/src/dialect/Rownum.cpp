@@ -42,7 +42,10 @@ long long allowed(const Expr& c)
     if (a.kind != Expr::Rownum) {
         if (b.kind != Expr::Rownum) refuse();
         number = &a;
-        op = op == QLatin1String(">=") ? QStringLiteral("<=") : op == QLatin1String(">") ? QStringLiteral("<") : op == QLatin1String("=") ? op : QString();
+        op = op == QLatin1String(">=") ? QStringLiteral("<=")
+            : op == QLatin1String(">") ? QStringLiteral("<")
+            : op == QLatin1String("=") ? op
+                                       : QString();
     }
     if (number->kind != Expr::Number) refuse();
     bool ok = false;
@@ -175,7 +178,10 @@ void block(Query& q, Select& s, bool member)
         FromItem view;
         view.kind = FromItem::View;
         view.view = std::move(inner);
-        view.alias = !src.alias.empty() ? src.alias : src.kind == FromItem::Dual ? Name{QStringLiteral("DUAL"), false} : src.table.empty() ? Name{QStringLiteral("NUBRA_LIMITADAS"), false} : src.table;
+        view.alias = !src.alias.empty()  ? src.alias
+            : src.kind == FromItem::Dual ? Name{QStringLiteral("DUAL"), false}
+            : src.table.empty()          ? Name{QStringLiteral("NUBRA_LIMITADAS"), false}
+                                         : src.table;
         s.from[0] = std::move(view);
         return;
     }

@@ -30,47 +30,47 @@ using QueryPtr = std::unique_ptr<Query>;
 
 struct Expr {
     enum Kind {
-        Column,    // path = [qualifier...], name
-        Param,     // name; index (1-based, in order of first use)
-        Number,    // text: the literal as written
-        String,    // text: the value (never empty: '' is Null)
-        Null,      //
-        Call,      // name (upper case): a catalogued function; args; distinct; star (COUNT(*))
-        Routine,   // name: a package routine "NUBRA.PKG.FN"; args
-        Cast,      // args[0] AS typeName (upper case, with its precision as written)
-        Trim,      // TRIM([LEADING|TRAILING|BOTH] [set] FROM x): args = [x, set?]; trimMode 0 both, 1 leading, 2 trailing
-        Sequence,  // name "SCHEMA.SEQ" (or "SEQ"); text "NEXTVAL" / "CURRVAL"
-        Sysdate,   //
-        Rownum,    //
-        Rowid,     // path = [qualifier...]
-        Unary,     // op "-", "+", "NOT"; args[0]
-        Binary,    // op "+ - * / || = <> < > <= >= AND OR"; args[0], args[1]
-        Like,      // args = [x, pattern, escape?]; negated
-        Between,   // args = [x, low, high]; negated
-        InList,    // args = [x, item...]; negated
-        InQuery,   // args = [x...] (a row of several for (a, b) IN (SELECT ...)); query; negated
-        IsNull,    // args[0]; negated (IS NOT NULL)
-        Exists,    // query; negated
-        Subquery,  // query (a scalar subquery)
-        Case,      // args = [operand?] then (when, then)...; hasOperand; hasElse (the last arg)
-        Row,       // (a, b): args; only on the left of IN (SELECT ...)
+        Column,   // path = [qualifier...], name
+        Param,    // name; index (1-based, in order of first use)
+        Number,   // text: the literal as written
+        String,   // text: the value (never empty: '' is Null)
+        Null,     //
+        Call,     // name (upper case): a catalogued function; args; distinct; star (COUNT(*))
+        Routine,  // name: a package routine "NUBRA.PKG.FN"; args
+        Cast,     // args[0] AS typeName (upper case, with its precision as written)
+        Trim,     // TRIM([LEADING|TRAILING|BOTH] [set] FROM x): args = [x, set?]; trimMode 0 both, 1 leading, 2 trailing
+        Sequence, // name "SCHEMA.SEQ" (or "SEQ"); text "NEXTVAL" / "CURRVAL"
+        Sysdate,  //
+        Rownum,   //
+        Rowid,    // path = [qualifier...]
+        Unary,    // op "-", "+", "NOT"; args[0]
+        Binary,   // op "+ - * / || = <> < > <= >= AND OR"; args[0], args[1]
+        Like,     // args = [x, pattern, escape?]; negated
+        Between,  // args = [x, low, high]; negated
+        InList,   // args = [x, item...]; negated
+        InQuery,  // args = [x...] (a row of several for (a, b) IN (SELECT ...)); query; negated
+        IsNull,   // args[0]; negated (IS NOT NULL)
+        Exists,   // query; negated
+        Subquery, // query (a scalar subquery)
+        Case,     // args = [operand?] then (when, then)...; hasOperand; hasElse (the last arg)
+        Row,      // (a, b): args; only on the left of IN (SELECT ...)
     };
     Kind kind;
-    QString name;            // Call, Routine, Param, Sequence; Column's column
-    QString text;            // Number, String; Sequence's NEXTVAL/CURRVAL; Cast's type
-    QString op;              // Unary, Binary
-    std::vector<Name> path;  // Column, Rowid: the qualifier (schema and table, or an alias)
-    bool quoted = false;     // Column: its name was quoted
+    QString name;           // Call, Routine, Param, Sequence; Column's column
+    QString text;           // Number, String; Sequence's NEXTVAL/CURRVAL; Cast's type
+    QString op;             // Unary, Binary
+    std::vector<Name> path; // Column, Rowid: the qualifier (schema and table, or an alias)
+    bool quoted = false;    // Column: its name was quoted
     std::vector<ExprPtr> args;
-    QueryPtr query;          // InQuery, Exists, Subquery
+    QueryPtr query; // InQuery, Exists, Subquery
     bool negated = false;
     bool distinct = false;   // Call: COUNT(DISTINCT x)
     bool star = false;       // Call: COUNT(*)
     bool hasOperand = false; // Case
     bool hasElse = false;    // Case
     bool parenthesized = false;
-    int trimMode = 0;        // Trim
-    int index = 0;           // Param
+    int trimMode = 0; // Trim
+    int index = 0;    // Param
 
     Type type = Type::Unknown; // the typing pass's answer
     Type as = Type::Unknown;   // the typing pass asks the emitters to write the value converted to this type
@@ -93,11 +93,11 @@ struct FromItem {
 };
 
 struct SelectItem {
-    ExprPtr expr;            // null for a star
-    bool star = false;       // * or q.*
+    ExprPtr expr;             // null for a star
+    bool star = false;        // * or q.*
     std::vector<Name> starOf; // q of q.*
-    Name alias;              // empty when none was written
-    QString heading;         // the name the server gives an unaliased item
+    Name alias;               // empty when none was written
+    QString heading;          // the name the server gives an unaliased item
 };
 
 struct OrderItem {
@@ -126,24 +126,24 @@ struct Query {
     QueryPtr left, right;           // set operations
     std::vector<OrderItem> orderBy;
     bool forUpdate = false;
-    std::vector<Type> columnTypes;  // the typing pass's answer, per result column
-    QStringList columnNames;        // the names of the result columns, as the server names them
+    std::vector<Type> columnTypes; // the typing pass's answer, per result column
+    QStringList columnNames;       // the names of the result columns, as the server names them
 };
 
 struct Statement {
     enum Kind { Select, Insert, Update, Delete, Block, Call, SetRole, Commit, Rollback };
     Kind kind = Select;
-    QueryPtr query;                                    // Select; Insert ... SELECT
-    FromItem target;                                   // Insert, Update, Delete
-    std::vector<Name> columns;                         // Insert
-    std::vector<ExprPtr> values;                       // Insert ... VALUES
-    std::vector<std::pair<Name, ExprPtr>> sets;        // Update
-    ExprPtr where;                                     // Update, Delete
-    std::vector<Statement> body;                       // Block: its statements and calls
-    QString routine;                                   // Call: "NUBRA.PKG.PROC"
-    std::vector<ExprPtr> args;                         // Call
-    QString role, password;                            // SetRole
-    QStringList params;                                // unique parameter names, in order of first use
+    QueryPtr query;                             // Select; Insert ... SELECT
+    FromItem target;                            // Insert, Update, Delete
+    std::vector<Name> columns;                  // Insert
+    std::vector<ExprPtr> values;                // Insert ... VALUES
+    std::vector<std::pair<Name, ExprPtr>> sets; // Update
+    ExprPtr where;                              // Update, Delete
+    std::vector<Statement> body;                // Block: its statements and calls
+    QString routine;                            // Call: "NUBRA.PKG.PROC"
+    std::vector<ExprPtr> args;                  // Call
+    QString role, password;                     // SetRole
+    QStringList params;                         // unique parameter names, in order of first use
 };
 
 } // namespace nubra::data::dialect

@@ -49,10 +49,10 @@ struct Columns {
 };
 
 struct Source {
-    QString alias;   // the alias, or the table's own name
-    QString key;     // a table's key; empty for a view
-    Name schema;     // a table's schema
-    Columns view;    // a view's columns
+    QString alias; // the alias, or the table's own name
+    QString key;   // a table's key; empty for a view
+    Name schema;   // a table's schema
+    Columns view;  // a view's columns
 };
 using Scope = std::vector<Source>;
 
@@ -313,9 +313,7 @@ private:
             query(*e.query);
             return Type::Unknown;
         }
-        case Expr::IsNull:
-            expr(*e.args[0]);
-            return Type::Unknown;
+        case Expr::IsNull: expr(*e.args[0]); return Type::Unknown;
         case Expr::Exists: query(*e.query); return Type::Unknown;
         case Expr::Subquery: {
             const Columns cols = query(*e.query);
@@ -356,13 +354,13 @@ private:
         }
         if (op == QLatin1String("||")) {
             for (Expr* x : {&a, &b})
-                if (x->type == Type::Date || x->type == Type::Number) x->as = Type::Text;
+                if (x->type == Type::Date || x->type == Type::Number || isParam(*x)) x->as = Type::Text;
             return Type::Text;
         }
         if (op == QLatin1String("*") || op == QLatin1String("/")) {
             if (ta == Type::Date || tb == Type::Date) inconsistent("NUMBER", "DATE");
             for (Expr* x : {&a, &b})
-                if (x->type == Type::Text) x->as = Type::Number;
+                if (x->type == Type::Text || isParam(*x)) x->as = Type::Number;
             return Type::Number;
         }
         // + and -
@@ -372,6 +370,7 @@ private:
             return Type::Number;
         }
         if (ta == Type::Date) {
+            // date - :p is the days between when :p is bound as a date.
             if (tb == Type::Text) b.as = Type::Number;
             return Type::Date;
         }
@@ -382,7 +381,11 @@ private:
         }
         for (Expr* x : {&a, &b}) {
             if (x->type == Type::Text) x->as = Type::Number;
-            if (isParam(*x)) arithmeticParams.push_back(x->index);
+            if (isParam(*x)) {
+                // A parameter in arithmetic without a date is a number.
+                arithmeticParams.push_back(x->index);
+                x->as = Type::Number;
+            }
         }
         return Type::Number;
     }

@@ -148,9 +148,21 @@ QString PgEmitter::convert(const Expr& e, const QString& sql)
     case Type::Text:
         if (e.type == Type::Date) return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(sql);
         if (e.type == Type::Number) return QStringLiteral("pg_temp.nubra_num_text(%1)").arg(sql);
-        return sql;
+        // A parameter's type is known only from what is done with it.
+        return e.kind == Expr::Param ? QStringLiteral("CAST(%1 AS text)").arg(sql) : sql;
     default: return sql;
     }
+}
+
+QString PgEmitter::comparisonOperand(const Expr& e, const Expr& other, const QString& sql)
+{
+    // Two parameters compared with nothing else to type them: PostgreSQL
+    // would compare their texts. The module binds amounts there, so they
+    // are compared as numbers (a text that is none is ORA-01722, never a
+    // silently different order).
+    if (e.kind == Expr::Param && other.kind == Expr::Param && e.as == Type::Unknown && other.as == Type::Unknown)
+        return QStringLiteral("CAST(%1 AS numeric)").arg(sql);
+    return sql;
 }
 
 QString PgEmitter::cast(const Expr& c, const QString& value)

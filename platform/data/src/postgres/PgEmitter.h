@@ -43,6 +43,7 @@ protected:
     QString limit(long long rows) override { return QStringLiteral(" LIMIT %1").arg(rows); }
     QString viewAlias() override { return QStringLiteral("nubra_v%1").arg(++views_); }
     QString forUpdate() override { return QStringLiteral(" FOR UPDATE"); }
+    QString comparisonOperand(const dialect::Expr& e, const dialect::Expr& other, const QString& sql) override;
 
 private:
     const PgCatalog& catalog_;

@@ -33,6 +33,24 @@ Value numberValue(const QByteArray& text)
     return Value::real(text.toDouble());
 }
 
+// A number's text as the server writes it (".5", "-.25", "2.5" for "2.50"):
+// the parameter is sent as text, so where the statement uses it as text (a
+// concatenation, a text function) it reads as it would on the server;
+// numeric and float input take the same text.
+QByteArray serverNumberText(QByteArray t)
+{
+    const qsizetype e = t.indexOf('e') >= 0 ? t.indexOf('e') : t.indexOf('E');
+    if (e >= 0 || !t.contains('.')) return t;
+    while (t.endsWith('0')) t.chop(1);
+    if (t.endsWith('.')) t.chop(1);
+    if (t.startsWith("0."))
+        t.remove(0, 1);
+    else if (t.startsWith("-0."))
+        t.remove(1, 1);
+    if (t.isEmpty() || t == "-") t = "0";
+    return t;
+}
+
 } // namespace
 
 PgStatement::PgStatement(PgConnection& c, dialect::Translation t) : c_(c), t_(std::move(t))
@@ -78,7 +96,7 @@ void PgStatement::bind(int index, const Value& v)
     case DataType::Integer: values_[i] = QByteArray::number(v.toInteger()); break;
     case DataType::Float: {
         if (!v.exactDecimal().isEmpty()) {
-            values_[i] = v.exactDecimal().toLatin1();
+            values_[i] = serverNumberText(v.exactDecimal().toLatin1());
             break;
         }
         // A whole number goes without an exponent: "1e+05" is no bigint.
@@ -86,7 +104,7 @@ void PgStatement::bind(int index, const Value& v)
         if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e18)
             values_[i] = QByteArray::number(qint64(d));
         else
-            values_[i] = QByteArray::number(d, 'g', QLocale::FloatingPointShortest);
+            values_[i] = serverNumberText(QByteArray::number(d, 'g', QLocale::FloatingPointShortest));
         break;
     }
     case DataType::DateTime: values_[i] = isoFromDays(v.toDateTime()).toUtf8(); break;

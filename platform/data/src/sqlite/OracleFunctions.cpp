@@ -6,9 +6,34 @@
 
 #include "platform/data/Errors.h"
 
+#include <QList>
+#include <algorithm>
+
 namespace nubra::data::sqlite {
 
 namespace {
+
+// A text as its characters (code points): the server's lengths and
+// positions count characters, where a QString counts UTF-16 units.
+using Chars = QList<uint>;
+Chars charsOf(const QString& s) { return s.toUcs4(); }
+QString textOf(const Chars& c) { return QString::fromUcs4(reinterpret_cast<const char32_t*>(c.constData()), c.size()); }
+
+// Where sub stands in s at or after from (forwards) or at or before from
+// (backwards); -1 when nowhere.
+qsizetype findChars(const Chars& s, const Chars& sub, qsizetype from, bool backwards)
+{
+    const qsizetype last = s.size() - sub.size();
+    auto at = [&](qsizetype k) { return std::equal(sub.cbegin(), sub.cend(), s.cbegin() + k); };
+    if (backwards) {
+        for (qsizetype k = std::min(from, last); k >= 0; --k)
+            if (at(k)) return k;
+        return -1;
+    }
+    for (qsizetype k = std::max<qsizetype>(from, 0); k <= last; ++k)
+        if (at(k)) return k;
+    return -1;
+}
 
 void fnConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
@@ -64,21 +89,21 @@ void pad(sqlite3_context* ctx, int argc, sqlite3_value** argv, bool left)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = valueToText(argv[0], settingsOf(ctx));
+    const Chars s = charsOf(valueToText(argv[0], settingsOf(ctx)));
     const qint64 n = sqlite3_value_int64(argv[1]);
-    const QString fill = argc > 2 ? valueToText(argv[2], settingsOf(ctx)) : QStringLiteral(" ");
+    const Chars fill = charsOf(argc > 2 ? valueToText(argv[2], settingsOf(ctx)) : QStringLiteral(" "));
     if (n <= 0) {
         sqlite3_result_null(ctx);
         return;
     }
-    if (s.size() >= n) {
-        resultText(ctx, s.left(n));
+    if (qint64(s.size()) >= n) {
+        resultText(ctx, textOf(s.first(n)));
         return;
     }
-    QString padding;
-    while (padding.size() < n - s.size()) padding += fill;
-    padding.truncate(n - s.size());
-    resultText(ctx, left ? padding + s : s + padding);
+    Chars padding;
+    while (qint64(padding.size()) < n - qint64(s.size())) padding += fill;
+    padding.resize(n - qint64(s.size()));
+    resultText(ctx, textOf(left ? padding + s : s + padding));
 }
 
 void fnLpad(sqlite3_context* ctx, int argc, sqlite3_value** argv) { pad(ctx, argc, argv, true); }
@@ -91,15 +116,17 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             sqlite3_result_null(ctx);
             return;
         }
-    const QString s = valueToText(argv[0], settingsOf(ctx));
+    // Positions count characters, as the server's do (not UTF-16 units).
+    const Chars s = charsOf(valueToText(argv[0], settingsOf(ctx)));
+    const qint64 size = qint64(s.size());
     qint64 pos = qint64(sqlite3_value_double(argv[1]));
     if (pos == 0) pos = 1;
-    if (pos < 0) pos = s.size() + pos + 1;
-    if (pos < 1 || pos > s.size()) {
+    if (pos < 0) pos = size + pos + 1;
+    if (pos < 1 || pos > size) {
         sqlite3_result_null(ctx);
         return;
     }
-    qint64 len = s.size() - pos + 1;
+    qint64 len = size - pos + 1;
     if (argc > 2) {
         len = qint64(sqlite3_value_double(argv[2]));
         if (len < 1) {
@@ -107,7 +134,7 @@ void fnSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return;
         }
     }
-    resultText(ctx, s.mid(pos - 1, len));
+    resultText(ctx, textOf(s.mid(pos - 1, len)));
 }
 
 void fnUpper(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -179,7 +206,7 @@ void fnLength(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (isNullish(argv[0]))
         sqlite3_result_null(ctx);
     else
-        sqlite3_result_int64(ctx, valueToText(argv[0], settingsOf(ctx)).size());
+        sqlite3_result_int64(ctx, charsOf(valueToText(argv[0], settingsOf(ctx))).size());
 }
 
 // INSTR(s, sub [, position [, occurrence]]): a negative position counts from
@@ -190,7 +217,7 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QString s = valueToText(argv[0], settingsOf(ctx)), sub = valueToText(argv[1], settingsOf(ctx));
+    const Chars s = charsOf(valueToText(argv[0], settingsOf(ctx))), sub = charsOf(valueToText(argv[1], settingsOf(ctx)));
     const qint64 pos = argc > 2 ? qint64(sqlite3_value_double(argv[2])) : 1;
     const qint64 occurrence = argc > 3 ? qint64(sqlite3_value_double(argv[3])) : 1;
     if (occurrence < 1) {
@@ -201,7 +228,7 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     qint64 count = 0;
     if (pos > 0) {
         for (qsizetype from = qsizetype(pos - 1); from <= s.size();) {
-            const qsizetype f = s.indexOf(sub, from);
+            const qsizetype f = findChars(s, sub, from, false);
             if (f < 0) break;
             if (++count == occurrence) {
                 found = f;
@@ -210,9 +237,8 @@ void fnInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             from = f + 1;
         }
     } else if (pos < 0) {
-        // lastIndexOf takes -1 as the end: the loop stops before.
         for (qsizetype from = s.size() + qsizetype(pos); from >= 0;) {
-            const qsizetype f = s.lastIndexOf(sub, from);
+            const qsizetype f = findChars(s, sub, from, true);
             if (f < 0) break;
             if (++count == occurrence) {
                 found = f;

@@ -89,9 +89,11 @@ QString SqliteEmitter::arithmetic(const Expr& e, const QString& a, const QString
     const bool sub = e.op == QLatin1String("-");
     if (e.op == QLatin1String("+") || sub) {
         if (ta == Type::Date && tb == Type::Date) return QStringLiteral("NUBRA_DATE_DIFF(%1, %2)").arg(a, b);
-        if (ta == Type::Date) return QStringLiteral("%1(%2, %3)").arg(sub ? QStringLiteral("NUBRA_DATE_SUB") : QStringLiteral("NUBRA_DATE_ADD"), a, b);
+        if (ta == Type::Date)
+            return QStringLiteral("%1(%2, %3)").arg(sub ? QStringLiteral("NUBRA_DATE_SUB") : QStringLiteral("NUBRA_DATE_ADD"), a, b);
         // What the unknown operand is (a bound date or a number) shows when it runs.
-        if (tb == Type::Date) return sub ? QStringLiteral("NUBRA_DATE_DIFF(%1, %2)").arg(a, b) : QStringLiteral("NUBRA_DATE_ADD(%1, %2)").arg(b, a);
+        if (tb == Type::Date)
+            return sub ? QStringLiteral("NUBRA_DATE_DIFF(%1, %2)").arg(a, b) : QStringLiteral("NUBRA_DATE_ADD(%1, %2)").arg(b, a);
         return QStringLiteral("%1(%2, %3)").arg(sub ? QStringLiteral("NUBRA_SUB") : QStringLiteral("NUBRA_ADD"), a, b);
     }
     return QStringLiteral("%1(%2, %3)").arg(e.op == QLatin1String("*") ? QStringLiteral("NUBRA_MUL") : QStringLiteral("NUBRA_DIV"), a, b);
