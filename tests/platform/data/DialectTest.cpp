@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <map>
+#include <random>
 
 using namespace nubra;
 using test::Backend;
@@ -21,15 +22,11 @@ namespace {
 const std::map<std::string, const char*>& postgresDifferences()
 {
     static const std::map<std::string, const char*> d = {
-        {"ToCharOverflowGivesHashes", "PostgreSQL keeps the sign position in the overflow text (' ##')"},
         {"ToCharSessionDecimals", "the NLS procedure is the ledger's (built by the server)"},
         {"ToCharSessionSignPosition", "the NLS procedure is the ledger's (built by the server)"},
         {"ToCharSessionDefault", "the NLS procedure is the ledger's (built by the server)"},
         {"RowidWithItsOwnAlias", "the row identity is the row's place, not the table's integer key"},
         {"QualifiedRowidKeepsItsName", "ROWID outside the view that selected it names the row's place, not the view's column"},
-        {"ToDateInvalidMonth", "PostgreSQL's date errors map to one code (ORA-01839)"},
-        {"ToDateTextLeftOver", "PostgreSQL's to_timestamp ignores trailing text"},
-        {"ToDateUnknownFormat", "PostgreSQL reads an unknown format element as another element"},
     };
     return d;
 }
@@ -64,6 +61,12 @@ const DialectCase kCases[] = {
     {"ToCharOverflowGivesHashes", "SELECT TO_CHAR(123,'09') X FROM dual", "=###"},
     {"ToCharGroupsAndDecimals", "SELECT TO_CHAR(1234.5,'FM9G990D00') X FROM dual", "=1,234.50"},
     {"ToCharBlankPadsNines", "SELECT TO_CHAR(5,'999') X FROM dual", "=   5"},
+    // A number too wide for its format: one '#' per character of the format
+    // (FM not counted) and one for the sign.
+    {"ToCharOverflowWithGroupsAndDecimals", "SELECT TO_CHAR(12345,'9G990D00') X FROM dual", "=#########"},
+    {"ToCharOverflowInFillMode", "SELECT TO_CHAR(123,'FM09') X FROM dual", "=###"},
+    {"ToCharOverflowAfterRounding", "SELECT TO_CHAR(9.99,'9.9') X FROM dual", "=####"},
+    {"ToCharNegativeOverflow", "SELECT TO_CHAR(-100,'99') X FROM dual", "=###"},
     {"DecodeMatchesNullWithNull", "SELECT DECODE(NULL, NULL, 'nulo', 'outro') X FROM dual", "=nulo"},
     {"DecodeComparesNumbers", "SELECT DECODE(1.0, 1, 'um', 'outro') X FROM dual", "=um"},
     {"DecodeWithoutDefaultIsNull", "SELECT DECODE(3, 1, 'um', 2, 'dois') X FROM dual", "NULL"},
@@ -121,6 +124,34 @@ const DialectCase kCases[] = {
     {"ToDateTextLeftOver", "SELECT TO_DATE('01/02/2026 10:00','DD/MM/YYYY') X FROM dual", "!ORA-01830"},
     {"ToDateNotANumber", "SELECT TO_DATE('ab/02/2026','DD/MM/YYYY') X FROM dual", "!ORA-01858"},
     {"ToDateUnknownFormat", "SELECT TO_DATE('01/02/2026','DD/MON/YYYY') X FROM dual", "!ORA-01821"},
+    // Read element by element: punctuation stands for any run of punctuation,
+    // quoted text must be there, a 12-hour clock takes its AM/PM.
+    {"ToDateAnyPunctuationForAny", "SELECT TO_DATE('05.02-/2026','DD/MM/YYYY') X FROM dual", "@05/02/2026"},
+    {"ToDateLetterWherePunctuationIsExpected", "SELECT TO_DATE('05x02/2026','DD/MM/YYYY') X FROM dual", "!ORA-01861"},
+    {"ToDateBlanksAroundTheText", "SELECT TO_DATE('  05/02/2026  ','DD/MM/YYYY') X FROM dual", "@05/02/2026"},
+    {"ToDateWithoutSeparators", "SELECT TO_DATE('20260205','YYYYMMDD') X FROM dual", "@05/02/2026"},
+    {"ToDateLowerCaseFormat", "SELECT TO_DATE('05/02/26','dd/mm/yy') X FROM dual", "@05/02/2026"},
+    {"ToDateFillMode", "SELECT TO_DATE('5/2/2026','FMDD/MM/YYYY') X FROM dual", "@05/02/2026"},
+    {"ToDateYearTooLong", "SELECT TO_DATE('05/02/20261','DD/MM/YYYY') X FROM dual", "!ORA-01830"},
+    {"ToDateTimeWithFewerDigits", "SELECT TO_DATE('5/2/2026 7:8:9','DD/MM/YYYY HH24:MI:SS') X FROM dual", "@05/02/2026 07:08:09"},
+    {"ToDateHour24OutOfRange", "SELECT TO_DATE('05/02/2026 24:00','DD/MM/YYYY HH24:MI') X FROM dual", "!ORA-01850"},
+    {"ToDateMinutesOutOfRange", "SELECT TO_DATE('05/02/2026 10:60','DD/MM/YYYY HH24:MI') X FROM dual", "!ORA-01851"},
+    {"ToDateSecondsOutOfRange", "SELECT TO_DATE('05/02/2026 10:00:75','DD/MM/YYYY HH24:MI:SS') X FROM dual", "!ORA-01852"},
+    {"ToDateAfternoon", "SELECT TO_DATE('05/02/2026 01:30 PM','DD/MM/YYYY HH:MI AM') X FROM dual", "@05/02/2026 13:30:00"},
+    {"ToDateMidnightHour12", "SELECT TO_DATE('05/02/2026 12:05 a.m.','DD/MM/YYYY HH12:MI P.M.') X FROM dual", "@05/02/2026 00:05:00"},
+    {"ToDateNoonHour12", "SELECT TO_DATE('05/02/2026 12:05 pm','DD/MM/YYYY HH12:MI AM') X FROM dual", "@05/02/2026 12:05:00"},
+    {"ToDateHour12OutOfRange", "SELECT TO_DATE('05/02/2026 13:00 PM','DD/MM/YYYY HH12:MI AM') X FROM dual", "!ORA-01849"},
+    {"ToDateMeridianMissing", "SELECT TO_DATE('05/02/2026 01:00 XX','DD/MM/YYYY HH:MI AM') X FROM dual", "!ORA-01855"},
+    {"ToDateQuotedText", "SELECT TO_DATE('05 de 02 de 2026','DD \"de\" MM \"de\" YYYY') X FROM dual", "@05/02/2026"},
+    {"ToDateQuotedTextMissing", "SELECT TO_DATE('05 of 02 of 2026','DD \"de\" MM \"de\" YYYY') X FROM dual", "!ORA-01861"},
+    {"ToDateUnterminatedQuote", "SELECT TO_DATE('05','DD \"de') X FROM dual", "!ORA-01821"},
+    // The whole format is read before the text: an unknown element past the text's end still fails.
+    {"ToDateUnknownFormatPastTheText", "SELECT TO_DATE('05','DD/MON') X FROM dual", "!ORA-01821"},
+    {"ToDateDayZero", "SELECT TO_DATE('00/02/2026','DD/MM/YYYY') X FROM dual", "!ORA-01847"},
+    {"ToDateYearZero", "SELECT TO_DATE('01/01/0000','DD/MM/YYYY') X FROM dual", "!ORA-01841"},
+    {"ToDateLeapDay", "SELECT TO_DATE('29/02/2024','DD/MM/YYYY') X FROM dual", "@29/02/2024"},
+    {"ToDateNoLeapDayInACenturyYear", "SELECT TO_DATE('29/02/2100','DD/MM/YYYY') X FROM dual", "!ORA-01839"},
+    {"ToDateLeapDayInA400thYear", "SELECT TO_DATE('29/02/2000','DD/MM/YYYY') X FROM dual", "@29/02/2000"},
     {"ToCharDateTime", "SELECT TO_CHAR(TO_DATE('05/02/2026 08:04:09','DD/MM/YYYY HH24:MI:SS'),'DD/MM/YYYY HH24:MI:SS') X FROM dual",
      "=05/02/2026 08:04:09"},
     {"ToCharDateColumn", "SELECT TO_CHAR(DATA_FECHAMENTO,'DD/MM/YYYY') X FROM nubra_fis.fechamento_contabil", "=31/12/2025"},
@@ -171,6 +202,16 @@ const DialectCase kCases[] = {
      "WHERE Upper(\"DATA_FECHAMENTO\") LIKE '31/12%'",
      "=1"},
     {"DateComparedWithBadText", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= 'ontem'", "!ORA-01858"},
+    // Text compared with a date is read in the session's format (or as the internal form), nothing else.
+    {"DateComparedWithTextInAnotherFormat", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= '2025/12/01'",
+     "!ORA-01861"},
+    {"DateComparedWithTextWithATime", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= '01/12/2025 10:00'",
+     "!ORA-01830"},
+    {"CastOfSessionTextToDate", "SELECT CAST('05/02/2026' AS DATE) X FROM dual", "@05/02/2026"},
+    {"CastOfTextInAnotherFormatToDate", "SELECT CAST('2026/02/05' AS DATE) X FROM dual", "!ORA-01861"},
+    {"CastOfDateToDate", "SELECT CAST(DATA_FECHAMENTO AS DATE) X FROM nubra_fis.fechamento_contabil", "@31/12/2025"},
+    {"DateComparedWithInternalForm", "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO = '2025-12-31 00:00:00'",
+     "=1"},
     {"RoundOfDateIsRefused", "SELECT ROUND(SYSDATE) X FROM dual", "!ORA-00932"},
     // Numbers.
     {"RoundHalfAwayFromZero", "SELECT ROUND(2.5) X FROM dual", "=3"},
@@ -374,6 +415,11 @@ const DialectCase kCases[] = {
     {"ToDateTwoDigitYearRrThisCentury", "SELECT TO_CHAR(TO_DATE('15/10/15','DD/MM/RR'),'DD/MM/YYYY') X FROM dual", "=15/10/2015"},
     {"ToDateFourDigitYearRrrr", "SELECT TO_CHAR(TO_DATE('15/10/2009','DD/MM/RRRR'),'DD/MM/YYYY') X FROM dual", "=15/10/2009"},
     {"ToDateRrWithoutSeparators", "SELECT TO_CHAR(TO_DATE('151098','DDMMRR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
+    {"ToDateRrWithFourDigitYear", "SELECT TO_CHAR(TO_DATE('15/10/1998','DD/MM/RR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
+    {"ToDateRrWithAFarYear", "SELECT TO_CHAR(TO_DATE('15/10/2298','DD/MM/RR'),'DD/MM/YYYY') X FROM dual", "=15/10/2298"},
+    {"ToDateRrrrWithTwoDigits", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/RRRR'),'DD/MM/YYYY') X FROM dual", "=15/10/1998"},
+    {"ToDateYyIsThisCentury", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/YY'),'DD/MM/YYYY') X FROM dual", "=15/10/2098"},
+    {"ToDateTwoDigitsForFourDigitYear", "SELECT TO_CHAR(TO_DATE('15/10/98','DD/MM/YYYY'),'DD/MM/YYYY') X FROM dual", "=15/10/0098"},
     // Lengths and positions count characters, also beyond the first plane.
     {"LengthCountsCharactersOfOtherPlanes", "SELECT LENGTH('a\U0001F600b') X FROM dual", "=3"},
     {"SubstrCountsCharacters", "SELECT SUBSTR('a\U0001F600b', 3) X FROM dual", "=b"},
@@ -476,6 +522,8 @@ const BoundCase kBoundCases[] = {
     {"DateTimeBefore", kClosedOnOrAfter, data::Value::dateTime(day(2025, 12, 1)), "=1"},
     {"DateTimeAfter", kClosedOnOrAfter, data::Value::dateTime(day(2026, 1, 1)), "=0"},
     {"NumberIsNoDate", kClosedOnOrAfter, data::Value::real(46000), "!ORA-00932"},
+    {"InternalFormTextAsDate", kClosedOnOrAfter, data::Value::text(QStringLiteral("2025-12-01")), "=1"},
+    {"TextWithATimeIsNoSessionDate", kClosedOnOrAfter, data::Value::text(QStringLiteral("01/12/2025 10:00")), "!ORA-01830"},
     {"DaysBack", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil", data::Value::integer(1), "@30/12/2025"},
     {"DaysBetweenDates", "SELECT DATA_FECHAMENTO - :p X FROM nubra_fis.fechamento_contabil", data::Value::dateTime(day(2025, 12, 30)),
      "=1"},
@@ -483,6 +531,9 @@ const BoundCase kBoundCases[] = {
     {"ToDateOfBoundText", "SELECT TO_DATE(:p,'DD/MM/YYYY') X FROM dual", data::Value::text(QStringLiteral("28/02/2026")), "@28/02/2026"},
     {"ToCharOfBoundDate", "SELECT TO_CHAR(:p, 'MM/YYYY') X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "=02/2026"},
     {"ToCharOfBoundNumber", "SELECT TO_CHAR(:p, 'FM990D0') X FROM dual", data::Value::real(2.25), "=2.3"},
+    {"ToCharOverflowWithBoundFormat", "SELECT TO_CHAR(123, :p) X FROM dual", data::Value::text(QStringLiteral("09")), "=###"},
+    {"ToDateOfBoundTextWithTime", "SELECT TO_DATE(:p,'DD/MM/YYYY HH24:MI') X FROM dual",
+     data::Value::text(QStringLiteral("28/02/2026 17:05")), "@28/02/2026 17:05:00"},
     {"BoundNumberPlusNumber", "SELECT :p + 1 X FROM dual", data::Value::integer(41), "=42"},
     // Typed as a number when translated: refused rather than added as text.
     {"BoundDatePlusNumberIsRefused", "SELECT :p + 1 X FROM dual", data::Value::dateTime(day(2026, 2, 5)), "!ORA-00932"},
@@ -515,8 +566,7 @@ protected:
 const std::map<std::string, const char*>& postgresBoundDifferences()
 {
     static const std::map<std::string, const char*> d = {
-        {"TextThatIsNoDate", "PostgreSQL reads 2025/12/01 as year/month/day"},
-        {"NumberIsNoDate", "a number bound where a date is expected fails with ORA-01858 on PostgreSQL"},
+        {"NumberIsNoDate", "a bound number reaches PostgreSQL as its text, read as a date in the session's format: ORA-01861"},
         {"DaysBetweenDates", "the parameter's type is fixed when PostgreSQL prepares the statement"},
         {"BoundDatePlusNumberIsRefused", "a date-time bound as a number fails with ORA-01722 on PostgreSQL"},
     };
@@ -664,6 +714,167 @@ TEST_P(DialectEveryBackend, BlockStatementsBindTheirOwnParameters)
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialectEveryBackend, ::testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return std::string(test::backendName(info.param)); });
+
+// Texts read as dates, generated from a fixed seed: each format of elements
+// the dialect knows (and one it does not), each text near what the format
+// asks, often a little off (a digit too many, other punctuation, a cut or
+// trailing text, a value out of range). Both ledgers must give the same date
+// or the same error for every one.
+struct DateReading {
+    QString text;
+    QString format;
+};
+
+std::vector<DateReading> generatedDateReadings(int count)
+{
+    std::mt19937 rng(20261218);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    auto digits = [&](int value, int width) { return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0')); };
+    static const char* const elements[] = {"DD", "MM",  "YYYY", "YY", "RR",  "RRRR", "HH24",   "HH12", "HH", "MI", "SS", "AM",
+                                           "P.M.", "FM", "/",   "-",  ":",   " ",    "\"de\"", "dd",   "Mm", ".",  "MON"};
+    const int kinds = int(std::size(elements));
+    std::vector<DateReading> out;
+    while (int(out.size()) < count) {
+        DateReading r;
+        const int n = 1 + pick(7);
+        for (int k = 0; k < n; ++k) {
+            // The unknown element only now and then.
+            const QString e = QString::fromLatin1(elements[pick(pick(10) == 0 ? kinds : kinds - 1)]);
+            r.format += e;
+            const QString u = e.toUpper();
+            const bool off = pick(6) == 0;
+            if (u == QLatin1String("FM")) continue;
+            if (u == QLatin1String("AM") || u == QLatin1String("P.M.")) {
+                static const char* const m[] = {"AM", "pm", "a.m.", "P.M.", "XX", "A"};
+                r.text += QLatin1String(m[pick(off ? 6 : 4)]);
+            } else if (e.startsWith(u'"')) {
+                static const char* const q[] = {"de", "DE", "of", "d"};
+                r.text += QLatin1String(q[pick(off ? 4 : 2)]);
+            } else if (e.size() == 1 || u == QLatin1String("MON")) {
+                static const char* const p[] = {"/", "-", " ", ".", ":", "x", "/-", "", "FEB"};
+                r.text += QLatin1String(p[off ? 4 + pick(5) : pick(4)]);
+            } else if (off) {
+                static const char* const d[] = {"", "7", "123", "12345", "ab", "99", "00"};
+                r.text += QLatin1String(d[pick(7)]);
+            } else if (u == QLatin1String("DD")) {
+                r.text += digits(1 + pick(31), pick(3) == 0 ? 1 : 2);
+            } else if (u == QLatin1String("MM")) {
+                r.text += digits(1 + pick(12), pick(3) == 0 ? 1 : 2);
+            } else if (u == QLatin1String("YYYY") || u == QLatin1String("RRRR")) {
+                r.text += pick(4) == 0 ? digits(pick(100), 2) : digits(1900 + pick(250), 4);
+            } else if (u == QLatin1String("YY") || u == QLatin1String("RR")) {
+                r.text += pick(5) == 0 ? digits(1950 + pick(100), 4) : digits(pick(100), 2);
+            } else if (u == QLatin1String("HH24")) {
+                r.text += digits(pick(24), 2);
+            } else if (u.startsWith(QLatin1String("HH"))) {
+                r.text += digits(1 + pick(12), pick(2) == 0 ? 1 : 2);
+            } else {
+                r.text += digits(pick(60), 2);
+            }
+        }
+        if (pick(8) == 0 && !r.text.isEmpty()) r.text.truncate(pick(int(r.text.size())));
+        if (pick(8) == 0) r.text += QLatin1String(pick(2) ? " 1" : "  ");
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The value a statement with :t (and :f) bound gives, or its error.
+QString readingOutcome(const QString& alias, const char* sql, const DateReading& r)
+{
+    data::Query q(alias);
+    q.setSql(QString::fromLatin1(sql));
+    q.paramByName(QStringLiteral("t")).setValue(data::Value::text(r.text));
+    if (!r.format.isNull()) q.paramByName(QStringLiteral("f")).setValue(data::Value::text(r.format));
+    try {
+        q.open();
+        if (q.eof()) return QStringLiteral("(no row)");
+        const data::Value& v = q.field(0).value();
+        return v.isNull() ? QStringLiteral("NULL") : v.toText();
+    } catch (const data::DatabaseError& e) {
+        return e.message();
+    }
+}
+
+TEST(DialectAgreement, GeneratedDateTextsReadAlikeOnBothLedgers)
+{
+    test::DialectBackend sqlite{Backend::Sqlite}, postgres{Backend::Postgres};
+    auto embedded = sqlite.database(QStringLiteral("AGREE_SQLITE"));
+    auto server = postgres.database(QStringLiteral("AGREE_PG"));
+    if (!server) return;
+    std::vector<DateReading> readings = generatedDateReadings(600);
+    // Texts compared with a date: the session's format or the internal form.
+    std::mt19937 rng(7);
+    for (int k = 0; k < 200; ++k) {
+        const int y = int(rng() % 10001), m = int(rng() % 14), d = int(rng() % 33);
+        QString t = QStringLiteral("%1-%2-%3").arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'));
+        if (rng() % 2) t += QStringLiteral(" %1:%2:00").arg(int(rng() % 26), 2, 10, QLatin1Char('0')).arg(int(rng() % 61), 2, 10, QLatin1Char('0'));
+        if (rng() % 5 == 0) t.replace(u'-', u'/');
+        readings.push_back({t, QString()});
+    }
+    int compared = 0, dates = 0;
+    QStringList differences;
+    for (const DateReading& r : readings) {
+        const char* sql = r.format.isNull() ? "SELECT COUNT(*) X FROM nubra_fis.fechamento_contabil WHERE DATA_FECHAMENTO >= :t"
+                                            : "SELECT TO_DATE(:t, :f) X FROM dual";
+        const QString a = readingOutcome(QStringLiteral("AGREE_SQLITE"), sql, r);
+        const QString b = readingOutcome(QStringLiteral("AGREE_PG"), sql, r);
+        ++compared;
+        if (!a.startsWith(QLatin1String("ORA-"))) ++dates;
+        if (a != b) differences << QStringLiteral("'%1' '%2': %3 | %4").arg(r.text, r.format, a, b);
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " of " << compared << " differ, the first:\n"
+                                       << differences.mid(0, 15).join(u'\n').toStdString();
+    // The generated texts must reach both outcomes often, or they test little.
+    EXPECT_GT(dates, compared / 5);
+    EXPECT_GT(compared - dates, compared / 5);
+}
+
+// Numbers written with generated number formats (a fixed seed), wide enough
+// or too narrow for them: both ledgers must write the same text, the same
+// hashes or the same error.
+TEST(DialectAgreement, GeneratedNumberFormatsWriteAlikeOnBothLedgers)
+{
+    test::DialectBackend sqlite{Backend::Sqlite}, postgres{Backend::Postgres};
+    auto embedded = sqlite.database(QStringLiteral("NUMBERS_SQLITE"));
+    auto server = postgres.database(QStringLiteral("NUMBERS_PG"));
+    if (!server) return;
+    static const char* const numbers[] = {"0", "5", "-5", "0.5", "-0.5", "7.25", "123", "-123", "9.99", "999.5", "12345.678", "-1234.5"};
+    static const char* const heads[] = {"", "", "FM"};
+    static const char* const pieces[] = {"9", "9", "0", "G", ",", "99", "90"};
+    static const char* const tails[] = {"", "", "D9", ".99", "D00", ".0"};
+    std::mt19937 rng(1218);
+    auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    int compared = 0, hashes = 0;
+    QStringList differences;
+    for (int k = 0; k < 300; ++k) {
+        QString format = QLatin1String(heads[pick(3)]);
+        // A group separator only after a digit position, as a format has it.
+        format += QLatin1String(pick(2) ? "9" : "0");
+        for (int p = pick(4); p > 0; --p) format += QLatin1String(pieces[pick(int(std::size(pieces)))]);
+        format += QLatin1String(tails[pick(int(std::size(tails)))]);
+        const QString sql = QStringLiteral("SELECT TO_CHAR(%1, '%2') X FROM dual").arg(QLatin1String(numbers[pick(int(std::size(numbers)))]), format);
+        QString out[2];
+        const QString aliases[2] = {QStringLiteral("NUMBERS_SQLITE"), QStringLiteral("NUMBERS_PG")};
+        for (int b = 0; b < 2; ++b) {
+            data::Query q(aliases[b]);
+            q.setSql(sql);
+            try {
+                q.open();
+                out[b] = q.field(0).value().isNull() ? QStringLiteral("NULL") : q.field(0).value().toText();
+            } catch (const data::DatabaseError& e) {
+                out[b] = e.message();
+            }
+        }
+        ++compared;
+        if (out[0].startsWith(u'#')) ++hashes;
+        if (out[0] != out[1]) differences << QStringLiteral("%1: '%2' | '%3'").arg(sql, out[0], out[1]);
+    }
+    EXPECT_TRUE(differences.isEmpty()) << differences.size() << " of " << compared << " differ, the first:\n"
+                                       << differences.mid(0, 15).join(u'\n').toStdString();
+    EXPECT_GT(hashes, compared / 10);
+    EXPECT_GT(compared - hashes, compared / 2);
+}
 
 TEST(DialectErrors, MessagesNeverCarryTheStatement)
 {

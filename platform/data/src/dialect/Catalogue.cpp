@@ -55,16 +55,26 @@ QString pgToCharNumber(const CallArgs& a)
         for (QChar ch : f)
             if (!QStringLiteral("90DG.,").contains(ch.toUpper())) fail(QStringLiteral("ORA-01481: invalid number format model"), 1481);
     }
-    return nullIfEmpty(QStringLiteral("to_char(%1, %2)").arg(a.sql[0], a.sql[1]));
+    return QStringLiteral("pg_temp.nubra_to_char(%1, %2)").arg(a.sql[0], a.sql[1]);
 }
 QString pgToCharDate(const CallArgs& a)
 {
     return nullIfEmpty(QStringLiteral("to_char(%1, %2)").arg(a.sql[0], a.size() > 1 ? a.sql[1] : QStringLiteral("'DD/MM/YYYY'")));
 }
 QString pgToNumber(const CallArgs& a) { return a.sql[0]; }
+// Whether every argument is a literal or a parameter: a routine of those is
+// then run once per statement (as a subquery), not once per row.
+bool constantArgs(const CallArgs& a)
+{
+    for (const auto& arg : a.call.args)
+        if (!arg || (arg->kind != Expr::String && arg->kind != Expr::Param)) return false;
+    return true;
+}
 QString pgToDate(const CallArgs& a)
 {
-    return QStringLiteral("pg_temp.nubra_to_date(%1, %2)").arg(a.sql[0], a.size() > 1 ? a.sql[1] : QStringLiteral("'DD/MM/YYYY'"));
+    const QString call = QStringLiteral("pg_temp.nubra_to_date(%1, pg_temp.nubra_date_format(%2))")
+                             .arg(a.sql[0], a.size() > 1 ? a.sql[1] : QStringLiteral("'DD/MM/YYYY'"));
+    return constantArgs(a) ? QStringLiteral("(SELECT %1)").arg(call) : call;
 }
 QString truncUnit(const CallArgs& a)
 {

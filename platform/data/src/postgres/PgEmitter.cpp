@@ -127,11 +127,24 @@ QString PgEmitter::arithmetic(const Expr& e, const QString& a, const QString& b)
     return QStringLiteral("(%1 * %2)").arg(a, b);
 }
 
+namespace {
+
+// A text (or a parameter) read as a date as the embedded ledger reads it: the
+// session's format or the internal form; once per statement for a literal or
+// a parameter.
+QString asDate(const Expr& e, const QString& sql)
+{
+    const QString date = QStringLiteral("pg_temp.nubra_as_date(%1)").arg(sql);
+    return e.kind == Expr::String || e.kind == Expr::Param ? QStringLiteral("(SELECT %1)").arg(date) : date;
+}
+
+} // namespace
+
 QString PgEmitter::convert(const Expr& e, const QString& sql)
 {
     switch (e.as) {
     case Type::Number: return asNumber(sql);
-    case Type::Date: return QStringLiteral("CAST(%1 AS timestamp(0))").arg(sql);
+    case Type::Date: return asDate(e, sql);
     case Type::Text:
         if (e.type == Type::Date) return QStringLiteral("to_char(%1, 'DD/MM/YYYY')").arg(sql);
         if (e.type == Type::Number) return QStringLiteral("pg_temp.nubra_num_text(%1)").arg(sql);
@@ -161,9 +174,11 @@ QString PgEmitter::cast(const Expr& c, const QString& value)
         type = QStringLiteral("numeric") + size;
     else if (base == QLatin1String("VARCHAR2") || base == QLatin1String("VARCHAR"))
         type = QStringLiteral("varchar") + size;
-    else if (base == QLatin1String("DATE"))
+    else if (base == QLatin1String("DATE")) {
+        const Expr& arg = *c.args[0];
+        if (arg.type == Type::Text || arg.kind == Expr::Param) return asDate(arg, value);
         type = QStringLiteral("timestamp(0)");
-    else if (base == QLatin1String("CHAR"))
+    } else if (base == QLatin1String("CHAR"))
         type = QStringLiteral("char") + size;
     else if (base == QLatin1String("FLOAT"))
         type = QStringLiteral("double precision");
