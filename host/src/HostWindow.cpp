@@ -96,7 +96,7 @@ HostWindow::HostWindow(const QString& ledger, std::function<void(bool)> openImpo
     connect(lotes, &QAction::triggered, this, [this] { openWindow(openLotes_); });
     connect(trocarEmpresa, &QAction::triggered, this, [this] { openWindow([this] { chooseCompany(); }); });
     connect(sair, &QAction::triggered, this, &QMainWindow::close);
-    auto* menuCadastros = menuBar()->addMenu(QStringLiteral("Ca&dastros"));
+    auto* menuCadastros = menuBar()->addMenu(QStringLiteral("Cadas&tros"));
     cadastros = menuCadastros->addAction(QStringLiteral("&Empresas, filiais, contas e históricos..."));
     cadastros->setEnabled(false);
     connect(cadastros, &QAction::triggered, this, [this] { openWindow(openMasterData_); });

@@ -81,7 +81,7 @@ TEST_F(BackupMenu, TheCopyIsWrittenBesideTheLedgerAndOpensAsALedger)
     QStringList menus;
     for (QAction* a : main->menuBar()->actions()) menus << a->text();
     EXPECT_EQ(menus,
-              (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Contabilidade"), QStringLiteral("Ca&dastros"),
+              (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Contabilidade"), QStringLiteral("Cadas&tros"),
                            QStringLiteral("Aj&uda")}));
     EXPECT_FALSE(main->copiaSeguranca->isEnabled()) << "enabled before the host said how to copy";
 

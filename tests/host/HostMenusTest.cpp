@@ -38,7 +38,7 @@ TEST(HostMenus, EveryEntryInItsUsualMenuAndHelpLast)
         menus[a->text()] = entries(a->menu());
     }
     ASSERT_GE(titles.size(), 4);
-    EXPECT_EQ(titles.mid(0, 3), (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Contabilidade"), QStringLiteral("Ca&dastros")}));
+    EXPECT_EQ(titles.mid(0, 3), (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Contabilidade"), QStringLiteral("Cadas&tros")}));
     EXPECT_EQ(titles.back(), QStringLiteral("Aj&uda"));
     EXPECT_EQ(menus[QStringLiteral("&Arquivo")],
               (QStringList{QStringLiteral("&Abrir outro razão..."), QStringLiteral("Cópia de &segurança..."), QStringLiteral("Sai&r")}));
@@ -46,7 +46,7 @@ TEST(HostMenus, EveryEntryInItsUsualMenuAndHelpLast)
               (QStringList{QStringLiteral("&Importar arquivo RUBI..."), QStringLiteral("Importar arquivo RUBI em outra &janela..."),
                            QStringLiteral("&Lançamentos..."), QStringLiteral("&Alterar data de lançamento..."),
                            QStringLiteral("Lo&tes de importação..."), QStringLiteral("Trocar de &empresa...")}));
-    EXPECT_EQ(menus[QStringLiteral("Ca&dastros")],
+    EXPECT_EQ(menus[QStringLiteral("Cadas&tros")],
               (QStringList{QStringLiteral("&Empresas, filiais, contas e históricos..."), QStringLiteral("Importar &planilha...")}));
     EXPECT_EQ(menus[QStringLiteral("Aj&uda")],
               (QStringList{QStringLiteral("&Guia do usuário"), QStringLiteral("&Sobre o Nubra Contabilidade...")}));
