@@ -551,6 +551,10 @@ const BoundCase kBoundCases[] = {
      data::Value::text(QStringLiteral("15")), "=1"},
     {"BoundTextThatIsNoNumber", "SELECT COUNT(*) X FROM (SELECT COUNT(*) COD FROM nubra_fis.empresa) WHERE \"COD\" = :p",
      data::Value::text(QStringLiteral("três")), "!ORA-01722"},
+    // One parameter as a number and as a text: the text use keeps it a text.
+    {"ParameterAsNumberAndAsText",
+     "SELECT COUNT(*) X FROM nubra_fis.historico WHERE codigo_historico = :p OR TO_CHAR(codigo_historico) LIKE :p",
+     data::Value::text(QStringLiteral("10%")), "=9"},
     {"SearchDialogsLike",
      "SELECT * FROM ( SELECT ROWID, CODIGO_HISTORICO, DESCRICAO FROM nubra_fis.historico ) /* Clausula WHERE */ "
      "WHERE Upper(\"DESCRICAO\") LIKE :p /* Clausula ORDER BY */ ORDER BY \"ROWID\" DESC",
@@ -566,6 +570,7 @@ protected:
 const std::map<std::string, const char*>& postgresBoundDifferences()
 {
     static const std::map<std::string, const char*> d = {
+        {"ParameterAsNumberAndAsText", "a parameter has one type on PostgreSQL: one used as a number and as a text is refused"},
         {"NumberIsNoDate", "a bound number reaches PostgreSQL as its text, read as a date in the session's format: ORA-01861"},
         {"DaysBetweenDates", "the parameter's type is fixed when PostgreSQL prepares the statement"},
         {"BoundDatePlusNumberIsRefused", "a date-time bound as a number fails with ORA-01722 on PostgreSQL"},

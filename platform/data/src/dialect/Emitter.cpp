@@ -57,6 +57,16 @@ void Emitter::forEachParam(const Statement& s, std::vector<int>& out)
     for (const ExprPtr& a : s.args) paramsOf(*a, out);
 }
 
+// The parameters taken as numbers and as nothing else: one also used as
+// text (a LIKE beside an =) is left to the engine's own comparison.
+std::vector<int> Emitter::onlyNumbers() const
+{
+    std::vector<int> out;
+    for (int n : numberParams_)
+        if (std::find(otherParams_.begin(), otherParams_.end(), n) == otherParams_.end()) out.push_back(n);
+    return out;
+}
+
 Translation Emitter::emit(const Statement& s, const Typing& typing)
 {
     Translation t;
@@ -80,7 +90,10 @@ Translation Emitter::emit(const Statement& s, const Typing& typing)
                 localParam_[size_t(global)] = int(inner.paramNames.size()) + 1;
                 inner.paramNames << s.params[global - 1];
             }
+            numberParams_.clear();
+            otherParams_.clear();
             inner.sql = statement(b);
+            inner.numberParams = onlyNumbers();
             localParam_.clear();
             t.statements.push_back(std::move(inner));
         }
@@ -91,7 +104,10 @@ Translation Emitter::emit(const Statement& s, const Typing& typing)
     default: break;
     }
     t.kind = s.kind == Statement::Select ? Translation::Select : Translation::Dml;
+    numberParams_.clear();
+    otherParams_.clear();
     t.sql = statement(s);
+    t.numberParams = onlyNumbers();
     t.paramNames = s.params;
     t.dateColumns = typing.dateColumns;
     t.arithmeticParams = typing.arithmeticParams;
@@ -249,6 +265,11 @@ QString Emitter::fromItem(const FromItem& f)
 
 QString Emitter::expr(const Expr& e)
 {
+    if (e.kind == Expr::Param && e.as == Type::Number && convertsNumberParamsWhenBound()) {
+        const int n = localParam_.empty() ? e.index : localParam_[size_t(e.index)];
+        if (std::find(numberParams_.begin(), numberParams_.end(), n) == numberParams_.end()) numberParams_.push_back(n);
+        return param(n);
+    }
     const QString sql = bare(e);
     return e.as == Type::Unknown || e.as == e.type ? sql : convert(e, sql);
 }
@@ -284,7 +305,11 @@ QString Emitter::bare(const Expr& e)
 {
     switch (e.kind) {
     case Expr::Column: return column(e);
-    case Expr::Param: return param(localParam_.empty() ? e.index : localParam_[size_t(e.index)]);
+    case Expr::Param: {
+        const int n = localParam_.empty() ? e.index : localParam_[size_t(e.index)];
+        otherParams_.push_back(n);
+        return param(n);
+    }
     case Expr::Number: return numberLiteral(e.text);
     case Expr::String: return quoteString(e.text);
     case Expr::Null: return QStringLiteral("NULL");

@@ -50,6 +50,9 @@ protected:
     virtual QString forUpdate() = 0;
     virtual QString rowidHeading() { return QString(); } // an alias that keeps a ROWID item's name
     virtual QString numberLiteral(const QString& text) { return text; }
+    // Whether a parameter taken as a number is written as bound, its text
+    // converted by the driver when it binds (Translation::numberParams).
+    virtual bool convertsNumberParamsWhenBound() const { return false; }
     // One side of a comparison, knowing the other (a backend that cannot
     // type a parameter from its bound value types it from the other side).
     virtual QString comparisonOperand(const Expr&, const Expr&, const QString& sql) { return sql; }
@@ -66,6 +69,9 @@ private:
     // A block's statements each number their own parameters: global index
     // (the block's) -> the statement's, while one is written.
     std::vector<int> localParam_;
+    std::vector<int> numberParams_; // of the statement being written
+    std::vector<int> otherParams_;
+    std::vector<int> onlyNumbers() const;
 };
 
 } // namespace nubra::data::dialect

@@ -18,6 +18,10 @@ struct Translation {
     QString password;                    // SetRole
     QStringList dateColumns;             // Select: result columns computed as dates
     std::vector<int> arithmeticParams;   // parameters (1-based) that must not be bound as a date-time
+    // Parameters (1-based) the statement takes as numbers and a backend
+    // leaves as bound: its driver converts a bound text to a number
+    // (ORA-01722 when it is none), as the server does.
+    std::vector<int> numberParams;
 };
 
 } // namespace nubra::data::dialect

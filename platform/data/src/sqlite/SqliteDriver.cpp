@@ -12,6 +12,8 @@
 #include "platform/data/LedgerName.h"
 #include "dialect/Compile.h"
 #include "sqlite/SqliteEmitter.h"
+#include "sqlite/OracleDecimal.h"
+#include "sqlite/OracleFunctionSupport.h"
 #include "sqlite/ReadOnlyLedger.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
@@ -79,6 +81,11 @@ public:
                                                "subtracted from a number; write the date first (date + n) or use TO_DATE")
                                     .arg(t_.paramNames.value(index)),
                                 932);
+        if (value.type() == DataType::Text && !t_.numberParams.empty() &&
+            std::find(t_.numberParams.begin(), t_.numberParams.end(), index + 1) != t_.numberParams.end()) {
+            bindNumberFromText(index, value.toText());
+            return;
+        }
         bindValue(stmt_, index + 1, value);
     }
 
@@ -114,6 +121,26 @@ public:
     void runInBlock() { runToEnd(); }
 
 private:
+    // A text bound where the statement takes a number becomes that number,
+    // read as the server reads it (the session's decimal character), so a
+    // NUMBER column compares it by value; a text that is none is refused.
+    void bindNumberFromText(int index, const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        if (utf8.isEmpty()) {
+            stmt_.bindNull(index + 1); // the empty text is null
+            return;
+        }
+        Decimal d;
+        if (Decimal::fromText(std::string_view(utf8.constData(), size_t(utf8.size())), decimalCharOf(ctx_->settings), d) != DecimalStatus::Ok)
+            throw DatabaseError(QStringLiteral("ORA-01722: invalid number"), 1722);
+        std::int64_t whole = 0;
+        if (d.toInt64(whole))
+            stmt_.bind(index + 1, qint64(whole));
+        else
+            stmt_.bind(index + 1, d.toDouble());
+    }
+
     // Runs to the end and resets. A constraint error goes to the server,
     // which may name the constraint behind it (the statement still holds
     // its bound values for that).

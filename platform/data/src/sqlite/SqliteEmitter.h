@@ -30,6 +30,10 @@ protected:
     QString limit(long long rows) override { return QStringLiteral(" LIMIT %1 OFFSET 0").arg(rows); }
     QString viewAlias() override { return QString(); }
     QString forUpdate() override;
+    // SQLite compares a bound number with a NUMBER column through the
+    // column's affinity; a function around the parameter would cost an
+    // UPDATE its one-pass plan (rowids gathered in memory).
+    bool convertsNumberParamsWhenBound() const override { return true; }
 
 private:
     dialect::RoutineLookup routines_;
