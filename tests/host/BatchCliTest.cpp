@@ -270,6 +270,9 @@ struct UsageCase {
     QStringList args; // after "importacoes"; "@" stands for the ledger
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
 class BatchCliUsage : public ::testing::TestWithParam<UsageCase> {
 protected:
     nubra::test::TestLedger ledger;

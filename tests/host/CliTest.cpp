@@ -124,6 +124,9 @@ struct HelpCase {
     const char* usage; // the verb's own usage line
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
 class Help : public ::testing::TestWithParam<HelpCase> { };
 
 // Every verb's --help works without a display, in Portuguese whatever the

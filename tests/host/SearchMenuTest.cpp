@@ -24,6 +24,9 @@ struct MenuCase {
     const char* status;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
+
 void typeAndPress(QWidget* dialog, const QString& text, const char* button)
 {
     auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("Word_Search"));

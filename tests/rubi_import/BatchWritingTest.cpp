@@ -24,6 +24,9 @@ struct Foreign {
     const char* lote; // its ID_LOTE as SQL
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const Foreign& c, std::ostream* os) { *os << c.name; }
+
 class BatchWriting : public ::testing::TestWithParam<std::tuple<test::Backend, Foreign>>, protected test::ImportParts {
 protected:
     BatchWriting() : ImportParts(std::get<0>(GetParam())) { }

@@ -237,6 +237,9 @@ struct NumberRuleCase {
     const char* credit;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const NumberRuleCase& c, std::ostream* os) { *os << c.name; }
+
 class NumberRule : public ::testing::TestWithParam<NumberRuleCase> { };
 
 TEST_P(NumberRule, TheImportsTableAndTheBatchListAgree)

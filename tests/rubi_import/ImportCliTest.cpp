@@ -249,6 +249,9 @@ struct UnwritableReport {
     bool json;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const UnwritableReport& c, std::ostream* os) { *os << c.name; }
+
 class ImportCliReport : public ImportCli, public ::testing::WithParamInterface<UnwritableReport> { };
 
 TEST_P(ImportCliReport, StillPrintsEveryRowThenTheError)

@@ -252,6 +252,9 @@ struct HostileCase {
     bool needsRoot;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+
 class HostileFolder : public Run, public ::testing::WithParamInterface<HostileCase> { };
 
 // Runs the rest of the scope from `dir`, then goes back.

@@ -49,6 +49,9 @@ struct OperatorCase {
     const char* item;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const OperatorCase& c, std::ostream* os) { *os << c.name; }
+
 class OperatorOrder : public PesquisaGlobal2Test, public ::testing::WithParamInterface<OperatorCase> { };
 
 TEST_P(OperatorOrder, DefaultOperatorCountsInThisDialogsOrder)

@@ -23,6 +23,9 @@ struct AutoAcceptCase {
     const char* expected;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const AutoAcceptCase& c, std::ostream* os) { *os << c.name; }
+
 class AutoAccept : public ReportDialogFixture, public ::testing::WithParamInterface<AutoAcceptCase> { };
 
 TEST_P(AutoAccept, AFirstSearchWithOneRowReturnsItsValueAtOnce)
@@ -65,6 +68,8 @@ struct TickCase {
     std::vector<Step> steps;
     QStringList expected;
 };
+
+void PrintTo(const TickCase& c, std::ostream* os) { *os << c.name; }
 
 class Ticking : public ReportDialogFixture, public ::testing::WithParamInterface<TickCase> { };
 
@@ -109,6 +114,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, Ticking,
 
 enum class Cancel { Button, Esc, CloseWindow };
 
+void PrintTo(Cancel c, std::ostream* os)
+{
+    switch (c) {
+    case Cancel::Button: *os << "Button"; return;
+    case Cancel::Esc: *os << "Esc"; return;
+    case Cancel::CloseWindow: *os << "CloseWindow"; return;
+    }
+}
+
 class Cancelling : public ReportDialogFixture, public ::testing::WithParamInterface<Cancel> { };
 
 TEST_P(Cancelling, NoListAndTheParametersReset)
@@ -131,14 +145,8 @@ TEST_P(Cancelling, NoListAndTheParametersReset)
     EXPECT_FALSE(dlg.Query.active());
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, Cancelling, ::testing::Values(Cancel::Button, Cancel::Esc, Cancel::CloseWindow), [](const auto& info) {
-    switch (info.param) {
-    case Cancel::Button: return std::string("Button");
-    case Cancel::Esc: return std::string("Esc");
-    case Cancel::CloseWindow: return std::string("CloseWindow");
-    }
-    return std::string();
-});
+INSTANTIATE_TEST_SUITE_P(Ways, Cancelling, ::testing::Values(Cancel::Button, Cancel::Esc, Cancel::CloseWindow),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 // ------------------------------------------------------- the active-flag boxes
 
@@ -273,6 +281,8 @@ struct DoubleClickCase {
     QStringList expected;
 };
 
+void PrintTo(const DoubleClickCase& c, std::ostream* os) { *os << c.name; }
+
 class DoubleClick : public ReportDialogFixture, public ::testing::WithParamInterface<DoubleClickCase> { };
 
 TEST_P(DoubleClick, TicksTheRowAndAccepts)
@@ -311,6 +321,8 @@ struct KeysCase {
     std::vector<Qt::Key> keys;
     QStringList expected;
 };
+
+void PrintTo(const KeysCase& c, std::ostream* os) { *os << c.name; }
 
 class ChoosingByKeys : public ReportDialogFixture, public ::testing::WithParamInterface<KeysCase> { };
 
@@ -365,6 +377,8 @@ struct SizingCase {
     bool stretch;
     int columnsShown; // besides the check box
 };
+
+void PrintTo(const SizingCase& c, std::ostream* os) { *os << c.name; }
 
 class Sizing : public ReportDialogFixture, public ::testing::WithParamInterface<SizingCase> { };
 
@@ -428,6 +442,8 @@ struct FailureCase {
     bool shows;
     std::optional<QStringList> expected;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class FailureInOpen : public ReportDialogFixture, public ::testing::WithParamInterface<FailureCase> { };
 

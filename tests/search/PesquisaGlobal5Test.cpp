@@ -122,6 +122,9 @@ struct EmptyTextCase {
     QStringList rows;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const EmptyTextCase& c, std::ostream* os) { *os << c.name; }
+
 class EmptySearch : public PesquisaGlobal5Test, public ::testing::WithParamInterface<EmptyTextCase> { };
 
 TEST_P(EmptySearch, EnterInAnEmptySearchBoxStillSearches)
@@ -157,6 +160,8 @@ struct RowidCase {
     int defaultField;
     const char* selected;
 };
+
+void PrintTo(const RowidCase& c, std::ostream* os) { *os << c.name; }
 
 class RowidFirst : public PesquisaGlobal5Test, public ::testing::WithParamInterface<RowidCase> { };
 
@@ -275,6 +280,8 @@ struct CaseModeCase {
     const char* text;
     QStringList rows;
 };
+
+void PrintTo(const CaseModeCase& c, std::ostream* os) { *os << c.name; }
 
 class CaseModes : public PesquisaGlobal5Test, public ::testing::WithParamInterface<CaseModeCase> { };
 

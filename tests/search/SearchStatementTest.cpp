@@ -23,6 +23,9 @@ struct PredicateCase {
     const char* bound;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const PredicateCase& c, std::ostream* os) { *os << c.name; }
+
 class PredicadoTest : public ::testing::TestWithParam<PredicateCase> { };
 
 TEST_P(PredicadoTest, BuildsComparisonAndBoundValue)

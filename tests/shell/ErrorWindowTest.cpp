@@ -127,6 +127,9 @@ struct CloseCase {
     bool closes;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class ErrorWindowKeys : public ErrorWindow, public ::testing::WithParamInterface<CloseCase> { };
 
 TEST_P(ErrorWindowKeys, OnlyEnterCloses)

@@ -129,6 +129,9 @@ struct BrokenPlugin {
     const char* why;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const BrokenPlugin& c, std::ostream* os) { *os << c.label; }
+
 class HostGuiBrokenPlugin : public ::testing::TestWithParam<BrokenPlugin> { };
 
 TEST_P(HostGuiBrokenPlugin, IsReportedClearly)

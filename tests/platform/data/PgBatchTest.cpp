@@ -23,6 +23,9 @@ struct Write {
     const char* sql;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const Write& c, std::ostream* os) { *os << c.name; }
+
 class PgBatchWrite : public ::testing::TestWithParam<Write> {
 protected:
     void SetUp() override

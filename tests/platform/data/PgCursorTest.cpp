@@ -57,6 +57,10 @@ struct Interleaving {
     const char* name;
     Where where;
 };
+
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const Interleaving& c, std::ostream* os) { *os << c.name; }
+
 const Interleaving kInterleavings[] = {
     {"Autocommit", Where::Autocommit},
     {"TransactionCommittedHalfway", Where::CommittedTransaction},

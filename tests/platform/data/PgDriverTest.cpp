@@ -33,6 +33,9 @@ struct RoundTrip {
     data::Value out; // as read back
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.name; }
+
 double at(int y, int m, int d, int h = 0, int mi = 0, int s = 0)
 {
     return data::toDays(QDateTime(QDate(y, m, d), QTime(h, mi, s), Qt::UTC));
@@ -119,6 +122,8 @@ struct ErrorCase {
     const char* message; // the whole message or, ending in '*', its start
     int code;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
 
 const ErrorCase kErrors[] = {
     {"UniqueKey", "INSERT INTO nubra_fis.pai (id) VALUES (1)", "ORA-00001: unique constraint (NUBRA_FIS.PK_PAI_TESTE) violated", 1},

@@ -94,6 +94,9 @@ struct Case {
     int statements; // INSERTs the server ran to their end
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class PgRowsBatchCases : public PgRowsBatch, public ::testing::WithParamInterface<Case> { };
 
 TEST_P(PgRowsBatchCases, EveryRunHasItsOwnOutcomeAndOnlyRefusedRunsAreMissing)
@@ -180,6 +183,8 @@ struct Kept {
     int statementsPerRun;
 };
 
+void PrintTo(const Kept& c, std::ostream* os) { *os << c.name; }
+
 class PgRowsBatchKept : public PgRowsBatch, public ::testing::WithParamInterface<Kept> { };
 
 TEST_P(PgRowsBatchKept, RunRunByRun)
@@ -239,10 +244,13 @@ TEST_F(PgRowsBatch, TheChunkStatementOutlivesARollback)
 // dialect above never gives some of these (RETURNING, ON CONFLICT): the
 // recogniser must turn them away all the same.
 struct Form {
+    const char* name;
     const char* sql;
     int params;
     const char* twoRows; // null: not taken
 };
+
+void PrintTo(const Form& f, std::ostream* os) { *os << f.name; }
 
 class PgRowsForm : public ::testing::TestWithParam<Form> { };
 
@@ -260,17 +268,24 @@ TEST_P(PgRowsForm, TakesOnlyOneRowOfValuesAndRenumbersEachRow)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, PgRowsForm,
-    ::testing::Values(
-        Form{"INSERT INTO s.\"T\" (a, \"B\") VALUES ($1, nextval('s.q'), CASE WHEN $2 = 0 THEN NULL ELSE $2 END, 'x'')$9')", 2,
-             "INSERT INTO s.\"T\" (a, \"B\") VALUES ($1, nextval('s.q'), CASE WHEN $2 = 0 THEN NULL ELSE $2 END, 'x'')$9'), "
-             "($3, nextval('s.q'), CASE WHEN $4 = 0 THEN NULL ELSE $4 END, 'x'')$9')"},
-        Form{"INSERT INTO t VALUES (1, DEFAULT)", 0, "INSERT INTO t VALUES (1, DEFAULT), (1, DEFAULT)"},
-        Form{"INSERT INTO t (a) VALUES ($1) RETURNING a", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1) ON CONFLICT DO NOTHING", 1, nullptr}, Form{"INSERT INTO t (a) VALUES ($1), ($2)", 2, nullptr},
-        Form{"INSERT INTO t (a) VALUES ((SELECT max(b) FROM u WHERE c = $1))", 1, nullptr}, Form{"INSERT INTO t (a) SELECT $1", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($1); DELETE FROM t", 1, nullptr}, Form{"INSERT INTO t (a) VALUES ($1 /* $2 */)", 1, nullptr},
-        Form{"INSERT INTO t (a) VALUES ($$;$$ || $1)", 1, nullptr}, Form{"INSERT INTO t (a) VALUES (E'\\'' || $1)", 1, nullptr},
-        Form{"INSERT INTO t AS x (a) VALUES ($1)", 1, nullptr}, Form{"INSERT INTO t (a) VALUES ($1)", 2, nullptr}, // $2 outside the row
-        Form{"UPDATE t SET a = $1", 1, nullptr}));
+    ::testing::Values(Form{"QuotedNamesCallsAndTextKept",
+                           "INSERT INTO s.\"T\" (a, \"B\") VALUES ($1, nextval('s.q'), CASE WHEN $2 = 0 THEN NULL ELSE $2 END, 'x'')$9')",
+                           2,
+                           "INSERT INTO s.\"T\" (a, \"B\") VALUES ($1, nextval('s.q'), CASE WHEN $2 = 0 THEN NULL ELSE $2 END, 'x'')$9'), "
+                           "($3, nextval('s.q'), CASE WHEN $4 = 0 THEN NULL ELSE $4 END, 'x'')$9')"},
+                      Form{"NoParameters", "INSERT INTO t VALUES (1, DEFAULT)", 0, "INSERT INTO t VALUES (1, DEFAULT), (1, DEFAULT)"},
+                      Form{"Returning", "INSERT INTO t (a) VALUES ($1) RETURNING a", 1, nullptr},
+                      Form{"OnConflict", "INSERT INTO t (a) VALUES ($1) ON CONFLICT DO NOTHING", 1, nullptr},
+                      Form{"SeveralRows", "INSERT INTO t (a) VALUES ($1), ($2)", 2, nullptr},
+                      Form{"SubSelect", "INSERT INTO t (a) VALUES ((SELECT max(b) FROM u WHERE c = $1))", 1, nullptr},
+                      Form{"InsertSelect", "INSERT INTO t (a) SELECT $1", 1, nullptr},
+                      Form{"SecondStatement", "INSERT INTO t (a) VALUES ($1); DELETE FROM t", 1, nullptr},
+                      Form{"ParameterInAComment", "INSERT INTO t (a) VALUES ($1 /* $2 */)", 1, nullptr},
+                      Form{"DollarQuotedText", "INSERT INTO t (a) VALUES ($$;$$ || $1)", 1, nullptr},
+                      Form{"EscapedText", "INSERT INTO t (a) VALUES (E'\\'' || $1)", 1, nullptr},
+                      Form{"TableAlias", "INSERT INTO t AS x (a) VALUES ($1)", 1, nullptr},
+                      Form{"ParameterOutsideTheRow", "INSERT INTO t (a) VALUES ($1)", 2, nullptr},
+                      Form{"Update", "UPDATE t SET a = $1", 1, nullptr}),
+    [](const ::testing::TestParamInfo<Form>& i) { return std::string(i.param.name); });
 
 } // namespace

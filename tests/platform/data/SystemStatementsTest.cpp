@@ -50,6 +50,9 @@ struct StatementCase {
     std::function<void(Query&)> check; // runs after the statement
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const StatementCase& c, std::ostream* os) { *os << c.name; }
+
 // The import's statements, exactly as it sends them.
 const char* const kQEmpresa = rubi::sql::kEmpresas;
 const char* const kQFilial = rubi::sql::kFiliais;

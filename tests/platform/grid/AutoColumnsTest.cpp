@@ -168,6 +168,9 @@ struct HiddenFirstKeys {
     int row; // where the current row goes from the first
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const HiddenFirstKeys& c, std::ostream* os) { *os << c.name; }
+
 class AutoColumnsHiddenFirst : public AutoColumns, public ::testing::WithParamInterface<HiddenFirstKeys> { };
 
 // The owner hides the first column (ROWID) after the view made the first row

@@ -184,6 +184,8 @@ TEST_F(GridCheckColumn, RowsAreReadAsTheViewFillsAlsoWithItsFirstColumnHidden)
 // must still move the current row.
 enum class FirstHidden { Designed, Automatic };
 
+void PrintTo(FirstHidden h, std::ostream* os) { *os << (h == FirstHidden::Designed ? "Designed" : "Automatic"); }
+
 class ArrowKeysWithFirstColumnHidden : public GridCheckColumn, public ::testing::WithParamInterface<FirstHidden> { };
 
 TEST_P(ArrowKeysWithFirstColumnHidden, DownMovesTheCurrentRow)
@@ -213,7 +215,7 @@ TEST_P(ArrowKeysWithFirstColumnHidden, DownMovesTheCurrentRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ArrowKeysWithFirstColumnHidden, ::testing::Values(FirstHidden::Designed, FirstHidden::Automatic),
-                         [](const auto& info) { return std::string(info.param == FirstHidden::Designed ? "Designed" : "Automatic"); });
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(GridCheckColumn, SelectionColoursStayWithAutomaticColumns)
 {

@@ -18,6 +18,9 @@ struct Case {
     const char* expected;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class SummaryFormat : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override { saved = toolkit::formatSettings(); }

@@ -106,6 +106,9 @@ struct FileChoice {
     bool archive;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const FileChoice& c, std::ostream* os) { *os << c.name; }
+
 class PrintToFile : public ::testing::TestWithParam<FileChoice> {
 protected:
     void TearDown() override { setPrintDialogStep({}); }

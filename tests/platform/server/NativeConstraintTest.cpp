@@ -27,6 +27,9 @@ struct RefusalCase {
     const char* message;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
 const RefusalCase kRefusals[] = {
     {"PK_LANC_IDLA",
      "BEGIN INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, documento, complemento, "

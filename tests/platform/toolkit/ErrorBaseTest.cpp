@@ -30,6 +30,9 @@ struct LayerFailure {
     std::function<bool(const nubra::Error&)> isLayerError;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const LayerFailure& c, std::ostream* os) { *os << c.name; }
+
 template <class E> bool is(const nubra::Error& e) { return dynamic_cast<const E*>(&e) != nullptr; }
 
 const LayerFailure kFailures[] = {

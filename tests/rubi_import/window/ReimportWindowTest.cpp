@@ -16,6 +16,9 @@ struct Answer {
     bool sim;
 };
 
+// Printed by its name in the test log, not as raw bytes.
+void PrintTo(const Answer& c, std::ostream* os) { *os << c.name; }
+
 class ReimportWindow : public WindowFixture, public ::testing::WithParamInterface<Answer> { };
 
 TEST_P(ReimportWindow, AsksAndDoesWhatTheUserAnswers)
