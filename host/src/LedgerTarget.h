@@ -27,7 +27,11 @@ inline QString ledgerPassword() { return settings::value(settings::Key::Password
 inline QStringList ledgerParams(const QString& serverName)
 {
     QStringList params{QStringLiteral("SERVER NAME=") + serverName};
-    if (data::postgres::isPostgresUri(serverName)) params << QStringLiteral("PASSWORD=") + ledgerPassword();
+    if (data::postgres::isPostgresUri(serverName)) {
+        params << QStringLiteral("PASSWORD=") + ledgerPassword();
+        // How long a commit whose answer was lost is looked up on the server.
+        if (const auto s = settings::value(settings::Key::CommitLookupSeconds)) params << QStringLiteral("COMMIT LOOKUP SECONDS=") + *s;
+    }
     return params;
 }
 

@@ -51,6 +51,10 @@ const std::vector<ErrorText>& errorTexts()
          "informado (conexão recusada). Verifique se o servidor está no ar."},
         {"ORA-12545", "O servidor do banco de dados não foi encontrado: o nome da máquina informado não existe na rede."},
         {"ORA-16000", "O banco de dados está aberto somente para leitura: é possível consultar, mas não gravar."},
+        {"ORA-25408",
+         "A conexão com o servidor do banco de dados foi perdida enquanto a gravação era confirmada, e o servidor não "
+         "pôde ser consultado depois: não se sabe se ela foi gravada. Antes de repetir, confira se foi: uma importação "
+         "gravada aparece em \"Lotes de importação\" (nubra importacoes listar)."},
     };
     return e;
 }

@@ -11,6 +11,7 @@ bool DatabaseError::isServerFailure() const
     switch (code_) {
     case kConnectionLostCode:
     case kLedgerBusyCode:
+    case kOutcomeUnknownCode:
     case 1017:  // access refused
     case 1115:  // I/O error
     case 1122:  // not a ledger

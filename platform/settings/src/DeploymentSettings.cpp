@@ -23,6 +23,7 @@ Source sourceOf(Key key)
     case Key::RolePassword: return {"NUBRA_ROLE_PASSWORD", "banco/senha_papel"};
     case Key::DecimalSeparator: return {"NUBRA_DECIMAL_SEPARATOR", "formato/separador_decimal"};
     case Key::ThousandSeparator: return {"NUBRA_THOUSAND_SEPARATOR", "formato/separador_milhar"};
+    case Key::CommitLookupSeconds: return {"NUBRA_COMMIT_LOOKUP_SECONDS", "banco/espera_confirmacao"};
     }
     return {"", ""};
 }

@@ -12,6 +12,8 @@
 #include "RoleProof.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace nubra::data::postgres {
 
@@ -115,7 +117,8 @@ bool ok(const Result& r)
 
 } // namespace
 
-PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner) : Connection(owner)
+PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds)
+    : Connection(owner), uri_(uri), password_(password), lookupSeconds_(lookupSeconds)
 {
     conn_ = PgHandle::connect(uri, password);
     try {
@@ -262,15 +265,66 @@ void PgConnection::commit()
         transactionEnded();
         throw DatabaseError(QStringLiteral("ORA-02091: transaction rolled back"), 2091);
     }
+    // The transaction's id, if it wrote anything: when the answer to COMMIT
+    // is lost, the server can still be asked what became of it.
+    QByteArray xid;
+    {
+        Result r(PQexec(conn_, "SELECT txid_current_if_assigned()"));
+        if (!ok(r)) throw pgError(conn_, r.get());
+        if (!PQgetisnull(r.get(), 0, 0)) xid = PQgetvalue(r.get(), 0, 0);
+    }
     try {
         exec("COMMIT");
-    } catch (...) {
+    } catch (const DatabaseError& e) {
+        if (!xid.isEmpty() && (e.isConnectionLost() || PQstatus(conn_) == CONNECTION_BAD)) {
+            // The COMMIT may have been carried out: never guessed. The
+            // connection stays as lost as it is; only the answer is looked up.
+            const Outcome outcome = lookUpCommit(xid);
+            cursors_.transactionEnded(conn_, outcome == Outcome::Committed);
+            savepointHeld_ = false;
+            readTransaction_ = false;
+            hasPending_ = false; // nowhere to apply it
+            switch (outcome) {
+            case Outcome::Committed: return;
+            case Outcome::NotCommitted: throw;
+            case Outcome::Unknown:
+                throw DatabaseError(QStringLiteral("ORA-25408: can not safely replay call (the outcome of COMMIT is unknown)"),
+                                    DatabaseError::kOutcomeUnknownCode);
+            }
+        }
         // A COMMIT that fails ends the transaction all the same.
         if (!inTransaction()) cursors_.transactionEnded(conn_, false);
         throw;
     }
     cursors_.transactionEnded(conn_, true);
     transactionEnded();
+}
+
+PgConnection::Outcome PgConnection::lookUpCommit(const QByteArray& xid) const
+{
+    // A restart or a fail-over takes a while: asked again until the limit.
+    const QDeadlineTimer deadline(qint64(lookupSeconds_) * 1000);
+    for (;;) {
+        try {
+            const PgHandle c = PgHandle::connect(uri_, password_, PgHandle::Notices::Drop);
+            Result r = execParams(c, "SELECT txid_status($1::bigint)", {xid});
+            if (ok(r)) {
+                if (PQgetisnull(r.get(), 0, 0)) return Outcome::Unknown; // too old to tell
+                const QByteArray status = PQgetvalue(r.get(), 0, 0);
+                if (status == "committed") return Outcome::Committed;
+                if (status == "aborted") return Outcome::NotCommitted;
+                // "in progress": the old backend has not ended yet.
+            } else if (QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) == "22023") {
+                // An id in the future: the server now in charge (a standby
+                // promoted before it received the transaction) never saw it.
+                return Outcome::NotCommitted;
+            }
+        } catch (const DatabaseError&) {
+            // not answering yet
+        }
+        if (deadline.hasExpired()) return Outcome::Unknown;
+        QThread::msleep(200);
+    }
 }
 
 void PgConnection::rollback()
@@ -433,7 +487,10 @@ public:
         const QString uri = connectionParam(params, QLatin1String("SERVER NAME")).value_or(QString()).trimmed();
         const QString password = connectionParam(params, QLatin1String("PASSWORD")).value_or(QString());
         if (uri.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
-        return std::make_shared<PgConnection>(uri, password, owner);
+        bool given = false;
+        const int lookup = connectionParam(params, QLatin1String("COMMIT LOOKUP SECONDS")).value_or(QString()).toInt(&given);
+        return std::make_shared<PgConnection>(uri, password, owner,
+                                              given && lookup >= 0 ? lookup : PgConnection::kCommitLookupSeconds);
     }
 };
 

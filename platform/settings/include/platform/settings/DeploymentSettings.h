@@ -17,6 +17,7 @@ enum class Key {
     RolePassword,      // NUBRA_ROLE_PASSWORD  [banco] senha_papel
     DecimalSeparator,  // NUBRA_DECIMAL_SEPARATOR   [formato] separador_decimal
     ThousandSeparator, // NUBRA_THOUSAND_SEPARATOR  [formato] separador_milhar
+    CommitLookupSeconds, // NUBRA_COMMIT_LOOKUP_SECONDS [banco] espera_confirmacao
 };
 
 // The value of a setting, or nothing when neither source sets it.
