@@ -7,6 +7,8 @@
 #include "platform/data/postgres/PgDriver.h"
 #include "platform/settings/DeploymentSettings.h"
 
+#include "platform/data/Database.h"
+
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
@@ -34,5 +36,11 @@ inline QStringList ledgerParams(const QString& serverName)
     }
     return params;
 }
+
+// On a PostgreSQL ledger whose deployment names the role (NUBRA_ROLE_NAME /
+// [banco] papel), every connection the verb opens activates it with its
+// password, as the plug-in's connections do: a login's rights on a shared
+// ledger come only with the role. Nothing on the embedded ledger.
+void activateLedgerRole(data::Database& db);
 
 } // namespace nubra::host

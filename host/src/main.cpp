@@ -5,6 +5,7 @@
 #include "Console.h"
 #include "GuiHost.h"
 #include "ImportCommand.h"
+#include "UserCommands.h"
 
 #include "platform/data/ErrorTexts.h"
 #include "platform/toolkit/QtTranslations.h"
@@ -28,6 +29,8 @@ int help()
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
                            "  importacoes listar --banco PATH [--empresa N] [--json]   lista os lotes de importação\n"
                            "  importacoes desfazer N --banco PATH                       desfaz um lote de importação\n"
+                           "  usuarios conceder|revogar USUARIO EMPRESA... --banco URI  acesso de um usuário às empresas\n"
+                           "  usuarios listar --banco URI                               quem tem acesso a quais empresas\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
 }
@@ -79,6 +82,7 @@ int main(int argc, char** argv)
         if (verb == QLatin1String("sql")) return finishOutput(nubra::host::runSqlCommand(args.mid(1)));
         if (verb == QLatin1String("importar-rubi")) return finishOutput(nubra::host::runImportCommand(args.mid(1)));
         if (verb == QLatin1String("importacoes")) return finishOutput(nubra::host::runBatchCommand(args.mid(1)));
+        if (verb == QLatin1String("usuarios")) return finishOutput(nubra::host::runUsersCommand(args.mid(1)));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         QTextStream(stderr) << "nubra: verbo desconhecido: " << verb << "\n";
         help();
