@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,6 +236,38 @@ TEST(LedgerCopy, RefusesBadInputAndWritesNothing)
     QFile kept(existente);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("guardado"));
+}
+
+} // namespace
+
+namespace {
+
+// A password written with characters a URI gives other meanings to (a "?"
+// starts the query, a quote or a blank ends a word): the advice names the
+// ledger without any of it.
+TEST(LedgerCopy, ThePostgresAdviceNeverEchoesAPasswordHoweverWritten)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* senha;
+        const char* uri;
+    } cases[] = {
+        {"Sigilo?Forte", "postgresql://contador:Sigilo?Forte@servidor/razao"},
+        {"Dona'Maria", "postgresql://contador:Dona'Maria@servidor/razao"},
+        {"Duas Palavras", "postgresql://contador:Duas Palavras@servidor/razao"},
+        {"Xis?Ypsilon'Zeta Wau", "postgresql://contador:Xis?Ypsilon'Zeta Wau@servidor:5433/razao?sslmode=require"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const CliRun r = nubra({QStringLiteral("banco"), QStringLiteral("copiar"), QStringLiteral("--banco"), QString::fromUtf8(c.uri),
+                                dir.filePath(QStringLiteral("copia.db"))});
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("pg_dump --format=custom"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("postgresql://contador@servidor"))) << r.err.toStdString();
+        // Nor any piece of it a partial clean-up would leave.
+        for (const QString& piece : QString::fromUtf8(c.senha).split(QRegularExpression(QStringLiteral("[?' ]")), Qt::SkipEmptyParts))
+            EXPECT_FALSE(r.err.contains(piece)) << piece.toStdString() << " in " << r.err.toStdString();
+    }
 }
 
 } // namespace

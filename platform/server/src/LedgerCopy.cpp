@@ -13,6 +13,9 @@
 #include "platform/data/postgres/PgDriver.h"
 
 #include <QDate>
+#include <QUrl>
+#include <libpq-fe.h>
+#include <memory>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -203,6 +206,56 @@ void backUp(const SqliteHandle& source, const QString& into, const std::function
     }
 }
 
+struct ConninfoFree {
+    void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+};
+using Conninfo = std::unique_ptr<PQconninfoOption, ConninfoFree>;
+
+Conninfo parsedUri(const QString& uri)
+{
+    char* err = nullptr;
+    Conninfo opts(PQconninfoParse(uri.trimmed().toUtf8().constData(), &err));
+    PQfreemem(err);
+    return opts;
+}
+
+bool libpqHasPassword(const QString& uri)
+{
+    const Conninfo opts = parsedUri(uri);
+    if (!opts) return false;
+    for (const PQconninfoOption* o = opts.get(); o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) return true;
+    return false;
+}
+
+// postgresql://user@host:port/dbname?other=…, from what libpq read.
+QString withoutPassword(const QString& uri)
+{
+    const Conninfo opts = parsedUri(uri);
+    QString user, host, port, dbname;
+    QStringList query;
+    const auto enc = [](const char* v) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(v))); };
+    for (const PQconninfoOption* o = opts.get(); o->keyword; ++o) {
+        if (!o->val || !*o->val) continue;
+        const QByteArray k(o->keyword);
+        if (k == "password") continue;
+        if (k == "user")
+            user = enc(o->val);
+        else if (k == "host")
+            host = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(o->val), ","));
+        else if (k == "port")
+            port = enc(o->val);
+        else if (k == "dbname")
+            dbname = enc(o->val);
+        else
+            query << QString::fromLatin1(k) + u'=' + enc(o->val);
+    }
+    QString out = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + host +
+        (port.isEmpty() ? QString() : u':' + port) + u'/' + dbname;
+    if (!query.isEmpty()) out += u'?' + query.join(u'&');
+    return out;
+}
+
 } // namespace
 
 void copyLedger(const QString& from, const QString& to, const std::function<void(int done, int total)>& progress, bool replace)
@@ -245,7 +298,10 @@ void copyLedger(const QString& from, const QString& to, const std::function<void
 QString postgresBackupAdvice(const QString& uri)
 {
     // The URI as a message may show it: any password it carries left out.
-    const QString shown = data::postgres::displayUri(uri);
+    // One libpq reads a password in is rebuilt from libpq's reading without
+    // it, since no editing of the text can know every way of writing one
+    // (a "?", a quote or a blank in it).
+    const QString shown = libpqHasPassword(uri) ? withoutPassword(uri) : data::postgres::displayUri(uri);
     const QString file = QStringLiteral("razao-%1.dump").arg(QDate::currentDate().toString(Qt::ISODate));
     return QStringLiteral("o banco do razão está no PostgreSQL (%1) e não é copiado por aqui: "
                           "a cópia de segurança é feita pelas ferramentas do PostgreSQL, com o banco em uso.\n"
