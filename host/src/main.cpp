@@ -15,6 +15,7 @@
 #include <memory>
 #include <QTextStream>
 #include <exception>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +40,10 @@ int help()
 
 int main(int argc, char** argv)
 {
+    // A payroll is personal data: whatever nubra creates (the ledger and its
+    // log and shared memory, copies, reports, its folders) is its user's
+    // alone, whatever the session's umask. The user may loosen a file later.
+    ::umask(077);
     // The desktop host needs widgets; the verbs run without a display.
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first.isEmpty() || first == QLatin1String("gui") || first.startsWith(QLatin1String("--banco"))) {

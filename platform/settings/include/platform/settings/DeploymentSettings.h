@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 namespace nubra::settings {
 
@@ -20,7 +21,16 @@ enum class Key {
     CommitLookupSeconds, // NUBRA_COMMIT_LOOKUP_SECONDS [banco] espera_confirmacao
 };
 
-// The value of a setting, or nothing when neither source sets it.
+// A setting that may not be used, with why in the user's words (UTF-8).
+class SettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The value of a setting, or nothing when neither source sets it. A
+// password (Password, RolePassword) read from a settings file that other
+// users may read or write is refused with SettingsError, as libpq refuses
+// such a password file: the secret is no longer one.
 std::optional<QString> value(Key key);
 // The settings file in use (it need not exist).
 QString settingsFilePath();
