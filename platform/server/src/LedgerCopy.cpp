@@ -250,6 +250,12 @@ QString withoutPassword(const QString& uri)
         else
             query << QString::fromLatin1(k) + u'=' + enc(o->val);
     }
+    // Two "@" before the path: where the password ends is a matter of
+    // reading (libpq's first, a person's last), so the host is not shown.
+    const QString raw = uri.trimmed();
+    const qsizetype start = raw.indexOf(QLatin1String("://"));
+    const QString authority = start < 0 ? QString() : raw.mid(start + 3).section(u'/', 0, 0);
+    if (authority.count(u'@') > 1) host = QStringLiteral("…");
     QString out = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + host +
         (port.isEmpty() ? QString() : u':' + port) + u'/' + dbname;
     if (!query.isEmpty()) out += u'?' + query.join(u'&');
