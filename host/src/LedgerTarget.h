@@ -26,9 +26,17 @@ inline QString ledgerServerName(const QString& banco)
 // The PostgreSQL password of the deployment (empty: libpq's password file).
 inline QString ledgerPassword() { return settings::value(settings::Key::Password).value_or(QString()); }
 
-inline QStringList ledgerParams(const QString& serverName)
+// How long a command-line writer waits for another by default: a payroll of
+// a million lines is written in a few minutes. A window, which cannot move
+// while it waits, keeps the data layer's short wait unless the setting
+// (NUBRA_WAIT_SECONDS / [banco] espera_gravacao) says otherwise.
+constexpr int kWaitSeconds = 600;
+
+inline QStringList ledgerParams(const QString& serverName, int defaultWaitSeconds = kWaitSeconds)
 {
     QStringList params{QStringLiteral("SERVER NAME=") + serverName};
+    params << QStringLiteral("WAIT SECONDS=") +
+            settings::value(settings::Key::WaitSeconds).value_or(QString::number(defaultWaitSeconds)).trimmed();
     if (data::postgres::isPostgresUri(serverName)) {
         params << QStringLiteral("PASSWORD=") + ledgerPassword();
         // How long a commit whose answer was lost is looked up on the server.

@@ -8,6 +8,7 @@
 #include "UserCommands.h"
 
 #include "platform/data/ErrorTexts.h"
+#include "platform/data/WaitNote.h"
 #include "platform/toolkit/QtTranslations.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <QTextStream>
 #include <exception>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -44,6 +46,12 @@ int main(int argc, char** argv)
     // log and shared memory, copies, reports, its folders) is its user's
     // alone, whatever the session's umask. The user may loosen a file later.
     ::umask(077);
+    // A writer that waits for another says so, once.
+    nubra::data::setWaitNotifier([](const QString& text) {
+        static bool said = false;
+        if (std::exchange(said, true)) return;
+        QTextStream(stderr) << "nubra: " << text << Qt::endl;
+    });
     // The desktop host needs widgets; the verbs run without a display.
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first.isEmpty() || first == QLatin1String("gui") || first.startsWith(QLatin1String("--banco"))) {

@@ -12,6 +12,9 @@ const std::vector<ErrorText>& errorTexts()
         {"ORA-00900", "Comando SQL inválido."},
         {"ORA-00904", "Nome de coluna ou identificador inválido."},
         {"ORA-00942", "Tabela ou visão inexistente."},
+        {"ORA-01013",
+         "A operação foi cancelada antes de terminar: passou do tempo limite do servidor ou foi interrompida a pedido. "
+         "Nada do que ela estava gravando foi gravado."},
         {"ORA-01017",
          "O servidor do banco de dados recusou o acesso: o usuário não existe ou a senha está errada. "
          "Confira o usuário do endereço do banco e a senha configurada."},

@@ -26,6 +26,7 @@ Source sourceOf(Key key)
     case Key::DecimalSeparator: return {"NUBRA_DECIMAL_SEPARATOR", "formato/separador_decimal"};
     case Key::ThousandSeparator: return {"NUBRA_THOUSAND_SEPARATOR", "formato/separador_milhar"};
     case Key::CommitLookupSeconds: return {"NUBRA_COMMIT_LOOKUP_SECONDS", "banco/espera_confirmacao"};
+    case Key::WaitSeconds: return {"NUBRA_WAIT_SECONDS", "banco/espera_gravacao"};
     }
     return {"", ""};
 }

@@ -10,6 +10,7 @@
 #include "platform/data/postgres/PgDriver.h"
 #include "PgHelpers.h"
 #include "RoleProof.h"
+#include "platform/data/WaitNote.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -117,13 +118,16 @@ bool ok(const Result& r)
 
 } // namespace
 
-PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds)
+PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds, int waitSeconds)
     : Connection(owner), uri_(uri), password_(password), lookupSeconds_(lookupSeconds)
 {
     conn_ = PgHandle::connect(uri, password);
     try {
         // Text compared with a date reads as the session's dd/mm/yyyy.
         exec("SET DateStyle = 'ISO, DMY'");
+        // A write behind another writer's lock waits up to the limit, then
+        // fails as a busy ledger.
+        if (waitSeconds > 0) exec(QByteArray("SET lock_timeout = '" + QByteArray::number(waitSeconds) + "s'").constData());
         // A ledger of another schema version is refused here, as a file is.
         if (probeLedger(conn_).hasSysdate) catalog_.sysdate = QStringLiteral("nubra.sysdate()");
         catalog_.sequenceExists = [this](const QString& seq) { return exists("SELECT to_regclass($1) IS NOT NULL", seq); };
@@ -357,6 +361,11 @@ void PgConnection::lockUntilTransactionEnds(const QByteArray& key)
     const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     qint64 n = 0;
     for (int i = 0; i < 8; ++i) n = (n << 8) | quint8(digest[i]);
+    // Taken at once, as a rule; held by another run, it is waited for, and said so.
+    Result t = execParams(conn_, "SELECT pg_try_advisory_xact_lock($1::bigint)", {QByteArray::number(n)});
+    if (!ok(t)) throw pgError(conn_, t.get());
+    if (QByteArray(PQgetvalue(t.get(), 0, 0)) == "t") return;
+    noteWaiting();
     Result r = execParams(conn_, "SELECT pg_advisory_xact_lock($1::bigint)", {QByteArray::number(n)});
     if (!ok(r)) throw pgError(conn_, r.get());
 }
@@ -489,8 +498,10 @@ public:
         if (uri.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
         bool given = false;
         const int lookup = connectionParam(params, QLatin1String("COMMIT LOOKUP SECONDS")).value_or(QString()).toInt(&given);
-        return std::make_shared<PgConnection>(uri, password, owner,
-                                              given && lookup >= 0 ? lookup : PgConnection::kCommitLookupSeconds);
+        bool waitGiven = false;
+        const int wait = connectionParam(params, QLatin1String("WAIT SECONDS")).value_or(QString()).toInt(&waitGiven);
+        return std::make_shared<PgConnection>(uri, password, owner, given && lookup >= 0 ? lookup : PgConnection::kCommitLookupSeconds,
+                                              waitGiven && wait > 0 ? wait : 0);
     }
 };
 

@@ -35,8 +35,10 @@ struct PgRowsBatch {
 class PgConnection final : public Connection {
 public:
     // lookupSeconds: how long a commit whose answer was lost is looked up
-    // on new connections before its outcome is called unknown.
-    PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds = kCommitLookupSeconds);
+    // on new connections before its outcome is called unknown; waitSeconds:
+    // the session's lock_timeout (0: none).
+    PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds = kCommitLookupSeconds,
+                 int waitSeconds = 0);
     ~PgConnection() override;
 
     void startTransaction() override;

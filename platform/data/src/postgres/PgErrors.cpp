@@ -38,6 +38,9 @@ PgError pgError(PGconn* conn, const PGresult* r)
     const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
     const QString constraint = field(r, PG_DIAG_CONSTRAINT_NAME);
     const QString named = QStringLiteral("(%1.%2)").arg(schema, constraint);
+    // lock_timeout ran out: another writer held what this one needed.
+    if (state == QLatin1String("55P03") && primary.contains(QLatin1String("lock timeout")))
+        return ora(DatabaseError::kLedgerBusyCode, QStringLiteral("timeout occurred while waiting to lock object (%1)").arg(primary));
     if (state == QLatin1String("23505")) return ora(1, QStringLiteral("unique constraint %1 violated").arg(named));
     if (state == QLatin1String("23503")) {
         // PostgreSQL reports the side that failed: the referencing row, or a

@@ -19,6 +19,7 @@ enum class Key {
     DecimalSeparator,  // NUBRA_DECIMAL_SEPARATOR   [formato] separador_decimal
     ThousandSeparator, // NUBRA_THOUSAND_SEPARATOR  [formato] separador_milhar
     CommitLookupSeconds, // NUBRA_COMMIT_LOOKUP_SECONDS [banco] espera_confirmacao
+    WaitSeconds,         // NUBRA_WAIT_SECONDS          [banco] espera_gravacao
 };
 
 // A setting that may not be used, with why in the user's words (UTF-8).
