@@ -1,5 +1,6 @@
 #include "platform/server/LedgerCopy.h"
 
+#include "RemoveOnSignal.h"
 #include "SqliteBackup.h"
 #include "platform/server/LedgerSchema.h"
 #include "postgres/PgLedger.h"
@@ -16,6 +17,7 @@
 #include <QUrl>
 #include <libpq-fe.h>
 #include <memory>
+#include <optional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -156,6 +158,8 @@ public:
                                   .arg(data::displayLedgerName(to), why.isEmpty() ? QStringLiteral("o arquivo não pôde ser criado") : why));
         }
         path_ = reserved.fileName();
+        // Ctrl-C, a kill or a closed terminal leave no half copy either.
+        onSignal_.emplace(path_);
     }
     ~PartialCopy()
     {
@@ -172,6 +176,7 @@ public:
 private:
     QString path_;
     bool placed_ = false;
+    std::optional<RemoveOnSignal> onSignal_;
 };
 
 void backUp(const SqliteHandle& source, const QString& into, const std::function<void(int, int)>& progress)
