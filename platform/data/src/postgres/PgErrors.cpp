@@ -81,6 +81,7 @@ PgError pgError(PGconn* conn, const PGresult* r)
         {"42725", 918, "column ambiguously defined"},
         {"42702", 918, "column ambiguously defined"},
         {"57014", 1013, "user requested cancel of current operation"},
+        {"53100", 1653, "unable to extend table (no space left on device)"},
     };
     for (const Mapping& m : map)
         if (state == QLatin1String(m.state)) return ora(m.code, QStringLiteral("%1 (%2)").arg(QLatin1String(m.text), primary));
