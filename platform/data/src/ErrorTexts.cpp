@@ -49,6 +49,9 @@ const std::vector<ErrorText>& errorTexts()
          "postgresql://servidor/banco."},
         {"ORA-12170", "O servidor do banco de dados não respondeu a tempo ao pedido de conexão."},
         {"ORA-12514", "O banco de dados informado não existe no servidor."},
+        {"ORA-12528",
+         "Nenhum servidor do endereço informado aceita gravações: os que responderam estão somente para leitura (um "
+         "servidor em espera, por exemplo). Verifique qual servidor é o principal ou aguarde que um deles assuma."},
         {"ORA-12541",
          "Não foi possível conectar ao servidor do banco de dados: nenhum servidor atende no endereço "
          "informado (conexão recusada). Verifique se o servidor está no ar."},

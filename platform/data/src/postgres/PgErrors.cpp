@@ -99,6 +99,10 @@ PgError connectError(const PGconn* conn, const QString& shownUri)
         const char* text;
     };
     static const Cause causes[] = {
+        // First: with several hosts, the one that answered read-only says
+        // more than the others that did not answer.
+        {"session is read-only", 12528, "TNS:listener: all appropriate instances are blocking new connections"},
+        {"server is in hot standby mode", 12528, "TNS:listener: all appropriate instances are blocking new connections"},
         {"could not translate host name", 12545, "TNS:unknown host specified"},
         {"Connection refused", 12541, "TNS:no listener"},
         {"No such file or directory", 12541, "TNS:no listener"},
