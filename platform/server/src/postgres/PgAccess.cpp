@@ -22,7 +22,7 @@ CREATE TABLE nubra.acesso_empresa (
 REVOKE ALL ON nubra.acesso_empresa FROM PUBLIC;
 
 CREATE FUNCTION nubra.administra_razao() RETURNS boolean
-  LANGUAGE sql STABLE SET search_path = pg_catalog, pg_temp AS $$
+  LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT r.rolsuper OR r.oid = n.nspowner FROM pg_catalog.pg_roles r, pg_catalog.pg_namespace n
                     WHERE r.rolname = session_user AND n.nspname = 'nubra'), false)
 $$;
@@ -91,8 +91,10 @@ QString policy(const QString& table, const QString& condition)
 // here, not in the definer function (where it is the function's owner).
 QString allowed(const QString& code)
 {
-    return QStringLiteral("(SELECT nubra.administra_razao()) OR ((SELECT current_user = 'NUBRA_USER') AND %1 IN (SELECT "
-                          "nubra.empresas_da_sessao()))")
+    // The member's test first: a subquery's value is computed only when an
+    // OR needs it, so a member's statements never ask who administers.
+    return QStringLiteral("((SELECT current_user = 'NUBRA_USER') AND %1 IN (SELECT nubra.empresas_da_sessao())) OR "
+                          "(SELECT nubra.administra_razao())")
         .arg(code);
 }
 
@@ -108,8 +110,9 @@ QString accessStatements()
     // An item belongs to its entry's company: it is seen and written with
     // its entry (whose own policy applies inside the look-up).
     sql += policy(QStringLiteral("nubra_fis.item_lancamento_contabil"),
-                  admin + QStringLiteral(" OR EXISTS (SELECT 1 FROM nubra_fis.lancamento_contabil l "
-                                         "WHERE l.id_lancamento_contabil = item_lancamento_contabil.id_lancamento_contabil)"));
+                  QStringLiteral("EXISTS (SELECT 1 FROM nubra_fis.lancamento_contabil l "
+                                 "WHERE l.id_lancamento_contabil = item_lancamento_contabil.id_lancamento_contabil) OR ") +
+                      admin);
     return sql;
 }
 
