@@ -203,6 +203,22 @@ TEST(FailureTexts, PasswordsTheServerRefusesAreToldInPortuguese)
 // read-only text existed (its row taken out of nubra.mensagem_erro): the
 // server passes the code through untranslated, the client's catalogue
 // answers.
+// libpq's keyword form names a server as a URI does: it is no file name.
+TEST(FailureTexts, AKeywordConnectionStringReachesTheServer)
+{
+    nubra::test::TestLedger ledger(nubra::test::Backend::Postgres);
+    if (!ledger.available()) return;
+    const QUrl url(ledger.serverName());
+    const QUrlQuery q(url);
+    const QString keywords = QStringLiteral("host='%1' user=%2 dbname=%3")
+                                 .arg(q.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded), q.queryItemValue(QStringLiteral("user")),
+                                      url.path().mid(1));
+    const Outcome r = nubra({"sql", "--banco", keywords, "SELECT count(*) AS n FROM nubra_fis.empresa"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::number(ledger.count(QStringLiteral("nubra_fis.empresa"))))) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("não existe"))) << r.err.toStdString();
+}
+
 TEST(FailureTexts, AReadOnlyPostgresLedgerWithoutTheTextStillSpeaksPortuguese)
 {
     nubra::test::TestLedger ledger(nubra::test::Backend::Postgres);
