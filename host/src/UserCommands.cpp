@@ -49,7 +49,7 @@ int runUsersCommand(const QStringList& args)
     parser.addHelpOption();
     const QCommandLineOption banco(QStringLiteral("banco"), kBancoHelp, QStringLiteral("URI"));
     parser.addOption(banco);
-    parser.addPositionalArgument(QStringLiteral("conceder|revogar|listar"), QStringLiteral("O que fazer."));
+    parser.addPositionalArgument(QStringLiteral("AÇÃO"), QStringLiteral("conceder, revogar ou listar."));
     if (!parser.parse(args)) return usage(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         out() << helpText(parser);

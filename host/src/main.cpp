@@ -32,7 +32,8 @@ int help()
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
                            "  importacoes listar --banco PATH [--empresa N] [--json]   lista os lotes de importação\n"
                            "  importacoes desfazer N --banco PATH                       desfaz um lote de importação\n"
-                           "  usuarios conceder|revogar USUARIO EMPRESA... --banco URI  acesso de um usuário às empresas\n"
+                           "  usuarios conceder USUARIO EMPRESA... --banco URI          dá a um usuário acesso às empresas\n"
+                           "  usuarios revogar USUARIO [EMPRESA...] --banco URI         tira o acesso (sem EMPRESA: a todas)\n"
                            "  usuarios listar --banco URI                               quem tem acesso a quais empresas\n"
                            "Use nubra <verbo> --help para as opções de cada verbo.\n";
     return 0;
