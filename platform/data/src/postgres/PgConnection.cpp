@@ -311,13 +311,16 @@ PgConnection::Outcome PgConnection::lookUpCommit(const QByteArray& xid) const
     for (;;) {
         try {
             const PgHandle c = PgHandle::connect(uri_, password_, PgHandle::Notices::Drop);
-            Result r = execParams(c, "SELECT txid_status($1::bigint)", {xid});
+            // Only a server that accepts writes knows: a standby may not have
+            // received the commit yet.
+            Result r = execParams(c, "SELECT CASE WHEN pg_is_in_recovery() THEN 'standby' ELSE txid_status($1::bigint) END", {xid});
             if (ok(r)) {
                 if (PQgetisnull(r.get(), 0, 0)) return Outcome::Unknown; // too old to tell
                 const QByteArray status = PQgetvalue(r.get(), 0, 0);
                 if (status == "committed") return Outcome::Committed;
                 if (status == "aborted") return Outcome::NotCommitted;
-                // "in progress": the old backend has not ended yet.
+                // "in progress": the old backend has not ended yet; "standby":
+                // ask again, a fail-over may be under way.
             } else if (QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) == "22023") {
                 // An id in the future: the server now in charge (a standby
                 // promoted before it received the transaction) never saw it.
