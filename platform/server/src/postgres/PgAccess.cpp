@@ -21,11 +21,20 @@ CREATE TABLE nubra.acesso_empresa (
 );
 REVOKE ALL ON nubra.acesso_empresa FROM PUBLIC;
 
+-- By the role's oid (a cache look-up), not its name: every statement of an
+-- administrator with the role active asks it.
 CREATE FUNCTION nubra.administra_razao() RETURNS boolean
   LANGUAGE sql STABLE AS $$
-  SELECT coalesce((SELECT r.rolsuper OR r.oid = n.nspowner FROM pg_catalog.pg_roles r, pg_catalog.pg_namespace n
-                    WHERE r.rolname = session_user AND n.nspname = 'nubra'), false)
+  SELECT coalesce((SELECT r.rolsuper FROM pg_catalog.pg_roles r
+                    WHERE r.oid = pg_catalog.quote_ident(session_user)::regrole), false)
+      OR coalesce((SELECT n.nspowner = pg_catalog.quote_ident(session_user)::regrole FROM pg_catalog.pg_namespace n
+                    WHERE n.nspname = 'nubra'), false)
 $$;
+
+-- A login reads its own grants (the policies read them as the session);
+-- only the owner writes them.
+ALTER TABLE nubra.acesso_empresa ENABLE ROW LEVEL SECURITY;
+CREATE POLICY do_proprio_usuario ON nubra.acesso_empresa FOR SELECT USING (usuario = session_user);
 
 CREATE FUNCTION nubra.empresas_da_sessao() RETURNS SETOF bigint
   LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
@@ -87,15 +96,23 @@ QString policy(const QString& table, const QString& condition)
         .arg(table, condition);
 }
 
-// The condition a company's code meets for the session. current_user is read
-// here, not in the definer function (where it is the function's owner).
+// The condition a company's code meets for the session: its grants read as
+// the session itself (no definer function, whose per-call cost every
+// statement would pay).
+// nubra.administra_razao()'s test written out: a function called from a
+// trigger's query is planned again at every call, the text once with it.
+const char* const kAdministra =
+    "(SELECT coalesce((SELECT r.rolsuper FROM pg_catalog.pg_roles r WHERE r.oid = pg_catalog.quote_ident(session_user)::regrole), "
+    "false) OR coalesce((SELECT n.nspowner = pg_catalog.quote_ident(session_user)::regrole FROM pg_catalog.pg_namespace n "
+    "WHERE n.nspname = 'nubra'), false))";
+
 QString allowed(const QString& code)
 {
     // The member's test first: a subquery's value is computed only when an
     // OR needs it, so a member's statements never ask who administers.
-    return QStringLiteral("((SELECT current_user = 'NUBRA_USER') AND %1 IN (SELECT nubra.empresas_da_sessao())) OR "
-                          "(SELECT nubra.administra_razao())")
-        .arg(code);
+    return QStringLiteral("((SELECT current_user = 'NUBRA_USER') AND %1 IN (SELECT a.codigo_empresa FROM nubra.acesso_empresa a "
+                          "WHERE a.usuario = session_user)) OR %2")
+        .arg(code, QLatin1String(kAdministra));
 }
 
 } // namespace
@@ -105,7 +122,7 @@ QString accessStatements()
     QString sql = QString::fromUtf8(kAccess);
     // A view reads its tables as its owner, past their policies: it filters itself.
     sql.replace(QStringLiteral("@ALLOWED@"), allowed(QStringLiteral("e.codigo_empresa")));
-    const QString admin = QStringLiteral("(SELECT nubra.administra_razao())");
+    const QString admin = QLatin1String(kAdministra);
     for (const Keyed& k : kKeyed) sql += policy(QString::fromLatin1(k.table), allowed(QString::fromLatin1(k.rows)));
     // An item belongs to its entry's company: it is seen and written with
     // its entry (whose own policy applies inside the look-up).
@@ -119,6 +136,7 @@ QString accessStatements()
 QString accessGrantStatements()
 {
     return QStringLiteral("REVOKE ALL ON nubra.acesso_empresa FROM \"NUBRA_USER\";\n"
+                          "GRANT SELECT ON nubra.acesso_empresa TO \"NUBRA_USER\";\n"
                           "REVOKE DELETE ON nubra_fis.lote_importacao FROM \"NUBRA_USER\";\n"
                           "GRANT SELECT ON nubra.empresas_permitidas TO \"NUBRA_USER\";\n"
                           "GRANT EXECUTE ON FUNCTION nubra.empresas_da_sessao() TO \"NUBRA_USER\";\n");
