@@ -62,17 +62,17 @@ int runUsersCommand(const QStringList& args)
     try {
         if (what == QLatin1String("listar") && pos.size() == 1) {
             const std::vector<server::LoginAccess> all = server::listAccess(uri, ledgerPassword());
-            TablePrinter::print(
-                out(), {QStringLiteral("Usuário"), QStringLiteral("Empresas"), QStringLiteral("Papel NUBRA_USER")}, all.size(),
-                [&](size_t i) {
-                    QStringList codes;
-                    for (qint64 c : all[i].companies) codes << QString::number(c);
-                    const QString companies = all[i].administrator ? QStringLiteral("todas (administrador)")
-                        : codes.isEmpty()                          ? QStringLiteral("nenhuma")
-                                                                   : codes.join(QStringLiteral(", "));
-                    return QStringList{all[i].login, companies, membership(all[i])};
-                },
-                {false, false, false});
+            TablePrinter::print(out(), {QStringLiteral("Usuário"), QStringLiteral("Empresas"), QStringLiteral("Papel NUBRA_USER")},
+                                all.size(),
+                                [&](size_t i) {
+                                    QStringList codes;
+                                    for (qint64 c : all[i].companies) codes << QString::number(c);
+                                    const QString companies = all[i].administrator ? QStringLiteral("todas (administrador)")
+                                        : codes.isEmpty()                          ? QStringLiteral("nenhuma")
+                                                                                   : codes.join(QStringLiteral(", "));
+                                    return QStringList{all[i].login, companies, membership(all[i])};
+                                },
+                                {false, false, false});
             return 0;
         }
         if ((what == QLatin1String("conceder") && pos.size() >= 3) || (what == QLatin1String("revogar") && pos.size() >= 2)) {
@@ -85,9 +85,9 @@ int runUsersCommand(const QStringList& args)
                       << Qt::endl;
             } else {
                 server::revokeCompanies(uri, ledgerPassword(), login, *codes);
-                out() << (codes->isEmpty() ? QStringLiteral("Acesso de %1 a todas as empresas revogado.").arg(login)
-                                           : QStringLiteral("Acesso de %1 às empresas %2 revogado.")
-                                                 .arg(login, pos.mid(2).join(QStringLiteral(", "))))
+                out() << (codes->isEmpty()
+                              ? QStringLiteral("Acesso de %1 a todas as empresas revogado.").arg(login)
+                              : QStringLiteral("Acesso de %1 às empresas %2 revogado.").arg(login, pos.mid(2).join(QStringLiteral(", "))))
                       << Qt::endl;
             }
             return 0;

@@ -77,9 +77,9 @@ protected:
 
     Ran importa(const QString& user, const QString& company)
     {
-        return nubra({"importar-rubi", QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"), "--banco", as(user), "--empresa",
-                      company},
-                     true);
+        return nubra(
+            {"importar-rubi", QStringLiteral(NUBRA_EXAMPLES "/rubi-folha-novembro-2026.txt"), "--banco", as(user), "--empresa", company},
+            true);
     }
 
     QString admin(const QString& sql) { return PgClient(cluster_->uri()).value(sql); }
@@ -117,9 +117,9 @@ TEST_F(CompanyAccess, EachLoginImportsListsAndUndoesOnlyItsOwnCompany)
     EXPECT_EQ(admin(QStringLiteral("SELECT situacao FROM nubra_fis.lote_importacao WHERE id_lote = ") + loteDois), QStringLiteral("A"));
     const Ran proprio = nubra({"importacoes", "desfazer", loteUm, "--banco", as(QStringLiteral("contador1"))}, true);
     EXPECT_EQ(proprio.code, 0) << proprio.err.toStdString();
-    EXPECT_EQ(admin(QStringLiteral("SELECT situacao || ':' || usuario_banco_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = ") +
-                    loteUm),
-              QStringLiteral("D:contador1"));
+    EXPECT_EQ(
+        admin(QStringLiteral("SELECT situacao || ':' || usuario_banco_desfeito FROM nubra_fis.lote_importacao WHERE id_lote = ") + loteUm),
+        QStringLiteral("D:contador1"));
 }
 
 TEST_F(CompanyAccess, APlainSessionIsHeldToItsCompaniesAndWithoutTheRoleToNothing)
@@ -130,9 +130,9 @@ TEST_F(CompanyAccess, APlainSessionIsHeldToItsCompaniesAndWithoutTheRoleToNothin
     struct Case {
         const char* name;
         const char* login;
-        bool activate;   // SET ROLE "NUBRA_USER" first
-        const char* sql; // what the session tries
-        bool ok;         // whether the server lets it
+        bool activate;      // SET ROLE "NUBRA_USER" first
+        const char* sql;    // what the session tries
+        bool ok;            // whether the server lets it
         const char* answer; // the first value when it does
     };
     const Case cases[] = {
@@ -141,14 +141,16 @@ TEST_F(CompanyAccess, APlainSessionIsHeldToItsCompaniesAndWithoutTheRoleToNothin
          "SELECT count(*) FROM nubra_fis.item_lancamento_contabil i JOIN nubra_fis.lancamento_contabil l USING (id_lancamento_contabil) "
          "WHERE l.codigo_empresa <> 1",
          true, "0"},
-        {"permitted companies", "contador1", true, "SELECT string_agg(codigo_empresa::text, ',') FROM nubra.empresas_permitidas", true, "1"},
+        {"permitted companies", "contador1", true, "SELECT string_agg(codigo_empresa::text, ',') FROM nubra.empresas_permitidas", true,
+         "1"},
         {"companies listed", "contador2", true, "SELECT string_agg(codigo_empresa::text, ',') FROM nubra_fis.empresa", true, "2"},
         {"another company's entry", "contador1", true,
          "INSERT INTO nubra_fis.lancamento_contabil (id_lancamento_contabil, id_historico, codigo_empresa, data, valor) "
          "VALUES (990001, 1, 2, now(), 1)",
          false, ""},
-        {"another company's batch", "contador1", true, "UPDATE nubra_fis.lote_importacao SET situacao = 'D' WHERE codigo_empresa = 2 "
-                                                        "RETURNING id_lote",
+        {"another company's batch", "contador1", true,
+         "UPDATE nubra_fis.lote_importacao SET situacao = 'D' WHERE codigo_empresa = 2 "
+         "RETURNING id_lote",
          true, nullptr},
         {"own batch's totals", "contador1", true, "UPDATE nubra_fis.lote_importacao SET total_debito = 0", false, ""},
         {"own batch deleted", "contador1", true, "DELETE FROM nubra_fis.lote_importacao", false, ""},
@@ -184,8 +186,10 @@ TEST_F(CompanyAccess, OnlyAnAdministratorChangesTheGrants)
 
     const Ran lista = nubra({"usuarios", "listar", "--banco", cluster_->uri()});
     ASSERT_EQ(lista.code, 0) << lista.err.toStdString();
-    EXPECT_TRUE(lista.out.contains(QRegularExpression(QStringLiteral("contador1 +\\| 1 +\\| membro, só com SET ROLE")))) << lista.out.toStdString();
-    EXPECT_TRUE(lista.out.contains(QRegularExpression(QStringLiteral("herdeiro +\\| 1 +\\| membro, herda sem SET ROLE")))) << lista.out.toStdString();
+    EXPECT_TRUE(lista.out.contains(QRegularExpression(QStringLiteral("contador1 +\\| 1 +\\| membro, só com SET ROLE"))))
+        << lista.out.toStdString();
+    EXPECT_TRUE(lista.out.contains(QRegularExpression(QStringLiteral("herdeiro +\\| 1 +\\| membro, herda sem SET ROLE"))))
+        << lista.out.toStdString();
 
     const Ran inexistente = nubra({"usuarios", "conceder", "ninguem", "1", "--banco", cluster_->uri()});
     EXPECT_EQ(inexistente.code, 2);

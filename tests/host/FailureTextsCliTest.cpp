@@ -210,9 +210,9 @@ TEST(FailureTexts, AKeywordConnectionStringReachesTheServer)
     if (!ledger.available()) return;
     const QUrl url(ledger.serverName());
     const QUrlQuery q(url);
-    const QString keywords = QStringLiteral("host='%1' user=%2 dbname=%3")
-                                 .arg(q.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded), q.queryItemValue(QStringLiteral("user")),
-                                      url.path().mid(1));
+    const QString keywords =
+        QStringLiteral("host='%1' user=%2 dbname=%3")
+            .arg(q.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded), q.queryItemValue(QStringLiteral("user")), url.path().mid(1));
     const Outcome r = nubra({"sql", "--banco", keywords, "SELECT count(*) AS n FROM nubra_fis.empresa"});
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QString::number(ledger.count(QStringLiteral("nubra_fis.empresa"))))) << r.out.toStdString();

@@ -303,8 +303,8 @@ TEST(LedgerCopy, AnInterruptedCopyLeavesNothing)
         const QString destino = dir.filePath(QStringLiteral("copia.db"));
         QProcess p;
         p.setProcessEnvironment(environment());
-        p.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("banco"), QStringLiteral("copiar"), QStringLiteral("--banco"),
-                                               ledger.serverName(), destino});
+        p.start(QStringLiteral(NUBRA_BINARY),
+                {QStringLiteral("banco"), QStringLiteral("copiar"), QStringLiteral("--banco"), ledger.serverName(), destino});
         ASSERT_TRUE(p.waitForStarted(60000));
         // The partial copy appears, and grows: the signal comes in the middle.
         bool caught = false;

@@ -36,7 +36,7 @@ CliRun nubra(const QStringList& args, const QString& tmp, const QString& setting
 
 int modeOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
     return int(st.st_mode & 07777);
 }
@@ -62,8 +62,8 @@ TEST_P(PrivateFiles, EverythingNubraCreatesIsTheUsersAlone)
     const QString razao = dir.filePath(QStringLiteral("razao.db"));
     ASSERT_EQ(nubra({"banco", "criar", "--banco", razao, "--demo"}, dir.path()).status, 0);
     const QString pdf = dir.filePath(QStringLiteral("relatorio.pdf"));
-    const CliRun run = nubra({"importar-rubi", QStringLiteral(NUBRA_EXAMPLES "/rubi-com-inconsistencias.txt"), "--banco", razao, "--empresa",
-                              "1", "--relatorio", pdf},
+    const CliRun run = nubra({"importar-rubi", QStringLiteral(NUBRA_EXAMPLES "/rubi-com-inconsistencias.txt"), "--banco", razao,
+                              "--empresa", "1", "--relatorio", pdf},
                              dir.path());
     ASSERT_EQ(run.status, 1) << run.err.toStdString();
     const QString copia = dir.filePath(QStringLiteral("copia.db"));

@@ -42,8 +42,8 @@ TEST(ChangingFile, AFileRewrittenWhileItIsCopiedIsRefusedAndNothingIsWritten)
             f.flush();
         }
     });
-    const nubra::test::CliRun r =
-        nubra::test::nubraImport({arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")});
+    const nubra::test::CliRun r = nubra::test::nubraImport(
+        {arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1")});
     parar = true;
     escritor.join();
     EXPECT_EQ(r.status, 2) << r.err.toStdString();

@@ -92,14 +92,16 @@ TEST_P(CommitOutcome, IsAskedOfTheServerAndToldAsItIs)
     };
     {
         QProcess criar;
-        ASSERT_TRUE(nubra({QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), cluster.uri(), QStringLiteral("--demo")},
-                          criar));
+        ASSERT_TRUE(nubra(
+            {QStringLiteral("banco"), QStringLiteral("criar"), QStringLiteral("--banco"), cluster.uri(), QStringLiteral("--demo")}, criar));
         ASSERT_TRUE(criar.waitForFinished(120000));
         ASSERT_EQ(criar.exitCode(), 0) << criar.readAllStandardError().toStdString();
     }
     const QString arquivo = nubra::test::writeFile(tmp.path(), QStringLiteral("folha.txt"), nubra::test::cleanPayroll(kLinhas));
-    const QStringList importar{QStringLiteral("importar-rubi"), arquivo,         QStringLiteral("--banco"), cluster.uri(),
-                               QStringLiteral("--empresa"),     QStringLiteral("1"), QStringLiteral("--json")};
+    const QStringList importar{QStringLiteral("importar-rubi"), arquivo,
+                               QStringLiteral("--banco"),       cluster.uri(),
+                               QStringLiteral("--empresa"),     QStringLiteral("1"),
+                               QStringLiteral("--json")};
     const QString lancamentosAntes = scalar(cluster.uri(), "SELECT count(*) FROM nubra_fis.lancamento_contabil");
     ASSERT_TRUE(holdCommits(cluster.uri(), QStringLiteral("nunca_vem")));
 
@@ -118,9 +120,10 @@ TEST_P(CommitOutcome, IsAskedOfTheServerAndToldAsItIs)
                          "AND EXISTS (SELECT 1 FROM pg_locks l WHERE l.pid = a.pid "
                          "AND l.relation = 'nubra_fis.lote_importacao'::regclass AND l.mode = 'RowExclusiveLock')");
             if (pid.isEmpty())
-                scalar(cluster.uri(), "SELECT pg_cancel_backend(a.pid) FROM pg_stat_activity a WHERE a.application_name = 'nubra' "
-                                      "AND a.wait_event = 'SyncRep' AND NOT EXISTS (SELECT 1 FROM pg_locks l WHERE l.pid = a.pid "
-                                      "AND l.relation = 'nubra_fis.lote_importacao'::regclass)");
+                scalar(cluster.uri(),
+                       "SELECT pg_cancel_backend(a.pid) FROM pg_stat_activity a WHERE a.application_name = 'nubra' "
+                       "AND a.wait_event = 'SyncRep' AND NOT EXISTS (SELECT 1 FROM pg_locks l WHERE l.pid = a.pid "
+                       "AND l.relation = 'nubra_fis.lote_importacao'::regclass)");
         }
     }
     ASSERT_FALSE(pid.isEmpty() || pid.startsWith(QStringLiteral("erro")))
@@ -144,7 +147,8 @@ TEST_P(CommitOutcome, IsAskedOfTheServerAndToldAsItIs)
         ASSERT_TRUE(holdCommits(cluster.uri(), QString()));
     }
     ASSERT_TRUE(import.waitForFinished(120000));
-    const Outcome first{import.exitCode(), QString::fromUtf8(import.readAllStandardOutput()), QString::fromUtf8(import.readAllStandardError())};
+    const Outcome first{import.exitCode(), QString::fromUtf8(import.readAllStandardOutput()),
+                        QString::fromUtf8(import.readAllStandardError())};
     if (GetParam().cut == Cut::StopForGood) {
         cluster.start();
         ASSERT_TRUE(holdCommits(cluster.uri(), QString()));
@@ -164,7 +168,8 @@ TEST_P(CommitOutcome, IsAskedOfTheServerAndToldAsItIs)
         // Written: the batch and its totals, as any run that commits.
         EXPECT_EQ(first.exitCode, 0) << first.err.toStdString();
         const QJsonObject o = QJsonDocument::fromJson(first.out.toUtf8()).object();
-        EXPECT_EQ(o.value(QStringLiteral("mensagem")).toString(), QStringLiteral("Processo concluído com êxito!")) << first.out.toStdString();
+        EXPECT_EQ(o.value(QStringLiteral("mensagem")).toString(), QStringLiteral("Processo concluído com êxito!"))
+            << first.out.toStdString();
         EXPECT_EQ(QString::number(o.value(QStringLiteral("lote")).toInteger()), lote) << first.out.toStdString();
         EXPECT_EQ(o.value(QStringLiteral("lancamentos")).toInt(), 1);
         EXPECT_DOUBLE_EQ(o.value(QStringLiteral("totais")).toObject().value(QStringLiteral("debito")).toDouble(),

@@ -35,8 +35,9 @@ TEST(PgLockWait, AnImportBehindATableLockGivesUpInPortugueseOrWaitsItsTurn)
         env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
         env.insert(QStringLiteral("NUBRA_WAIT_SECONDS"), QString::fromLatin1(waitSeconds));
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(NUBRA_BINARY), {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger.serverName(),
-                                               QStringLiteral("--empresa"), QStringLiteral("1")});
+        p.start(QStringLiteral(NUBRA_BINARY),
+                {QStringLiteral("importar-rubi"), arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"),
+                 QStringLiteral("1")});
         p.waitForStarted(60000);
         if (releaseAfterMs > 0) {
             EXPECT_FALSE(p.waitForFinished(releaseAfterMs)) << "the import did not wait";

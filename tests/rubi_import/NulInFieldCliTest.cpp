@@ -30,8 +30,8 @@ TEST_P(NulInField, IsAnInconsistencyOfItsLineOnEitherLedger)
     lines[1].complemento = QStringLiteral("FOLHA") + QChar(u'\0') + QStringLiteral("NOVEMBRO");
     const QString arquivo = nubra::test::writeFile(tmp.path(), QStringLiteral("folha.txt"), nubra::test::rubiFile(lines));
     const qint64 antes = ledger.count(QStringLiteral("nubra_fis.lancamento_contabil"));
-    const nubra::test::CliRun r = nubra::test::nubraImport(
-        {arquivo, QStringLiteral("--banco"), ledger.serverName(), QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--json")});
+    const nubra::test::CliRun r = nubra::test::nubraImport({arquivo, QStringLiteral("--banco"), ledger.serverName(),
+                                                            QStringLiteral("--empresa"), QStringLiteral("1"), QStringLiteral("--json")});
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("inconsistencias")).toArray();
     ASSERT_EQ(rows.size(), 1) << r.out.toStdString();

@@ -210,8 +210,9 @@ TEST_F(SharedLedger, AnImportBehindAnotherWriterWaitsItsTurnAndSaysSo)
     env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
     env.remove(QStringLiteral("NUBRA_WAIT_SECONDS"));
     import.setProcessEnvironment(env);
-    import.start(QStringLiteral(NUBRA_BINARY),
-                 {QStringLiteral("importar-rubi"), a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")});
+    import.start(
+        QStringLiteral(NUBRA_BINARY),
+        {QStringLiteral("importar-rubi"), a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")});
     ASSERT_TRUE(import.waitForStarted(60000));
     // Longer than the short wait the run would once have given up after.
     EXPECT_FALSE(import.waitForFinished(7000)) << import.readAllStandardError().toStdString();

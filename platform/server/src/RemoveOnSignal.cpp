@@ -41,7 +41,7 @@ RemoveOnSignal::RemoveOnSignal(const QString& path)
         paths[i][n] = '\0';
     }
     armed = 1;
-    struct sigaction sa {};
+    struct sigaction sa { };
     sa.sa_handler = removeAndEnd;
     sigemptyset(&sa.sa_mask);
     for (size_t i = 0; i < 3; ++i) ::sigaction(kSignals[i], &sa, &previous[i]);

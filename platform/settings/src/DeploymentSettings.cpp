@@ -49,7 +49,7 @@ std::optional<QString> value(Key key)
     const QVariant v = file.value(QLatin1String(s.fileKey));
     if (!v.isValid()) return std::nullopt;
     if (key == Key::Password || key == Key::RolePassword) {
-        struct stat st {};
+        struct stat st { };
         if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
             throw SettingsError(QStringLiteral("o arquivo de configuração %1 guarda uma senha (%2) e outros usuários do computador "
                                                "podem lê-lo ou alterá-lo (permissões %3); a senha não é usada. Deixe-o só para o seu "

@@ -75,8 +75,9 @@ private:
     {
         v_.complemento = l_.complemento;
         if (l_.complemento.contains(QChar(u'\0')))
-            acha(kCampoComplemento, QStringLiteral("O campo contém um caractere nulo (código 0), que não pode ser gravado. Corrija o "
-                                                   "arquivo exportado."));
+            acha(kCampoComplemento,
+                 QStringLiteral("O campo contém um caractere nulo (código 0), que não pode ser gravado. Corrija o "
+                                "arquivo exportado."));
     }
 
     // a)

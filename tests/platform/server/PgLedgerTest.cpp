@@ -308,8 +308,10 @@ TEST_F(PgLedgerBuildTest, EveryTableHoldsTheEmbeddedDemosRows)
         // Here the server's answer for the login: every company for the
         // ledger's owner, not the embedded demo's rows.
         if (table == QLatin1String("nubra.empresas_permitidas")) {
-            EXPECT_EQ(db->value(QStringLiteral("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM nubra.empresas_permitidas")),
-                      db->value(QStringLiteral("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM nubra_fis.empresa")));
+            EXPECT_EQ(
+                db->value(
+                    QStringLiteral("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM nubra.empresas_permitidas")),
+                db->value(QStringLiteral("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM nubra_fis.empresa")));
             continue;
         }
         const PgOutcome cols =

@@ -64,8 +64,7 @@ void makeMember(const PgHandle& db, const QString& login)
     }
 }
 
-template <typename F>
-void inTransaction(const PgHandle& db, F&& work)
+template <typename F> void inTransaction(const PgHandle& db, F&& work)
 {
     try {
         pg::PgTransaction transaction(db);
@@ -90,9 +89,10 @@ void grantCompanies(const QString& uri, const QString& password, const QString& 
     const PgHandle db = adminConnection(uri, password);
     inTransaction(db, [&] {
         requireLogin(db, login);
-        const QVariant missing = db.scalar(QStringLiteral("SELECT string_agg(c::text, ', ' ORDER BY c) FROM unnest($1::bigint[]) c "
-                                                          "WHERE NOT EXISTS (SELECT 1 FROM nubra_fis.empresa e WHERE e.codigo_empresa = c)"),
-                                           {companyArray(companies)});
+        const QVariant missing =
+            db.scalar(QStringLiteral("SELECT string_agg(c::text, ', ' ORDER BY c) FROM unnest($1::bigint[]) c "
+                                     "WHERE NOT EXISTS (SELECT 1 FROM nubra_fis.empresa e WHERE e.codigo_empresa = c)"),
+                      {companyArray(companies)});
         if (missing.isValid() && !missing.toString().isEmpty())
             throw LedgerError(QStringLiteral("empresa inexistente no banco: %1").arg(missing.toString()));
         db.run(QStringLiteral("INSERT INTO nubra.acesso_empresa (usuario, codigo_empresa) SELECT $1, unnest($2::bigint[]) "
@@ -112,11 +112,12 @@ void revokeCompanies(const QString& uri, const QString& password, const QString&
             db.run(QStringLiteral("DELETE FROM nubra.acesso_empresa WHERE usuario = $1 AND codigo_empresa = ANY ($2::bigint[])"),
                    {login, companyArray(companies)});
         const bool left = db.scalar(QStringLiteral("SELECT 1 FROM nubra.acesso_empresa WHERE usuario = $1 LIMIT 1"), {login}).isValid();
-        const bool member = db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid = m.roleid "
-                                                     "JOIN pg_catalog.pg_roles u ON u.oid = m.member WHERE r.rolname = 'NUBRA_USER' "
-                                                     "AND u.rolname = $1"),
-                                      {login})
-                                .isValid();
+        const bool member =
+            db.scalar(QStringLiteral("SELECT 1 FROM pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid = m.roleid "
+                                     "JOIN pg_catalog.pg_roles u ON u.oid = m.member WHERE r.rolname = 'NUBRA_USER' "
+                                     "AND u.rolname = $1"),
+                      {login})
+                .isValid();
         if (!left && member) {
             db.exec(QStringLiteral("REVOKE %1 FROM %2").arg(db.identifier(QStringLiteral("NUBRA_USER")), db.identifier(login)));
             db.exec(QStringLiteral("REVOKE USAGE ON SCHEMA nubra FROM %1").arg(db.identifier(login)));
@@ -133,22 +134,24 @@ std::vector<LoginAccess> listAccess(const QString& uri, const QString& password)
         const bool grantInherit =
             db.scalar(QStringLiteral("SELECT current_setting('server_version_num')::int >= 160000")).toString() == QLatin1String("t");
         const QString inherit = grantInherit ? QStringLiteral("m.inherit_option") : QStringLiteral("u.rolinherit");
-        const auto r = db.run(QStringLiteral("WITH membros AS (SELECT u.rolname AS usuario, %1 AS herda FROM pg_catalog.pg_auth_members m "
-                                             "JOIN pg_catalog.pg_roles r ON r.oid = m.roleid JOIN pg_catalog.pg_roles u ON u.oid = m.member "
-                                             "WHERE r.rolname = 'NUBRA_USER'), "
-                                             "usuarios AS (SELECT usuario FROM membros UNION SELECT usuario FROM nubra.acesso_empresa) "
-                                             "SELECT s.usuario, coalesce((SELECT string_agg(a.codigo_empresa::text, ',' ORDER BY a.codigo_empresa) "
-                                             "FROM nubra.acesso_empresa a WHERE a.usuario = s.usuario), ''), "
-                                             "EXISTS (SELECT 1 FROM membros m WHERE m.usuario = s.usuario), "
-                                             "coalesce((SELECT bool_or(herda) FROM membros m WHERE m.usuario = s.usuario), false), "
-                                             "coalesce((SELECT r.rolsuper OR r.oid = n.nspowner FROM pg_catalog.pg_roles r, pg_catalog.pg_namespace n "
-                                             "WHERE r.rolname = s.usuario AND n.nspname = 'nubra'), false) "
-                                             "FROM usuarios s ORDER BY s.usuario")
-                                  .arg(inherit));
+        const auto r =
+            db.run(QStringLiteral("WITH membros AS (SELECT u.rolname AS usuario, %1 AS herda FROM pg_catalog.pg_auth_members m "
+                                  "JOIN pg_catalog.pg_roles r ON r.oid = m.roleid JOIN pg_catalog.pg_roles u ON u.oid = m.member "
+                                  "WHERE r.rolname = 'NUBRA_USER'), "
+                                  "usuarios AS (SELECT usuario FROM membros UNION SELECT usuario FROM nubra.acesso_empresa) "
+                                  "SELECT s.usuario, coalesce((SELECT string_agg(a.codigo_empresa::text, ',' ORDER BY a.codigo_empresa) "
+                                  "FROM nubra.acesso_empresa a WHERE a.usuario = s.usuario), ''), "
+                                  "EXISTS (SELECT 1 FROM membros m WHERE m.usuario = s.usuario), "
+                                  "coalesce((SELECT bool_or(herda) FROM membros m WHERE m.usuario = s.usuario), false), "
+                                  "coalesce((SELECT r.rolsuper OR r.oid = n.nspowner FROM pg_catalog.pg_roles r, pg_catalog.pg_namespace n "
+                                  "WHERE r.rolname = s.usuario AND n.nspname = 'nubra'), false) "
+                                  "FROM usuarios s ORDER BY s.usuario")
+                       .arg(inherit));
         for (int i = 0; i < PQntuples(r.get()); ++i) {
             LoginAccess a;
             a.login = QString::fromUtf8(PQgetvalue(r.get(), i, 0));
-            for (const QString& c : QString::fromUtf8(PQgetvalue(r.get(), i, 1)).split(u',', Qt::SkipEmptyParts)) a.companies << c.toLongLong();
+            for (const QString& c : QString::fromUtf8(PQgetvalue(r.get(), i, 1)).split(u',', Qt::SkipEmptyParts))
+                a.companies << c.toLongLong();
             a.member = QByteArray(PQgetvalue(r.get(), i, 2)) == "t";
             a.inherits = QByteArray(PQgetvalue(r.get(), i, 3)) == "t";
             a.administrator = QByteArray(PQgetvalue(r.get(), i, 4)) == "t";

@@ -14,9 +14,9 @@ namespace nubra::server {
 
 struct LoginAccess {
     QString login;
-    QList<qint64> companies; // granted, ascending
-    bool member = false;     // of NUBRA_USER
-    bool inherits = false;   // the membership hands out the role's rights without SET ROLE
+    QList<qint64> companies;    // granted, ascending
+    bool member = false;        // of NUBRA_USER
+    bool inherits = false;      // the membership hands out the role's rights without SET ROLE
     bool administrator = false; // sees every company, grants or not
 };
 

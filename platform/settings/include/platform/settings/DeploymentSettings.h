@@ -11,13 +11,13 @@
 namespace nubra::settings {
 
 enum class Key {
-    ServerName,        // NUBRA_SERVER_NAME    [banco] servidor
-    UserName,          // NUBRA_USER_NAME      [banco] usuario
-    Password,          // NUBRA_PASSWORD       [banco] senha
-    RoleName,          // NUBRA_ROLE_NAME      [banco] papel
-    RolePassword,      // NUBRA_ROLE_PASSWORD  [banco] senha_papel
-    DecimalSeparator,  // NUBRA_DECIMAL_SEPARATOR   [formato] separador_decimal
-    ThousandSeparator, // NUBRA_THOUSAND_SEPARATOR  [formato] separador_milhar
+    ServerName,          // NUBRA_SERVER_NAME    [banco] servidor
+    UserName,            // NUBRA_USER_NAME      [banco] usuario
+    Password,            // NUBRA_PASSWORD       [banco] senha
+    RoleName,            // NUBRA_ROLE_NAME      [banco] papel
+    RolePassword,        // NUBRA_ROLE_PASSWORD  [banco] senha_papel
+    DecimalSeparator,    // NUBRA_DECIMAL_SEPARATOR   [formato] separador_decimal
+    ThousandSeparator,   // NUBRA_THOUSAND_SEPARATOR  [formato] separador_milhar
     CommitLookupSeconds, // NUBRA_COMMIT_LOOKUP_SECONDS [banco] espera_confirmacao
     WaitSeconds,         // NUBRA_WAIT_SECONDS          [banco] espera_gravacao
 };
