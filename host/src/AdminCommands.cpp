@@ -153,6 +153,7 @@ int runSqlCommand(const QStringList& args)
     server::install();
     data::Database db(QStringLiteral("NUBRA_SQL"));
     db.setParams(ledgerParams(path));
+    activateLedgerRole(db);
     QStringList statements;
     try {
         statements = data::splitSqlScript(script);

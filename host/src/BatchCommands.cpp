@@ -117,6 +117,7 @@ std::optional<int> openLedger(const QString& banco, std::optional<data::Database
     toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     db.emplace(kAlias);
     db->setParams(ledgerParams(banco));
+    activateLedgerRole(*db);
     return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include "PluginLibrary.h"
 #include "host/SearchMenu.h"
 #include "LedgerTarget.h"
+#include "platform/data/WaitNote.h"
 #include "platform/base/Error.h"
 #include "platform/data/Database.h"
 #include "platform/data/ErrorTexts.h"
@@ -178,7 +179,7 @@ int runGui(int argc, char** argv, const GuiOptions& options)
         server::requireLedger(ledger, ledgerPassword());
         db = std::make_unique<data::Database>(QStringLiteral("Nubra_Host"));
         const QString serverName = ledgerServerName(ledger);
-        db->setParams(ledgerParams(serverName));
+        db->setParams(ledgerParams(serverName, data::kDefaultWaitSeconds));
         db->open();
         empresa = startCompany(options.empresaInformada ? std::optional<qint64>(options.empresa) : std::nullopt,
                                sessionCompanies(QStringLiteral("Nubra_Host")), serverName, options.empresa);

@@ -172,6 +172,7 @@ int runImportCommand(const QStringList& args)
     toolkit::formatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
     data::Database db(kAlias);
     db.setParams(ledgerParams(parser.value(banco)));
+    activateLedgerRole(db);
     const bool asJson = parser.isSet(json);
     CommandLineView view;
     view.reimportar = parser.isSet(reimportar);

@@ -6,8 +6,10 @@
 #include "Console.h"
 #include "GuiHost.h"
 #include "ImportCommand.h"
+#include "UserCommands.h"
 
 #include "platform/data/ErrorTexts.h"
+#include "platform/data/WaitNote.h"
 #include "platform/toolkit/QtTranslations.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,8 @@
 #include <memory>
 #include <QTextStream>
 #include <exception>
+#include <utility>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,6 +33,9 @@ int help()
                            "        [--separar-por-conta] [--relatorio SAIDA.pdf] [--json]   importa um arquivo do RUBI\n"
                            "  importacoes listar --banco CAMINHO [--empresa N] [--json]   lista os lotes de importação\n"
                            "  importacoes desfazer N --banco CAMINHO                desfaz um lote de importação\n"
+                           "  usuarios conceder USUARIO EMPRESA... --banco URI      dá a um usuário acesso às empresas\n"
+                           "  usuarios revogar USUARIO [EMPRESA...] --banco URI     tira o acesso (sem EMPRESA: a todas)\n"
+                           "  usuarios listar --banco URI                           quem tem acesso a quais empresas\n"
                            "  cadastro importar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--validar]   lê uma planilha de cadastro\n"
                            "  cadastro exportar ARQUIVO.csv --banco CAMINHO --tipo TIPO [--substituir]   grava uma planilha de cadastro\n"
                            "  --version, -V                                         mostra a versão do programa\n"
@@ -40,6 +47,16 @@ int help()
 
 int main(int argc, char** argv)
 {
+    // A payroll is personal data: whatever nubra creates (the ledger and its
+    // log and shared memory, copies, reports, its folders) is its user's
+    // alone, whatever the session's umask. The user may loosen a file later.
+    ::umask(077);
+    // A writer that waits for another says so, once.
+    nubra::data::setWaitNotifier([](const QString& text) {
+        static bool said = false;
+        if (std::exchange(said, true)) return;
+        QTextStream(stderr) << "nubra: " << text << Qt::endl;
+    });
     // The desktop host needs widgets; the verbs run without a display.
     const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (first.isEmpty() || first == QLatin1String("gui") || first.startsWith(QLatin1String("--banco"))) {
@@ -84,6 +101,7 @@ int main(int argc, char** argv)
         if (verb == QLatin1String("importar-rubi")) return finishOutput(nubra::host::runImportCommand(args.mid(1)));
         if (verb == QLatin1String("importacoes")) return finishOutput(nubra::host::runBatchCommand(args.mid(1)));
         if (verb == QLatin1String("cadastro")) return finishOutput(nubra::host::runCadastroCommand(args.mid(1)));
+        if (verb == QLatin1String("usuarios")) return finishOutput(nubra::host::runUsersCommand(args.mid(1)));
         if (verb == QLatin1String("--help") || verb == QLatin1String("-h") || verb == QLatin1String("ajuda")) return help();
         if (verb == QLatin1String("--version") || verb == QLatin1String("-V")) {
             QTextStream(stdout) << "nubra " << NUBRA_VERSION << "\n";

@@ -89,7 +89,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : TF_PesquisaBase(parent
     routeKeys();
 }
 
-TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
+// The grid outlives this part of the dialog (QWidget deletes it later) and
+// rebuilds its columns as its model goes: its signals must not reach here.
+TF_PesquisaGlobal5::~TF_PesquisaGlobal5() { disconnect(DBGrid1, nullptr, this, nullptr); }
 
 data::Value TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
                                      const QString& OrderField)

@@ -203,6 +203,22 @@ TEST(FailureTexts, PasswordsTheServerRefusesAreToldInPortuguese)
 // read-only text existed (its row taken out of nubra.mensagem_erro): the
 // server passes the code through untranslated, the client's catalogue
 // answers.
+// libpq's keyword form names a server as a URI does: it is no file name.
+TEST(FailureTexts, AKeywordConnectionStringReachesTheServer)
+{
+    nubra::test::TestLedger ledger(nubra::test::Backend::Postgres);
+    if (!ledger.available()) return;
+    const QUrl url(ledger.serverName());
+    const QUrlQuery q(url);
+    const QString keywords =
+        QStringLiteral("host='%1' user=%2 dbname=%3")
+            .arg(q.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded), q.queryItemValue(QStringLiteral("user")), url.path().mid(1));
+    const Outcome r = nubra({"sql", "--banco", keywords, "SELECT count(*) AS n FROM nubra_fis.empresa"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QString::number(ledger.count(QStringLiteral("nubra_fis.empresa"))))) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("não existe"))) << r.err.toStdString();
+}
+
 TEST(FailureTexts, AReadOnlyPostgresLedgerWithoutTheTextStillSpeaksPortuguese)
 {
     nubra::test::TestLedger ledger(nubra::test::Backend::Postgres);
@@ -216,6 +232,22 @@ TEST(FailureTexts, AReadOnlyPostgresLedgerWithoutTheTextStillSpeaksPortuguese)
          {"sql", "--banco", ledger.serverName(), "DELETE FROM nubra_fis.historico"},
          1,
          QStringLiteral("nubra: O banco de dados está aberto somente para leitura: é possível consultar, mas não gravar. (ORA-16000)\n")});
+    // Asked for a server that accepts writes, as a primary with its standby
+    // is named, and finding only one that does not (a refused address
+    // beside it): no server accepts writes, not "connection refused".
+    QUrl url(ledger.serverName());
+    QUrlQuery q(url);
+    const QString host = q.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    q.removeAllQueryItems(QStringLiteral("host"));
+    q.addQueryItem(QStringLiteral("host"), QStringLiteral("/nao/existe,") + host);
+    q.addQueryItem(QStringLiteral("target_session_attrs"), QStringLiteral("read-write"));
+    url.setQuery(q);
+    check({"only a read-only server answers",
+           {"sql", "--banco", url.toString(), "SELECT 1 FROM dual"},
+           2,
+           QStringLiteral("nubra: Nenhum servidor do endereço informado aceita gravações: os que responderam estão somente para leitura "
+                          "(um servidor em espera, por exemplo). Verifique qual servidor é o principal ou aguarde que um deles assuma. "
+                          "(ORA-12528)\n")});
     // The dropped database must accept the test ledger's own clean-up.
     admin.exec(QStringLiteral("ALTER DATABASE \"%1\" RESET default_transaction_read_only").arg(name));
 }

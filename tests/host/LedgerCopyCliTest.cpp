@@ -16,7 +16,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QRegularExpression>
+#include <QDeadlineTimer>
 #include <gtest/gtest.h>
+#include <csignal>
 
 namespace {
 
@@ -235,6 +238,88 @@ TEST(LedgerCopy, RefusesBadInputAndWritesNothing)
     QFile kept(existente);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("guardado"));
+}
+
+} // namespace
+
+namespace {
+
+// A password written with characters a URI gives other meanings to (a "?"
+// starts the query, a quote or a blank ends a word): the advice names the
+// ledger without any of it.
+TEST(LedgerCopy, ThePostgresAdviceNeverEchoesAPasswordHoweverWritten)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* senha;
+        const char* uri;
+    } cases[] = {
+        {"Sigilo?Forte", "postgresql://contador:Sigilo?Forte@servidor/razao"},
+        {"Dona'Maria", "postgresql://contador:Dona'Maria@servidor/razao"},
+        {"Duas Palavras", "postgresql://contador:Duas Palavras@servidor/razao"},
+        {"Xis?Ypsilon'Zeta Wau", "postgresql://contador:Xis?Ypsilon'Zeta Wau@servidor:5433/razao?sslmode=require"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.uri);
+        const CliRun r = nubra({QStringLiteral("banco"), QStringLiteral("copiar"), QStringLiteral("--banco"), QString::fromUtf8(c.uri),
+                                dir.filePath(QStringLiteral("copia.db"))});
+        EXPECT_EQ(r.status, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("pg_dump --format=custom"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("postgresql://contador@servidor"))) << r.err.toStdString();
+        // Nor any piece of it a partial clean-up would leave.
+        for (const QString& piece : QString::fromUtf8(c.senha).split(QRegularExpression(QStringLiteral("[?' ]")), Qt::SkipEmptyParts))
+            EXPECT_FALSE(r.err.contains(piece)) << piece.toStdString() << " in " << r.err.toStdString();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A copy interrupted by Ctrl-C, a kill or a closed terminal ends as the
+// signal ends the process, and leaves no partial file behind.
+TEST(LedgerCopy, AnInterruptedCopyLeavesNothing)
+{
+    TestLedger ledger;
+    {
+        // Large enough that the copy is caught in the middle.
+        const std::unique_ptr<nubra::data::Database> db = ledger.database(QStringLiteral("Grande"));
+        db->open();
+        db->startTransaction();
+        nubra::data::Query q(QStringLiteral("Grande"));
+        q.setSql(QStringLiteral("INSERT INTO nubra.nubra_session (name, c_value, n_value) VALUES (:n, :v, 1)"));
+        const QString bloco(1 << 20, u'x');
+        for (int i = 0; i < 120; ++i) {
+            q.paramByName(QStringLiteral("n")).setAsString(QString::number(i));
+            q.paramByName(QStringLiteral("v")).setAsString(bloco);
+            q.execSQL();
+        }
+        db->commit();
+        db->close();
+    }
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        QTemporaryDir dir;
+        const QString destino = dir.filePath(QStringLiteral("copia.db"));
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start(QStringLiteral(NUBRA_BINARY),
+                {QStringLiteral("banco"), QStringLiteral("copiar"), QStringLiteral("--banco"), ledger.serverName(), destino});
+        ASSERT_TRUE(p.waitForStarted(60000));
+        // The partial copy appears, and grows: the signal comes in the middle.
+        bool caught = false;
+        QDeadlineTimer deadline(60000);
+        while (!caught && p.state() == QProcess::Running && !deadline.hasExpired()) {
+            for (const QString& f : filesIn(dir.path()))
+                if (f.startsWith(QStringLiteral("copia.db.copiando-")) && QFileInfo(dir.filePath(f)).size() > 0) caught = true;
+            if (!caught) p.waitForFinished(1);
+        }
+        ASSERT_TRUE(caught) << "the copy ended before it could be interrupted";
+        ::kill(pid_t(p.processId()), sig);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+        EXPECT_EQ(filesIn(dir.path()), QStringList()) << filesIn(dir.path()).join(u' ').toStdString();
+    }
 }
 
 } // namespace

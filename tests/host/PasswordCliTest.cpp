@@ -13,8 +13,8 @@ namespace {
 
 using Outcome = nubra::test::CliRun;
 
-// A keyword string is a file name to the embedded ledger: whatever a verb
-// creates under it lands in workingDir, a folder of the test's own.
+// Whatever a verb creates under a name that is no server's (a copy's
+// destination) lands in workingDir, a folder of the test's own.
 Outcome nubra(const QStringList& args, const QString& workingDir)
 {
     return nubra::test::runNubra(
@@ -64,11 +64,14 @@ TEST(PasswordNeverShown, InAnyFormLibpqTakesThroughEveryVerb)
                 EXPECT_FALSE(r.err.contains(s)) << r.err.toStdString();
             }
             // Still a message that says what happened: it names the rest of
-            // the string, or says a password has no place there.
+            // the string, says a password has no place there, or (a keyword
+            // string being a server's address too) that no server answers
+            // there or the address is not one.
             const QString said = r.status == 0 ? r.out : r.err;
             EXPECT_TRUE(said.startsWith(QStringLiteral("nubra: ")) || said.startsWith(QStringLiteral("Banco "))) << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("localhost")) || said.contains(QStringLiteral("127.0.0.1")) ||
-                        said.contains(QStringLiteral("senha")))
+                        said.contains(QStringLiteral("senha")) || said.contains(QStringLiteral("(ORA-12541)")) ||
+                        said.contains(QStringLiteral("(ORA-12162)")))
                 << said.toStdString();
         }
     }

@@ -177,15 +177,52 @@ TEST_F(SharedLedger, ALedgerLockedByAnotherProgramSaysSoAndWritesNothing)
     holder->startTransaction();
 
     const QString a = test::writeFile(tmp.path(), QStringLiteral("a.txt"), arquivo(QStringLiteral("OCUPADO"), 5));
-    const test::CliRun r =
-        test::nubraImport({a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")});
+    // Past its wait (a short one here), the run gives up.
+    const test::CliRun r = test::runNubra(
+        {QStringLiteral("importar-rubi"), a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")},
+        [](QProcessEnvironment& env) {
+            env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
+            env.insert(QStringLiteral("NUBRA_WAIT_SECONDS"), QStringLiteral("2"));
+        });
     holder->rollback();
     holder->close();
 
     EXPECT_EQ(r.status, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("nubra: Aguardando outra gravação terminar…\n"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("O banco do razão está em uso por outro programa"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("não existe"))) << r.err.toStdString();
     EXPECT_EQ(ledger.checksum(), before);
+}
+
+// Another writer holds the ledger for longer than the data layer's short
+// wait: a command-line import waits its turn, says so once, and then
+// imports; under a short limit it gives up with the busy text.
+TEST_F(SharedLedger, AnImportBehindAnotherWriterWaitsItsTurnAndSaysSo)
+{
+    const QString a = test::writeFile(tmp.path(), QStringLiteral("a.txt"), arquivo(QStringLiteral("ESPERA"), 5));
+    data::Session other(QStringLiteral("Outro"));
+    std::unique_ptr<data::Database> holder = ledger.database(QStringLiteral("Outro_Banco"), other);
+    holder->open();
+    holder->startTransaction();
+    QProcess import;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), tmp.path());
+    env.insert(QStringLiteral("NUBRA_DECIMAL_SEPARATOR"), QStringLiteral(","));
+    env.remove(QStringLiteral("NUBRA_WAIT_SECONDS"));
+    import.setProcessEnvironment(env);
+    import.start(
+        QStringLiteral(NUBRA_BINARY),
+        {QStringLiteral("importar-rubi"), a, QStringLiteral("--banco"), ledger.path(), QStringLiteral("--empresa"), QStringLiteral("1")});
+    ASSERT_TRUE(import.waitForStarted(60000));
+    // Longer than the short wait the run would once have given up after.
+    EXPECT_FALSE(import.waitForFinished(7000)) << import.readAllStandardError().toStdString();
+    holder->rollback();
+    holder->close();
+    ASSERT_TRUE(import.waitForFinished(120000));
+    const QString err = QString::fromUtf8(import.readAllStandardError());
+    EXPECT_EQ(import.exitCode(), 0) << err.toStdString();
+    EXPECT_EQ(err, QStringLiteral("nubra: Aguardando outra gravação terminar…\nProcesso concluído com êxito!\n"));
+    EXPECT_EQ(ledger.count(QStringLiteral("nubra_fis.lote_importacao")), 1);
 }
 
 // The lock is taken once validation has read its first line, so the entry

@@ -12,6 +12,9 @@ const std::vector<ErrorText>& errorTexts()
         {"ORA-00900", "Comando SQL inválido."},
         {"ORA-00904", "Nome de coluna ou identificador inválido."},
         {"ORA-00942", "Tabela ou visão inexistente."},
+        {"ORA-01013",
+         "A operação foi cancelada antes de terminar: passou do tempo limite do servidor ou foi interrompida a pedido. "
+         "Nada do que ela estava gravando foi gravado."},
         {"ORA-01017",
          "O servidor do banco de dados recusou o acesso: o usuário não existe ou a senha está errada. "
          "Confira o usuário do endereço do banco e a senha configurada."},
@@ -46,11 +49,18 @@ const std::vector<ErrorText>& errorTexts()
          "postgresql://servidor/banco."},
         {"ORA-12170", "O servidor do banco de dados não respondeu a tempo ao pedido de conexão."},
         {"ORA-12514", "O banco de dados informado não existe no servidor."},
+        {"ORA-12528",
+         "Nenhum servidor do endereço informado aceita gravações: os que responderam estão somente para leitura (um "
+         "servidor em espera, por exemplo). Verifique qual servidor é o principal ou aguarde que um deles assuma."},
         {"ORA-12541",
          "Não foi possível conectar ao servidor do banco de dados: nenhum servidor atende no endereço "
          "informado (conexão recusada). Verifique se o servidor está no ar."},
         {"ORA-12545", "O servidor do banco de dados não foi encontrado: o nome da máquina informado não existe na rede."},
         {"ORA-16000", "O banco de dados está aberto somente para leitura: é possível consultar, mas não gravar."},
+        {"ORA-25408",
+         "A conexão com o servidor do banco de dados foi perdida enquanto a gravação era confirmada, e o servidor não "
+         "pôde ser consultado depois: não se sabe se ela foi gravada. Antes de repetir, confira se foi: uma importação "
+         "gravada aparece em \"Lotes de importação\" (nubra importacoes listar)."},
     };
     return e;
 }

@@ -11,6 +11,7 @@ bool DatabaseError::isServerFailure() const
     switch (code_) {
     case kConnectionLostCode:
     case kLedgerBusyCode:
+    case kOutcomeUnknownCode:
     case 1017:  // access refused
     case 1115:  // I/O error
     case 1122:  // not a ledger
@@ -20,6 +21,7 @@ bool DatabaseError::isServerFailure() const
     case 12162: // bad address
     case 12170: // connection timed out
     case 12514: // no such database
+    case 12528: // no server accepts writes
     case 12541: // connection refused
     case 12545: // unknown host
     case 16000: // read-only

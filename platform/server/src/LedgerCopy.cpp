@@ -1,5 +1,6 @@
 #include "platform/server/LedgerCopy.h"
 
+#include "RemoveOnSignal.h"
 #include "SqliteBackup.h"
 #include "platform/server/LedgerSchema.h"
 #include "postgres/PgLedger.h"
@@ -13,6 +14,10 @@
 #include "platform/data/postgres/PgDriver.h"
 
 #include <QDate>
+#include <QUrl>
+#include <libpq-fe.h>
+#include <memory>
+#include <optional>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +158,8 @@ public:
                                   .arg(data::displayLedgerName(to), why.isEmpty() ? QStringLiteral("o arquivo não pôde ser criado") : why));
         }
         path_ = reserved.fileName();
+        // Ctrl-C, a kill or a closed terminal leave no half copy either.
+        onSignal_.emplace(path_);
     }
     ~PartialCopy()
     {
@@ -169,6 +176,7 @@ public:
 private:
     QString path_;
     bool placed_ = false;
+    std::optional<RemoveOnSignal> onSignal_;
 };
 
 void backUp(const SqliteHandle& source, const QString& into, const std::function<void(int, int)>& progress)
@@ -201,6 +209,62 @@ void backUp(const SqliteHandle& source, const QString& into, const std::function
         if (progress) progress(total - now, total);
         if (step == SqliteBackup::Step::Done) return;
     }
+}
+
+struct ConninfoFree {
+    void operator()(PQconninfoOption* o) const { PQconninfoFree(o); }
+};
+using Conninfo = std::unique_ptr<PQconninfoOption, ConninfoFree>;
+
+Conninfo parsedUri(const QString& uri)
+{
+    char* err = nullptr;
+    Conninfo opts(PQconninfoParse(uri.trimmed().toUtf8().constData(), &err));
+    PQfreemem(err);
+    return opts;
+}
+
+bool libpqHasPassword(const QString& uri)
+{
+    const Conninfo opts = parsedUri(uri);
+    if (!opts) return false;
+    for (const PQconninfoOption* o = opts.get(); o->keyword; ++o)
+        if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val) return true;
+    return false;
+}
+
+// postgresql://user@host:port/dbname?other=…, from what libpq read.
+QString withoutPassword(const QString& uri)
+{
+    const Conninfo opts = parsedUri(uri);
+    QString user, host, port, dbname;
+    QStringList query;
+    const auto enc = [](const char* v) { return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(v))); };
+    for (const PQconninfoOption* o = opts.get(); o->keyword; ++o) {
+        if (!o->val || !*o->val) continue;
+        const QByteArray k(o->keyword);
+        if (k == "password") continue;
+        if (k == "user")
+            user = enc(o->val);
+        else if (k == "host")
+            host = QString::fromLatin1(QUrl::toPercentEncoding(QString::fromUtf8(o->val), ","));
+        else if (k == "port")
+            port = enc(o->val);
+        else if (k == "dbname")
+            dbname = enc(o->val);
+        else
+            query << QString::fromLatin1(k) + u'=' + enc(o->val);
+    }
+    // Two "@" before the path: where the password ends is a matter of
+    // reading (libpq's first, a person's last), so the host is not shown.
+    const QString raw = uri.trimmed();
+    const qsizetype start = raw.indexOf(QLatin1String("://"));
+    const QString authority = start < 0 ? QString() : raw.mid(start + 3).section(u'/', 0, 0);
+    if (authority.count(u'@') > 1) host = QStringLiteral("…");
+    QString out = QStringLiteral("postgresql://") + (user.isEmpty() ? QString() : user + u'@') + host +
+        (port.isEmpty() ? QString() : u':' + port) + u'/' + dbname;
+    if (!query.isEmpty()) out += u'?' + query.join(u'&');
+    return out;
 }
 
 } // namespace
@@ -245,7 +309,10 @@ void copyLedger(const QString& from, const QString& to, const std::function<void
 QString postgresBackupAdvice(const QString& uri)
 {
     // The URI as a message may show it: any password it carries left out.
-    const QString shown = data::postgres::displayUri(uri);
+    // One libpq reads a password in is rebuilt from libpq's reading without
+    // it, since no editing of the text can know every way of writing one
+    // (a "?", a quote or a blank in it).
+    const QString shown = libpqHasPassword(uri) ? withoutPassword(uri) : data::postgres::displayUri(uri);
     const QString file = QStringLiteral("razao-%1.dump").arg(QDate::currentDate().toString(Qt::ISODate));
     return QStringLiteral("o banco do razão está no PostgreSQL (%1) e não é copiado por aqui: "
                           "a cópia de segurança é feita pelas ferramentas do PostgreSQL, com o banco em uso.\n"

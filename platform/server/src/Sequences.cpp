@@ -83,7 +83,9 @@ bool reserveOnSide(ServerSession& s, const QByteArray& name, SequenceBlock& bloc
 {
     if (!s.sideDb) {
         s.sideDb = SqliteHandle(s.ctx->path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
-        sqlite3_busy_timeout(s.sideDb.get(), 5000);
+        // It waits for another writer as long as the connection it serves.
+        s.sideWait = data::sqlite::BusyWait(s.ctx->waitSeconds);
+        s.sideWait.install(s.sideDb.get());
     }
     SqliteStatement& st =
         SqliteStatement::once(s.statements.sequenceSide, s.sideDb.get(),

@@ -3,6 +3,7 @@
 // database session keeps (current company, the accounting
 // inconsistencies of the last CTB_ONLINE error, sequence values at hand).
 
+#include "sqlite/SqliteBusyWait.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
 #include "sqlite/SqliteStatement.h"
@@ -72,7 +73,9 @@ struct ServerSession {
     std::map<QByteArray, Stored> drawnInTransaction;
     // A second connection to the ledger that reserves sequence blocks while
     // this one holds a read transaction (its snapshot cannot take a write).
-    // Declared before the statements, so it closes after them.
+    // Declared before the statements, so it closes after them; its wait
+    // for another writer before it (the handle uses it to its end).
+    data::sqlite::BusyWait sideWait;
     SqliteHandle sideDb;
     SessionStatements statements;
     // The last value drawn per sequence; a diagnosis replays a refused

@@ -1,8 +1,10 @@
 #include "platform/settings/DeploymentSettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace nubra::settings {
 
@@ -23,6 +25,8 @@ Source sourceOf(Key key)
     case Key::RolePassword: return {"NUBRA_ROLE_PASSWORD", "banco/senha_papel"};
     case Key::DecimalSeparator: return {"NUBRA_DECIMAL_SEPARATOR", "formato/separador_decimal"};
     case Key::ThousandSeparator: return {"NUBRA_THOUSAND_SEPARATOR", "formato/separador_milhar"};
+    case Key::CommitLookupSeconds: return {"NUBRA_COMMIT_LOOKUP_SECONDS", "banco/espera_confirmacao"};
+    case Key::WaitSeconds: return {"NUBRA_WAIT_SECONDS", "banco/espera_gravacao"};
     }
     return {"", ""};
 }
@@ -40,9 +44,20 @@ std::optional<QString> value(Key key)
 {
     const Source s = sourceOf(key);
     if (qEnvironmentVariableIsSet(s.env)) return qEnvironmentVariable(s.env);
-    QSettings file(settingsFilePath(), QSettings::IniFormat);
+    const QString path = settingsFilePath();
+    QSettings file(path, QSettings::IniFormat);
     const QVariant v = file.value(QLatin1String(s.fileKey));
     if (!v.isValid()) return std::nullopt;
+    if (key == Key::Password || key == Key::RolePassword) {
+        struct stat st { };
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            throw SettingsError(QStringLiteral("o arquivo de configuração %1 guarda uma senha (%2) e outros usuários do computador "
+                                               "podem lê-lo ou alterá-lo (permissões %3); a senha não é usada. Deixe-o só para o seu "
+                                               "usuário (chmod 600 %1) e tente novamente.")
+                                    .arg(path, u'[' + QString::fromLatin1(s.fileKey).replace(u'/', QStringLiteral("] ")),
+                                         QString::number(st.st_mode & 0777, 8).rightJustified(4, u'0'))
+                                    .toStdString());
+    }
     return v.toString();
 }
 

@@ -25,6 +25,8 @@ namespace nubra::rubi {
 
 namespace {
 
+constexpr int kDiscoCheio = 1653;
+
 const QString kTransacaoEncerrada =
     QStringLiteral("Gravação interrompida: o servidor encerrou a transação; nenhum lançamento do arquivo foi gravado.");
 
@@ -106,6 +108,15 @@ bool ImportacaoLancamentoContabilRubi::executaNaTransacao(data::Database& db, da
         if (falha && falha->isConnectionLost()) {
             // The server is gone, and with it the transaction: one failure
             // for the whole run, not one row per statement left.
+            perdida = *falha;
+            return false;
+        }
+        if (falha && falha->code() == kDiscoCheio && data::postgres::isPostgresDatabase(db)) {
+            // PostgreSQL takes back the one statement and leaves the
+            // transaction standing: every line after this one would fail the
+            // same way, each after the server tried to grow its files again.
+            // One failure for the run. (The embedded ledger's full file is
+            // reported with the rows, as the window shows it.)
             perdida = *falha;
             return false;
         }

@@ -26,6 +26,28 @@ namespace {
 const QString kSemEmpresa = QStringLiteral("Empresa não Informada!");
 const QString kSemArquivo = QStringLiteral("Informe o arquivo a ser importado!");
 const QString kArquivoInexistente = QStringLiteral("Arquivo Inexistente !");
+const QString kArquivoMudou =
+    QStringLiteral("O arquivo mudou enquanto era lido (outro programa o está gravando): a cópia lida não é um arquivo inteiro. "
+                   "Aguarde que ele termine de ser gravado e processe-o novamente; nada foi gravado.");
+
+// What tells a file's content changed without reading it again: its size,
+// its modification and change times to the nanosecond and its inode (a
+// file replaced by a rename).
+struct FileStamp {
+    qint64 size = 0;
+    qint64 mtimeNs = 0, ctimeNs = 0;
+    quint64 inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> fileStamp(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
+    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                     qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec, quint64(st.st_ino)};
+}
+
 const QString kBancoEmUso = QStringLiteral("O arquivo escolhido é o banco do razão em uso; escolha o arquivo exportado pelo RUBI.");
 const QString kArquivoNaoComum = QStringLiteral(
     "O arquivo informado não é um arquivo comum (é uma pasta, um dispositivo ou um canal); informe o arquivo exportado pelo RUBI.");
@@ -137,8 +159,17 @@ ImportResult ImportacaoLancamentoContabilRubi::processar(const ImportRequest& re
 
     // Steps 6 and 7: the run's own copy in the private temporary folder
     // (the chosen file is only read, once), then its lines counted.
+    const std::optional<FileStamp> antes = fileStamp(request.arquivo);
     file_ = std::make_unique<RubiFile>(toolkit::copyToPrivateFolder(request.arquivo, fileNamePart(request.arquivo)));
     contaLinhas();
+    // The file imported is the file read: one that another program was
+    // writing while it was copied may mix its old and new contents.
+    if (!antes || fileStamp(request.arquivo) != antes) {
+        file_.reset();
+        view_.showMessage(kArquivoMudou, MessageIcon::Error);
+        view_.focusControl(ImportControl::Arquivo);
+        throw toolkit::SilentAbort();
+    }
 
     // Steps 8 and 9: the line count.
     view_.setProgressMaximum(int(qMin<qint64>(linhas_, std::numeric_limits<int>::max())));

@@ -23,6 +23,7 @@ const QString kCampoValor = QStringLiteral("Valor");
 const QString kCampoDebito = QStringLiteral("Conta Débito");
 const QString kCampoCredito = QStringLiteral("Conta Crédito");
 const QString kCampoContas = QStringLiteral("Contas");
+const QString kCampoComplemento = QStringLiteral("Complemento");
 
 // A conversion that failed inside a step; the step records its own message.
 struct ConversionFailed : std::exception { };
@@ -50,7 +51,7 @@ public:
         historico();
         filial();
         data();
-        v_.complemento = l_.complemento();
+        complemento();
         valor();
         // f) and g). A column that fails to convert counts as filled in for
         // the "Contas" rule: its own row already tells what is wrong.
@@ -66,6 +67,18 @@ public:
 
 private:
     void acha(const QString& campo, const QString& mensagem) { achados_.inconsistencia(numero_, campo, mensagem); }
+
+    // The complement is kept as read, on either ledger; a NUL byte is the
+    // one character PostgreSQL's text cannot hold (it would cut the text
+    // there), so it is a finding of its own on both.
+    void complemento()
+    {
+        v_.complemento = l_.complemento();
+        if (v_.complemento.contains(QChar(u'\0')))
+            acha(kCampoComplemento,
+                 QStringLiteral("O campo contém um caractere nulo (código 0), que não pode ser gravado. Corrija o "
+                                "arquivo exportado."));
+    }
 
     // a)
     void historico()

@@ -294,18 +294,29 @@ TEST_F(PgLedgerBuildTest, EveryTableHoldsTheEmbeddedDemosRows)
     ASSERT_EQ(sqlite3_open_v2(embedded.path().toUtf8().constData(), &file, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(file, sqlite3_close_v2);
 
-    // The role check's nonces are PostgreSQL's own (the embedded ledger has no
-    // cluster roles to check).
+    // The role check's nonces and the logins' grants to companies are
+    // PostgreSQL's own (the embedded ledger has no cluster roles), and so
+    // are the batches' database users.
     const PgOutcome tables =
         db->run(QStringLiteral("SELECT table_schema || '.' || table_name FROM information_schema.tables "
-                               "WHERE table_schema IN ('nubra', 'nubra_fis') AND table_name <> 'desafio_papel' ORDER BY 1"));
+                               "WHERE table_schema IN ('nubra', 'nubra_fis') AND table_name NOT IN ('desafio_papel', 'acesso_empresa') "
+                               "ORDER BY 1"));
     ASSERT_EQ(tables.rows.size(), 16u); // the embedded ledger's seventeen, less the sequences' table
     int compared = 0;
     for (const QStringList& t : tables.rows) {
         const QString table = t[0];
+        // Here the server's answer for the login: every company for the
+        // ledger's owner, not the embedded demo's rows.
+        if (table == QLatin1String("nubra.empresas_permitidas")) {
+            EXPECT_EQ(
+                db->value(
+                    QStringLiteral("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM nubra.empresas_permitidas")),
+                db->value(QStringLiteral("SELECT string_agg(codigo_empresa::text, ',' ORDER BY codigo_empresa) FROM nubra_fis.empresa")));
+            continue;
+        }
         const PgOutcome cols =
             db->run(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema || '.' || table_name = $1 "
-                                   "ORDER BY ordinal_position"),
+                                   "AND column_name NOT IN ('usuario_banco', 'usuario_banco_desfeito') ORDER BY ordinal_position"),
                     {table});
         QStringList columns, cast;
         for (const QStringList& c : cols.rows) {

@@ -10,8 +10,11 @@
 #include "platform/data/postgres/PgDriver.h"
 #include "PgHelpers.h"
 #include "RoleProof.h"
+#include "platform/data/WaitNote.h"
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QThread>
 
 namespace nubra::data::postgres {
 
@@ -115,12 +118,16 @@ bool ok(const Result& r)
 
 } // namespace
 
-PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner) : Connection(owner)
+PgConnection::PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds, int waitSeconds)
+    : Connection(owner), uri_(uri), password_(password), lookupSeconds_(lookupSeconds)
 {
     conn_ = PgHandle::connect(uri, password);
     try {
         // Text compared with a date reads as the session's dd/mm/yyyy.
         exec("SET DateStyle = 'ISO, DMY'");
+        // A write behind another writer's lock waits up to the limit, then
+        // fails as a busy ledger.
+        if (waitSeconds > 0) exec(QByteArray("SET lock_timeout = '" + QByteArray::number(waitSeconds) + "s'").constData());
         // A ledger of another schema version is refused here, as a file is.
         if (probeLedger(conn_).hasSysdate) catalog_.sysdate = QStringLiteral("nubra.sysdate()");
         catalog_.sequenceExists = [this](const QString& seq) { return exists("SELECT to_regclass($1) IS NOT NULL", seq); };
@@ -260,15 +267,69 @@ void PgConnection::commit()
         transactionEnded();
         throw DatabaseError(QStringLiteral("ORA-02091: transaction rolled back"), 2091);
     }
+    // The transaction's id, if it wrote anything: when the answer to COMMIT
+    // is lost, the server can still be asked what became of it.
+    QByteArray xid;
+    {
+        Result r(PQexec(conn_, "SELECT txid_current_if_assigned()"));
+        if (!ok(r)) throw pgError(conn_, r.get());
+        if (!PQgetisnull(r.get(), 0, 0)) xid = PQgetvalue(r.get(), 0, 0);
+    }
     try {
         exec("COMMIT");
-    } catch (...) {
+    } catch (const DatabaseError& e) {
+        if (!xid.isEmpty() && (e.isConnectionLost() || PQstatus(conn_) == CONNECTION_BAD)) {
+            // The COMMIT may have been carried out: never guessed. The
+            // connection stays as lost as it is; only the answer is looked up.
+            const Outcome outcome = lookUpCommit(xid);
+            cursors_.transactionEnded(conn_, outcome == Outcome::Committed);
+            savepointHeld_ = false;
+            readTransaction_ = false;
+            hasPending_ = false; // nowhere to apply it
+            switch (outcome) {
+            case Outcome::Committed: return;
+            case Outcome::NotCommitted: throw;
+            case Outcome::Unknown:
+                throw DatabaseError(QStringLiteral("ORA-25408: can not safely replay call (the outcome of COMMIT is unknown)"),
+                                    DatabaseError::kOutcomeUnknownCode);
+            }
+        }
         // A COMMIT that fails ends the transaction all the same.
         if (!inTransaction()) cursors_.transactionEnded(conn_, false);
         throw;
     }
     cursors_.transactionEnded(conn_, true);
     transactionEnded();
+}
+
+PgConnection::Outcome PgConnection::lookUpCommit(const QByteArray& xid) const
+{
+    // A restart or a fail-over takes a while: asked again until the limit.
+    const QDeadlineTimer deadline(qint64(lookupSeconds_) * 1000);
+    for (;;) {
+        try {
+            const PgHandle c = PgHandle::connect(uri_, password_, PgHandle::Notices::Drop);
+            // Only a server that accepts writes knows: a standby may not have
+            // received the commit yet.
+            Result r = execParams(c, "SELECT CASE WHEN pg_is_in_recovery() THEN 'standby' ELSE txid_status($1::bigint) END", {xid});
+            if (ok(r)) {
+                if (PQgetisnull(r.get(), 0, 0)) return Outcome::Unknown; // too old to tell
+                const QByteArray status = PQgetvalue(r.get(), 0, 0);
+                if (status == "committed") return Outcome::Committed;
+                if (status == "aborted") return Outcome::NotCommitted;
+                // "in progress": the old backend has not ended yet; "standby":
+                // ask again, a fail-over may be under way.
+            } else if (QByteArray(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE)) == "22023") {
+                // An id in the future: the server now in charge (a standby
+                // promoted before it received the transaction) never saw it.
+                return Outcome::NotCommitted;
+            }
+        } catch (const DatabaseError&) {
+            // not answering yet
+        }
+        if (deadline.hasExpired()) return Outcome::Unknown;
+        QThread::msleep(200);
+    }
 }
 
 void PgConnection::rollback()
@@ -301,6 +362,11 @@ void PgConnection::lockUntilTransactionEnds(const QByteArray& key)
     const QByteArray digest = QCryptographicHash::hash(key, QCryptographicHash::Sha256);
     qint64 n = 0;
     for (int i = 0; i < 8; ++i) n = (n << 8) | quint8(digest[i]);
+    // Taken at once, as a rule; held by another run, it is waited for, and said so.
+    Result t = execParams(conn_, "SELECT pg_try_advisory_xact_lock($1::bigint)", {QByteArray::number(n)});
+    if (!ok(t)) throw pgError(conn_, t.get());
+    if (QByteArray(PQgetvalue(t.get(), 0, 0)) == "t") return;
+    noteWaiting();
     Result r = execParams(conn_, "SELECT pg_advisory_xact_lock($1::bigint)", {QByteArray::number(n)});
     if (!ok(r)) throw pgError(conn_, r.get());
 }
@@ -442,7 +508,12 @@ public:
         const QString uri = connectionParam(params, QLatin1String("SERVER NAME")).value_or(QString()).trimmed();
         const QString password = connectionParam(params, QLatin1String("PASSWORD")).value_or(QString());
         if (uri.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
-        return std::make_shared<PgConnection>(uri, password, owner);
+        bool given = false;
+        const int lookup = connectionParam(params, QLatin1String("COMMIT LOOKUP SECONDS")).value_or(QString()).toInt(&given);
+        bool waitGiven = false;
+        const int wait = connectionParam(params, QLatin1String("WAIT SECONDS")).value_or(QString()).toInt(&waitGiven);
+        return std::make_shared<PgConnection>(uri, password, owner, given && lookup >= 0 ? lookup : PgConnection::kCommitLookupSeconds,
+                                              waitGiven && wait > 0 ? wait : 0);
     }
 };
 

@@ -35,7 +35,11 @@ struct PgRowsBatch {
 
 class PgConnection final : public Connection {
 public:
-    PgConnection(const QString& uri, const QString& password, const Session* owner);
+    // lookupSeconds: how long a commit whose answer was lost is looked up
+    // on new connections before its outcome is called unknown; waitSeconds:
+    // the session's lock_timeout (0: none).
+    PgConnection(const QString& uri, const QString& password, const Session* owner, int lookupSeconds = kCommitLookupSeconds,
+                 int waitSeconds = 0);
     ~PgConnection() override;
 
     void startTransaction() override;
@@ -49,6 +53,8 @@ public:
     void close() override;
 
     PGconn* raw() const { return conn_; }
+
+    static constexpr int kCommitLookupSeconds = 60;
 
     // Before a command: a result still streaming to another statement is
     // read into that statement, so the connection is free.
@@ -94,6 +100,11 @@ protected:
 
 private:
     void transactionEnded();
+    // What became of a transaction whose COMMIT lost its connection, asked
+    // of the server on connections of its own (the same URI: a multi-host one
+    // reaches whichever server now accepts writes).
+    enum class Outcome { Committed, NotCommitted, Unknown };
+    Outcome lookUpCommit(const QByteArray& xid) const;
     // A chunk of a batch: sent under its savepoint and synced without
     // waiting, then its answers read; true when every run of it succeeded.
     bool sendChunk(const std::vector<std::vector<PgCall>>& chunk, PgRowsBatch* rows);
@@ -112,6 +123,8 @@ private:
     void requireOpen() const;
 
     PgHandle conn_;
+    QString uri_, password_; // to look a lost commit up
+    int lookupSeconds_;
     PgStatement* active_ = nullptr;
     bool activeInTransaction_ = false;
     PgCatalog catalog_;

@@ -38,6 +38,9 @@ PgError pgError(PGconn* conn, const PGresult* r)
     const QString schema = field(r, PG_DIAG_SCHEMA_NAME).toUpper();
     const QString constraint = field(r, PG_DIAG_CONSTRAINT_NAME);
     const QString named = QStringLiteral("(%1.%2)").arg(schema, constraint);
+    // lock_timeout ran out: another writer held what this one needed.
+    if (state == QLatin1String("55P03") && primary.contains(QLatin1String("lock timeout")))
+        return ora(DatabaseError::kLedgerBusyCode, QStringLiteral("timeout occurred while waiting to lock object (%1)").arg(primary));
     if (state == QLatin1String("23505")) return ora(1, QStringLiteral("unique constraint %1 violated").arg(named));
     if (state == QLatin1String("23503")) {
         // PostgreSQL reports the side that failed: the referencing row, or a
@@ -78,6 +81,7 @@ PgError pgError(PGconn* conn, const PGresult* r)
         {"42725", 918, "column ambiguously defined"},
         {"42702", 918, "column ambiguously defined"},
         {"57014", 1013, "user requested cancel of current operation"},
+        {"53100", 1653, "unable to extend table (no space left on device)"},
     };
     for (const Mapping& m : map)
         if (state == QLatin1String(m.state)) return ora(m.code, QStringLiteral("%1 (%2)").arg(QLatin1String(m.text), primary));
@@ -95,6 +99,10 @@ PgError connectError(const PGconn* conn, const QString& shownUri)
         const char* text;
     };
     static const Cause causes[] = {
+        // First: with several hosts, the one that answered read-only says
+        // more than the others that did not answer.
+        {"session is read-only", 12528, "TNS:listener: all appropriate instances are blocking new connections"},
+        {"server is in hot standby mode", 12528, "TNS:listener: all appropriate instances are blocking new connections"},
         {"could not translate host name", 12545, "TNS:unknown host specified"},
         {"Connection refused", 12541, "TNS:no listener"},
         {"No such file or directory", 12541, "TNS:no listener"},

@@ -9,6 +9,8 @@
 #include "platform/data/LedgerName.h"
 #include "platform/data/postgres/PgDriver.h"
 
+#include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
 #include <atomic>
@@ -180,11 +182,32 @@ LedgerProbe probeLedger(const PgHandle& conn)
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// libpq's keyword/value form ("host=… dbname=…"): its first word is one of
+// libpq's own keywords followed by "=". A file could have such a name, but
+// no ledger file of ours does.
+bool isKeywordString(const QString& s)
+{
+    static const QRegularExpression first(QStringLiteral("^([a-z_]+)\\s*="));
+    const QRegularExpressionMatch m = first.match(s);
+    if (!m.hasMatch()) return false;
+    static const QSet<QString> keywords = [] {
+        QSet<QString> k;
+        std::unique_ptr<PQconninfoOption, ConninfoDeleter> defaults(PQconndefaults());
+        for (const PQconninfoOption* o = defaults.get(); o && o->keyword; ++o) k.insert(QString::fromLatin1(o->keyword));
+        return k;
+    }();
+    return keywords.contains(m.captured(1));
+}
+
+} // namespace
+
 bool isPostgresUri(const QString& serverName)
 {
     const QString s = serverName.trimmed();
     return s.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
-        s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+        s.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) || isKeywordString(s);
 }
 
 bool isPostgresDatabase(const Database& db)
@@ -195,6 +218,8 @@ bool isPostgresDatabase(const Database& db)
 
 QString displayUri(const QString& uri)
 {
+    // The keyword form: its password keywords' values left out.
+    if (isKeywordString(uri.trimmed())) return displayLedgerName(uri.trimmed());
     QUrl url(uri.trimmed());
     if (!url.isValid()) return QStringLiteral("postgresql://…");
     url.setPassword(QString());

@@ -14,6 +14,8 @@
 #include "sqlite/SqliteEmitter.h"
 #include "sqlite/OracleDecimal.h"
 #include "sqlite/OracleFunctionSupport.h"
+#include "platform/data/WaitNote.h"
+#include "sqlite/SqliteBusyWait.h"
 #include "sqlite/ReadOnlyLedger.h"
 #include "sqlite/SqliteHandle.h"
 #include "sqlite/SqliteServer.h"
@@ -252,8 +254,10 @@ class SqliteConnection;
 
 class SqliteConnection final : public Connection {
 public:
-    SqliteConnection(const QString& path, const Session* owner) : Connection(owner)
+    SqliteConnection(const QString& path, const Session* owner, int waitSeconds) : Connection(owner)
     {
+        wait_ = BusyWait(waitSeconds);
+        ctx_.waitSeconds = waitSeconds;
         ctx_.path = path;
         if (!QFileInfo::exists(path))
             throw DatabaseError(
@@ -266,7 +270,9 @@ public:
         const bool readOnly = (opening.flags & SQLITE_OPEN_READONLY) != 0;
         ctx_.db = handle_.get();
         try {
-            sqlite3_busy_timeout(ctx_.db, 5000);
+            // Another writer holds the ledger: wait for it, up to the limit,
+            // and say so once the wait is more than a moment.
+            wait_.install(ctx_.db);
             sqlite3_extended_result_codes(ctx_.db, 1);
             // Tables that declare their keys natively have them enforced
             // (the ledger's journal tables).
@@ -415,6 +421,7 @@ private:
     }
     void exec(const char* sql) { handle_.exec(sql); }
 
+    BusyWait wait_;
     SqliteHandle handle_;
     ConnectionContext ctx_;
     std::shared_ptr<ServerExtension> server_;
@@ -428,7 +435,9 @@ public:
     {
         const QString path = connectionParam(params, QLatin1String("SERVER NAME")).value_or(QString()).trimmed();
         if (path.isEmpty()) throw DatabaseError(QStringLiteral("ORA-12162: TNS:net service name is incorrectly specified"), 12162);
-        return std::make_shared<SqliteConnection>(path, owner);
+        bool given = false;
+        const int wait = connectionParam(params, QLatin1String("WAIT SECONDS")).value_or(QString()).toInt(&given);
+        return std::make_shared<SqliteConnection>(path, owner, given && wait >= 0 ? wait : kDefaultWaitSeconds);
     }
 };
 

@@ -23,6 +23,8 @@ struct SessionSettings {
 struct ConnectionContext {
     sqlite3* db = nullptr;
     QString path;
+    // How long a write waits for another writer (the connection's "WAIT SECONDS").
+    int waitSeconds = 5;
     SessionSettings settings;
     // A read transaction is open (see Connection::beginRead): the server
     // must not write through this connection until it ends.

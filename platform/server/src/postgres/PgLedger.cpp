@@ -1,5 +1,6 @@
 #include "PgLedger.h"
 
+#include "PgAccess.h"
 #include "PgRoutines.h"
 #include "PgSchema.h"
 #include "PgTransaction.h"
@@ -27,6 +28,9 @@ public:
     explicit PgDemoWriter(const PgConnection& db) : db_(db) { }
     void insert(const char* sql, std::initializer_list<QVariant> args) override
     {
+        // Here the permitted companies are the server's answer for each
+        // login, not rows of their own.
+        if (QByteArray(sql).contains("NUBRA.EMPRESAS_PERMITIDAS")) return;
         db_.run(pg::insertStatement(QString::fromUtf8(sql)), QVariantList(args));
     }
 
@@ -107,6 +111,8 @@ void grantRole(const PgConnection& db)
     db.exec(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA nubra_fis TO %1").arg(role));
     db.exec(QStringLiteral("GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA nubra, nubra_fis TO %1").arg(role));
     db.exec(QStringLiteral("GRANT SELECT ON public.dual TO PUBLIC"));
+    if (db.scalar(QStringLiteral("SELECT to_regclass('nubra.acesso_empresa') IS NOT NULL")).toString() == QLatin1String("t"))
+        db.exec(pg::accessGrantStatements());
 }
 
 // The causes of the constraints on the tables of versions (fromVersion, version].

@@ -3,6 +3,7 @@
 // session keeps lives in custom settings (nubra.empresa, nubra.pendente).
 
 #include "PgRoutines.h"
+#include "PgAccess.h"
 
 #include "platform/server/LedgerSchema.h"
 
@@ -368,6 +369,8 @@ QString addedRoutineStatements(int fromVersion, int toVersion, const QString& cr
     QString sql;
     if (fromVersion < 3 && toVersion >= 3) sql += QString::fromUtf8(kRoutinesV3);
     if (fromVersion < 4 && toVersion >= 4) sql += QString::fromUtf8(kRoutinesV4);
+    // Version 5: the companies each login may touch, held by the server.
+    if (fromVersion < 5 && toVersion >= 5) sql += accessStatements();
     sql += QString::fromUtf8(kVersion);
     sql.replace(QStringLiteral("@VERSION@"), QString::number(toVersion));
     sql.replace(QStringLiteral("@CTB_CHECK_D@"),

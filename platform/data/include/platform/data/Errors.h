@@ -30,7 +30,12 @@ public:
     // a statement's failure into a finding about its data lets these through.
     bool isServerFailure() const;
 
+    // The connection broke while COMMIT was in flight and the server could
+    // not be asked afterwards: the work may or may not have been written.
+    bool isOutcomeUnknown() const { return code_ == kOutcomeUnknownCode; }
+
     static constexpr int kLedgerBusyCode = 4021;
+    static constexpr int kOutcomeUnknownCode = 25408;
     static constexpr int kConnectionLostCode = 3114;
 
 private:

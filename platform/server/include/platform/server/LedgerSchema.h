@@ -17,8 +17,10 @@ namespace nubra::server {
 constexpr int kSchemaVersion = 3;
 // A ledger on PostgreSQL carries a version of its own: version 4 there proves
 // the role's password instead of sending it (the embedded ledger has no
-// roles of a cluster, so nothing changes for it).
-constexpr int kPgSchemaVersion = 4;
+// roles of a cluster, so nothing changes for it); version 5 holds each login
+// to the companies an administrator granted it (one user, one machine: the
+// embedded ledger has no such thing).
+constexpr int kPgSchemaVersion = 5;
 constexpr int kOldestMigratableVersion = 1;
 constexpr int kApplicationId = 0x4E554252; // "NUBR"
 
