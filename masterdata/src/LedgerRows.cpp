@@ -89,7 +89,16 @@ void updateEmpresa(const QString& alias, const Empresa& e)
 
 void allowEmpresa(const QString& alias, int codigo)
 {
+    // On a shared ledger the companies the session may use come from the
+    // administrators' grants (a new company is there already for its
+    // administrator); the embedded ledger keeps them as rows of its own.
     data::Query q(alias);
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM NUBRA.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :CODIGO"));
+    setInt(q, "CODIGO", codigo);
+    q.open();
+    const bool allowed = q.field(0).asInteger() > 0;
+    q.close();
+    if (allowed) return;
     q.setSql(QStringLiteral("INSERT INTO NUBRA.EMPRESAS_PERMITIDAS (CODIGO_EMPRESA) VALUES (:CODIGO)"));
     setInt(q, "CODIGO", codigo);
     q.execSQL();
