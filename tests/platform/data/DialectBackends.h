@@ -51,6 +51,8 @@ inline void copyDemoTables(PgTestDatabase& pg)
             columns << QStringLiteral("\"%1\" %2").arg(q.fieldName(i).toLower(), QLatin1String(type));
         }
         pg.exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(name, columns.join(QStringLiteral(", "))));
+        // One statement a table: the rows in file order, one round trip.
+        QStringList tuples;
         for (const auto& row : rows) {
             QStringList values;
             for (const data::Value& v : row) {
@@ -62,8 +64,9 @@ inline void copyDemoTables(PgTestDatabase& pg)
                 case data::DataType::Text: values << QStringLiteral("'%1'").arg(v.toText().replace(u'\'', QStringLiteral("''"))); break;
                 }
             }
-            pg.exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(name, values.join(QStringLiteral(", "))));
+            tuples << u'(' + values.join(QStringLiteral(", ")) + u')';
         }
+        if (!tuples.isEmpty()) pg.exec(QStringLiteral("INSERT INTO %1 VALUES %2").arg(name, tuples.join(QStringLiteral(", "))));
     }
     // The company of the session, as the ledger's package keeps it.
     pg.exec(QStringLiteral("CREATE FUNCTION nubra.pkg_nubra__get_empresa() RETURNS numeric LANGUAGE sql AS "
