@@ -75,7 +75,8 @@ Band footer()
 Report buildRelatorioInconsistenciaContabil()
 {
     Report r;
-    r.documentName = QStringLiteral("Report");
+    r.documentName = QStringLiteral("Relação Inconsistências Contabilização");
+    r.fileStem = QStringLiteral("inconsistencias-contabilizacao");
     r.page.paperName = QStringLiteral("A4");
     r.page.paperWidth = 210.079;
     r.page.paperHeight = 296.863;

@@ -270,7 +270,8 @@ TEST_F(InconsistenciaContabil, ThePrintButtonGoesToTheDialogNeverToAPreview)
     // The archive holds the printed pages with the header filled.
     const report::Document doc = report::readArchive(archive + QStringLiteral(".nbr"));
     ASSERT_EQ(doc.pages.size(), 1u);
-    EXPECT_EQ(doc.name, QStringLiteral("Report"));
+    EXPECT_EQ(doc.name, QStringLiteral("Relação Inconsistências Contabilização"));
+    EXPECT_EQ(doc.fileStem, QStringLiteral("inconsistencias-contabilizacao"));
     w.close();
 }
 

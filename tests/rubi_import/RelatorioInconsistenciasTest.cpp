@@ -129,8 +129,14 @@ TEST(RelatorioInconsistencias, PdfHoldsTitleRowsAndFooterAsText)
     const int pages = int(layoutReport(buildInconsistencyReport(rows), kPrinted).pages.size());
     ASSERT_GE(pages, 2);
 
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
+    const QString info = run(QStringLiteral("pdfinfo"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\b").arg(pages)))) << info.toStdString();
+    // The title on the page is the document's, and the program its author.
+    EXPECT_TRUE(info.contains(QRegularExpression(
+        QStringLiteral("^Title:\\s+Relação Inconsistência de Importação de Lançamentos Contábeis RUBI$"), QRegularExpression::MultilineOption)))
+        << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("^Author:\\s+Nubra Contabilidade$"), QRegularExpression::MultilineOption)))
+        << info.toStdString();
     const QString fonts = run(QStringLiteral("pdffonts"), {path});
     EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans"))) << fonts.toStdString();
 

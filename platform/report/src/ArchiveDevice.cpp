@@ -15,7 +15,8 @@ namespace nubra::report {
 namespace {
 
 constexpr char kMagic[8] = {'N', 'B', 'R', 'A', 'R', 'P', 'T', '\0'};
-constexpr quint32 kVersion = 1;
+// Version 2 adds the document's file stem after its name; version 1 is still read.
+constexpr quint32 kVersion = 2;
 constexpr quint8 kText = 1;
 constexpr quint8 kLine = 2;
 // Guards against allocating for absurd counts in a damaged file.
@@ -80,7 +81,7 @@ void writeArchive(const Document& document, const QString& path)
     QDataStream s(&file);
     setUp(s);
     s.writeRawData(kMagic, sizeof kMagic);
-    s << kVersion << document.name << document.paperName << document.pageSize.width() << document.pageSize.height()
+    s << kVersion << document.name << document.fileStem << document.paperName << document.pageSize.width() << document.pageSize.height()
       << quint32(document.pages.size());
     for (const Page& page : document.pages) {
         s << quint32(page.ops.size());
@@ -104,13 +105,15 @@ Document readArchive(const QString& path)
     if (s.readRawData(magic, sizeof magic) != sizeof magic || std::memcmp(magic, kMagic, sizeof magic) != 0)
         throw ReportError(QStringLiteral("%1 não é um arquivo de relatório.").arg(QDir::toNativeSeparators(path)));
     s >> version;
-    if (version != kVersion)
+    if (version != 1 && version != kVersion)
         throw ReportError(
             QStringLiteral("O arquivo de relatório %1 tem uma versão desconhecida (%2).").arg(QDir::toNativeSeparators(path)).arg(version));
     Document doc;
     double w = 0, h = 0;
     quint32 pages = 0;
-    s >> doc.name >> doc.paperName >> w >> h >> pages;
+    s >> doc.name;
+    if (version >= 2) s >> doc.fileStem;
+    s >> doc.paperName >> w >> h >> pages;
     doc.pageSize = QSizeF(w, h);
     if (s.status() != QDataStream::Ok || pages > kMaxCount || !(w > 0) || !(h > 0))
         throw ReportError(QStringLiteral("O arquivo de relatório %1 está danificado.").arg(QDir::toNativeSeparators(path)));

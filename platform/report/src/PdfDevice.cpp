@@ -1,6 +1,7 @@
 #include "platform/report/PdfDevice.h"
 
 #include "PageRenderer.h"
+#include "PdfInfo.h"
 #include "platform/base/FileProblem.h"
 #include "PageSize.h"
 #include "platform/report/ReportError.h"
@@ -24,6 +25,27 @@ ReportError cannotWrite(const QString& path)
                                      : QStringLiteral("Não foi possível gravar o arquivo PDF %1: %2.").arg(shown, why));
 }
 
+const QString kProgram = QStringLiteral("Nubra Contabilidade");
+
+// The same title and author in the document's own metadata, for readers
+// that look there rather than in the information dictionary.
+QByteArray xmpMetadata(const QString& title)
+{
+    const QString xmp = QStringLiteral(
+        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+        "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'"
+        " xmlns:xmp='http://ns.adobe.com/xap/1.0/' pdf:Producer='%2' xmp:CreatorTool='%2'>\n"
+        "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
+        "<dc:creator><rdf:Seq><rdf:li>%2</rdf:li></rdf:Seq></dc:creator>\n"
+        "</rdf:Description>\n"
+        "</rdf:RDF>\n"
+        "</x:xmpmeta>\n"
+        "<?xpacket end='w'?>");
+    return xmp.arg(title.toHtmlEscaped(), kProgram).toUtf8();
+}
+
 } // namespace
 
 void writePdf(const Document& document, const QString& path)
@@ -39,7 +61,8 @@ void writePdf(const Document& document, const QString& path)
         QPdfWriter writer(path);
         writer.setResolution(1200);
         writer.setTitle(document.name);
-        writer.setCreator(QStringLiteral("Nubra"));
+        writer.setCreator(kProgram);
+        writer.setDocumentXmpMetadata(xmpMetadata(document.name));
         writer.setPageLayout(pageLayoutOf(document));
         QPainter painter;
         if (!painter.begin(&writer)) throw cannotWrite(path);
@@ -53,6 +76,7 @@ void writePdf(const Document& document, const QString& path)
     // a failed write not at all; check what landed on disk.
     QFile written(path);
     if (!written.exists() || written.size() == 0) throw cannotWrite(path);
+    if (!appendPdfInfo(path, {document.name, kProgram, kProgram})) throw cannotWrite(path);
 }
 
 } // namespace nubra::report

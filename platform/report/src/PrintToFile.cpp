@@ -13,7 +13,7 @@
 
 namespace nubra::report {
 
-void listOutputFilesByName(QPrintDialog& dialog)
+void listOutputFilesByName(QPrintDialog& dialog, const QString& proposal)
 {
     toolkit::listFilesByName(dialog);
 
@@ -23,11 +23,13 @@ void listOutputFilesByName(QPrintDialog& dialog)
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
     auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
     if (!browse || !name || !printers) return;
+    name->setText(proposal);
     QObject::disconnect(browse, &QAbstractButton::clicked, nullptr, nullptr);
     QObject::connect(browse, &QAbstractButton::clicked, &dialog, toolkit::guard([&dialog, name, printers] {
                          QFileDialog chooser(&dialog, QCoreApplication::translate("QPrintDialog", "Print To File ..."));
                          toolkit::prepareFileDialog(chooser);
                          chooser.setAcceptMode(QFileDialog::AcceptSave);
+                         // The question about replacing a file is asked once, when printing.
                          chooser.setOption(QFileDialog::DontConfirmOverwrite);
                          // A name that is a folder (the home folder, with no document name)
                          // opens there: selected as a file, its own name would land in the

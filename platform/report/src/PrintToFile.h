@@ -5,10 +5,12 @@
 // button's dialog, ours instead of Qt's static one.
 
 class QPrintDialog;
+class QString;
 
 namespace nubra::report {
 
-// Call right after the dialog is made, before it shows.
-void listOutputFilesByName(QPrintDialog& dialog);
+// Call right after the dialog is made, before it shows; proposal is the
+// output file's name offered in place of Qt's (the home folder).
+void listOutputFilesByName(QPrintDialog& dialog, const QString& proposal);
 
 } // namespace nubra::report

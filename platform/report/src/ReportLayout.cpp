@@ -53,6 +53,7 @@ public:
     {
         const QSizeF size = r.page.pageSize();
         doc.name = r.documentName;
+        doc.fileStem = r.fileStem;
         doc.paperName = r.page.paperName;
         doc.pageSize = size;
         left = r.page.margins.left;

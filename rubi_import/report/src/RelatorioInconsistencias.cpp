@@ -65,7 +65,8 @@ Band footer()
 Report buildInconsistencyReport(const InconsistencyList& rows)
 {
     Report r;
-    r.documentName = QStringLiteral("Report");
+    r.documentName = QStringLiteral("Relação Inconsistência de Importação de Lançamentos Contábeis RUBI");
+    r.fileStem = QStringLiteral("inconsistencias-rubi");
     r.page.paperName = QStringLiteral("A4");
     r.page.paperWidth = 210.079;
     r.page.paperHeight = 296.863;

@@ -40,6 +40,7 @@ struct Page {
 
 struct Document {
     QString name;
+    QString fileStem; // start of the file name proposed when printing to a file
     QString paperName;
     QSizeF pageSize; // millimetres, orientation applied
     std::vector<Page> pages;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDate;
 class QPrinter;
 class QWidget;
 
@@ -22,7 +23,14 @@ using PrintDialogStep = std::function<bool(QPrinter& printer, FileKind& fileKind
 // brings the print dialog back. Returns the step it replaces.
 PrintDialogStep setPrintDialogStep(PrintDialogStep step);
 
+// The file proposed when printing to a file: the document's stem and the
+// day (inconsistencias-rubi-2026-12-18.pdf), in the folder last printed to
+// in this run, otherwise the user's documents folder.
+QString proposedOutputFile(const Document& document, const QDate& day);
+
 // Shows the print dialog; prints the document when the user confirms.
+// An existing output file is replaced only after the user agrees (default
+// "Não"); the folder of a file printed to is remembered for the run.
 // Returns whether it printed. Device failures propagate as ReportError.
 bool printWithDialog(const Document& document, QWidget* parent);
 

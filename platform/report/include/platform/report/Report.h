@@ -17,7 +17,8 @@ struct Band {
 };
 
 struct Report {
-    QString documentName = QStringLiteral("Report");
+    QString documentName = QStringLiteral("Relatório"); // the PDF's title: the caption on the page
+    QString fileStem = QStringLiteral("relatorio");     // start of the file name proposed when printing to a file
     PageSetup page;
     Band header;
     Band detail;
