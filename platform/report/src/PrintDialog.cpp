@@ -108,7 +108,11 @@ bool printWithDialog(const Document& document, QWidget* parent)
     if (const QString file = printer.outputFileName(); !file.isEmpty()) {
         const QString target = kind == FileKind::Archive ? withSuffix(file, QStringLiteral("nbr")) : file;
         lastFolder() = QFileInfo(target).absolutePath();
-        if (!mayReplace(target, parent)) return false;
+        // Qt's dialog asks itself before it accepts a file name that is there
+        // (default "No"); asked again, the user would answer twice. The
+        // archive's file is the name with its suffix, which it did not see.
+        const bool askedByQt = !step() && target == file;
+        if (!askedByQt && !mayReplace(target, parent)) return false;
     }
     printToChosenOutput(document, printer, kind);
     return true;

@@ -15,7 +15,9 @@
 #include "support/TestFiles.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace nubra::test {
@@ -202,6 +205,72 @@ TEST(PrintingToFile, AnExistingFileIsReplacedOnlyAfterTheUserAgrees)
             EXPECT_EQ(defaultButton, QStringLiteral("Não"));
             EXPECT_TRUE(text.contains(QDir::toNativeSeparators(path))) << text.toStdString();
         }
+    }
+}
+
+// Through the print dialog itself: a file name that is there brings one
+// question, not two; "No" keeps the file and the dialog open, "Yes" prints.
+TEST(PrintingToFile, ThePrintDialogAsksOnceBeforeReplacingAFile)
+{
+    const report::Document document = documentNamed(QStringLiteral("Título"), QStringLiteral("r"));
+    const QByteArray earlier = "%PDF-1.4 o relatório do mês passado";
+    for (const QMessageBox::ButtonRole answer : {QMessageBox::NoRole, QMessageBox::YesRole}) {
+        const bool yes = answer == QMessageBox::YesRole;
+        SCOPED_TRACE(yes ? "Sim" : "Não");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("relatorio.pdf"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        int questions = 0;
+        std::optional<ModalDriver> again;
+        ModalDriver driver([&](QWidget* modal) {
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog) {
+                modal->close();
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            if (!printers || !name || !buttons || !buttons->button(QDialogButtonBox::Ok)) {
+                dialog->reject();
+                FAIL() << "the print dialog's controls were not found";
+            }
+            printers->setCurrentIndex(printers->count() - 1); // print to a file
+            name->setText(path);
+            const auto answering = [&](QWidget* m) {
+                auto* box = qobject_cast<QMessageBox*>(m);
+                if (!box) {
+                    m->close();
+                    return;
+                }
+                ++questions;
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == answer) {
+                        b->click();
+                        return;
+                    }
+                box->close();
+            };
+            {
+                ModalDriver question(answering, 3000);
+                buttons->button(QDialogButtonBox::Ok)->click();
+            }
+            if (dialog->isVisible()) dialog->reject(); // after "No" it stays open
+            again.emplace(answering, 1000);           // a second question, if any
+        });
+        EXPECT_EQ(report::printWithDialog(document, nullptr), yes);
+        EXPECT_TRUE(driver.acted());
+        EXPECT_EQ(questions, 1);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (yes)
+            EXPECT_EQ(infoField(pdfInfo(path), QStringLiteral("Title")), QStringLiteral("Título"));
+        else
+            EXPECT_EQ(f.readAll(), earlier);
     }
 }
 
