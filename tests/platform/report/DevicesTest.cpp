@@ -42,6 +42,30 @@ TEST(ArchiveDevice, ReadsBackExactlyWhatWasWritten)
     EXPECT_EQ(readArchive(path), doc);
 }
 
+// An archive saved before the file stem was kept (version 1: the title
+// straight before the paper) still opens, with every page.
+TEST(ArchiveDevice, ReadsAnArchiveOfTheFirstVersion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("r.nbr"));
+    Document doc = sample();
+    ASSERT_FALSE(doc.name.isEmpty());
+    writeArchive(doc, path);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    // magic (8), version (4), title (4 + UTF-16), then the stem to drop.
+    ASSERT_EQ(bytes.mid(8, 4), QByteArray::fromHex("00000002"));
+    const qsizetype stemAt = 12 + 4 + doc.name.size() * 2;
+    const qsizetype stemSize = 4 + doc.fileStem.size() * 2;
+    bytes.remove(stemAt, stemSize);
+    bytes[11] = 1;
+    writeBytes(path, bytes);
+    doc.fileStem.clear();
+    EXPECT_EQ(readArchive(path), doc);
+}
+
 TEST(ArchiveDevice, RefusesWhatIsNotAWholeArchive)
 {
     QTemporaryDir dir;
